@@ -1,0 +1,66 @@
+#include "DocumentInfo.h"
+
+#include <string>
+
+#include "JsonWriter.h"
+#include "dvi/DocumentOpening.h"
+
+namespace zerevuviv {
+
+namespace {
+
+void PrintPages(const TDviDocument& document, std::FILE* out) {
+  std::fprintf(out, "  \"pages\": [");
+  for (std::size_t i = 0; i < document.PageCount; ++i) {
+    const TPageEntry& page = document.Pages[i];
+    std::fprintf(out, "%s\n    {\"index\": %zu, \"count0\": %d, \"offset\": %u, \"selected\": %s}", i ? "," : "", i,
+                 page.count0, page.offset,
+                 IsPageSelected(document, page.count0, std::int32_t(i + 1)) ? "true" : "false");
+  }
+  std::fprintf(out, "%s],\n", document.PageCount ? "\n  " : "");
+}
+
+void PrintPkFonts(const TDviDocument& document, std::FILE* out) {
+  std::fprintf(out, "  \"pk_fonts\": [");
+  for (std::size_t i = 0; i < document.PkFonts.size(); ++i) {
+    const TPkFontDef& font = document.PkFonts[i];
+    std::fprintf(out, "%s\n    {\"number\": %u, \"name\": %s, \"checksum\": %u, \"scale\": %d, \"design_size\": %d}",
+                 i ? "," : "", font.number, JsonString(font.name).c_str(), font.checksum, font.scale,
+                 font.designSize);
+  }
+  std::fprintf(out, "%s],\n", document.PkFonts.empty() ? "" : "\n  ");
+}
+
+void PrintCcFonts(const TDviDocument& document, std::FILE* out) {
+  std::fprintf(out, "  \"cc_fonts\": [");
+  for (std::size_t i = 0; i < document.CcFonts.size(); ++i) {
+    const TCcFontDef& font = document.CcFonts[i];
+    std::fprintf(out, "%s\n    {\"number\": %u, \"width\": %d, \"height\": %d, \"design_size\": %d}", i ? "," : "",
+                 font.number, font.width, font.height, font.designSize);
+  }
+  std::fprintf(out, "%s],\n", document.CcFonts.empty() ? "" : "\n  ");
+}
+
+}  // namespace
+
+void PrintDocumentInfo(const TDviDocument& document, std::FILE* out) {
+  std::fprintf(out, "{\n");
+  std::fprintf(out, "  \"file\": %s,\n", JsonString(document.FileName).c_str());
+  std::fprintf(out, "  \"comment\": %s,\n", JsonString(document.Comment).c_str());
+  std::fprintf(out, "  \"num\": %u,\n  \"den\": %u,\n  \"mag\": %u,\n", document.Num, document.Den, document.Mag);
+  std::fprintf(out, "  \"max_height\": %u,\n  \"max_width\": %u,\n", document.MaxHeight, document.MaxWidth);
+  std::fprintf(out, "  \"stack_levels\": %u,\n  \"page_count\": %u,\n", document.StackLevels, document.PageCount);
+  std::fprintf(out, "  \"pixels_per_unit_x\": %s,\n", JsonNumber(document.PixelsPerUnitX).c_str());
+  std::fprintf(out, "  \"pixels_per_unit_y\": %s,\n", JsonNumber(document.PixelsPerUnitY).c_str());
+  std::fprintf(out, "  \"fixed_x\": %u,\n  \"fixed_y\": %u,\n", document.FixedX, document.FixedY);
+  PrintPages(document, out);
+  PrintPkFonts(document, out);
+  PrintCcFonts(document, out);
+  if (document.DummyFontNumber >= 0)
+    std::fprintf(out, "  \"dummy_font\": %d\n", document.DummyFontNumber);
+  else
+    std::fprintf(out, "  \"dummy_font\": null\n");
+  std::fprintf(out, "}\n");
+}
+
+}  // namespace zerevuviv

@@ -1,0 +1,80 @@
+#include "RenderArguments.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace zerevuviv {
+
+const char* const RenderUsage =
+    "Usage: zerevuviv-render [viewer options] [--answer=yes|no] [--verbose] ACTION DOCUMENT\n"
+    "\n"
+    "Opens DOCUMENT (a DVI file or DBA archive) as the viewer does, reading the\n"
+    "options variable ZEREVUVIVOPTS, the file zerevuviv.INI beside the program and\n"
+    "the command line.\n"
+    "\n"
+    "Actions:\n"
+    "  --info            print what the document holds, as one JSON object\n"
+    "  --dump-page=N     print the display list of page N (counting from 0) as JSON lines\n"
+    "  --help            print this text\n"
+    "\n"
+    "Other options:\n"
+    "  --answer=yes|no   the answer to every question (default yes)\n"
+    "  --verbose         show progress texts on standard error\n"
+    "\n"
+    "Viewer options (a letter after one \"-\"): -R<dpi>[:<dpi>] resolution, -Z<zoom>,\n"
+    "-M<mag>, -N<page list>, -U<0|1|2> odd/even, -V<0|1> sequence numbers,\n"
+    "-P<PK path template with $d>, -I<Chinese font directory>, -B<x>:<y> border,\n"
+    "-^<gamma>, -e English messages.\n";
+
+namespace {
+
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+bool ParsePageIndex(const char* text, int& value) {
+  if (*text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  const long parsed = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || parsed > 65535) return false;
+  value = int(parsed);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ParseRenderArguments(int argc, const char* const* argv, TRenderArguments& result) {
+  result.viewerArguments.clear();
+  result.viewerArguments.push_back(argc > 0 ? argv[0] : "zerevuviv-render");
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!StartsWith(arg, "--")) {
+      result.viewerArguments.push_back(arg);
+      continue;
+    }
+    if (std::strcmp(arg, "--help") == 0) {
+      result.help = true;
+    } else if (std::strcmp(arg, "--info") == 0) {
+      result.info = true;
+    } else if (std::strcmp(arg, "--verbose") == 0) {
+      result.verbose = true;
+    } else if (std::strcmp(arg, "--frame") == 0) {
+      result.frame = true;
+    } else if (std::strcmp(arg, "--answer=yes") == 0) {
+      result.answerYes = true;
+    } else if (std::strcmp(arg, "--answer=no") == 0) {
+      result.answerYes = false;
+    } else if (StartsWith(arg, "--dump-page=")) {
+      int page = 0;
+      if (!ParsePageIndex(arg + std::strlen("--dump-page="), page)) return std::string("invalid page index in ") + arg;
+      result.dumpPage = page;
+    } else if (StartsWith(arg, "--output=") && arg[std::strlen("--output=")] != '\0') {
+      result.output = std::string(arg + std::strlen("--output="));
+    } else {
+      return std::string("unknown option ") + arg;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace zerevuviv

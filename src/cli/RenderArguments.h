@@ -1,0 +1,28 @@
+// zerevuviv-render's own options. They begin with "--" and are taken out of
+// the argument list before the rest goes to the viewer's option parser, so
+// every viewer option keeps its meaning.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zerevuviv {
+
+struct TRenderArguments {
+  bool help = false;
+  bool info = false;
+  bool verbose = false;
+  bool answerYes = true;
+  std::optional<int> dumpPage;          // page index from 0
+  std::optional<std::string> output;    // PNG file pattern
+  bool frame = false;
+  std::vector<std::string> viewerArguments;  // argv[0] first, then the rest in order
+};
+
+// Returns the arguments or a message naming the bad one.
+std::optional<std::string> ParseRenderArguments(int argc, const char* const* argv, TRenderArguments& result);
+
+extern const char* const RenderUsage;
+
+}  // namespace zerevuviv

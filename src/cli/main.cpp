@@ -1,0 +1,69 @@
+// zerevuviv-render: opens a document exactly as the viewer does and reports
+// on it or renders it, without a window.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DocumentInfo.h"
+#include "DocumentSession.h"
+#include "RenderArguments.h"
+#include "options/OptionParser.h"
+#include "platform/FileAccess.h"
+
+using namespace zerevuviv;
+
+namespace {
+
+constexpr int ExitFailure = 1;
+constexpr int ExitBadOption = 2;
+
+// The viewer's options from all three sources. The identity path stands in
+// for argv[0], so the INI file and options variable are the viewer's own.
+std::optional<std::string> ReadViewerOptions(const TRenderArguments& arguments, const std::string& identityPath,
+                                             TViewerOptions& options) {
+  std::vector<const char*> argv;
+  argv.push_back(identityPath.c_str());
+  for (std::size_t i = 1; i < arguments.viewerArguments.size(); ++i) argv.push_back(arguments.viewerArguments[i].c_str());
+  return ParseOptions(options, int(argv.size()), argv.data());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TRenderArguments arguments;
+  if (auto error = ParseRenderArguments(argc, argv, arguments)) {
+    std::fprintf(stderr, "zerevuviv-render: %s\n\n%s", error->c_str(), RenderUsage);
+    return ExitBadOption;
+  }
+  if (arguments.help) {
+    std::fputs(RenderUsage, stdout);
+    return 0;
+  }
+
+  THeadlessPlatform platform;
+  platform.SetAnswer(arguments.answerYes);
+  platform.SetVerbose(arguments.verbose);
+  TViewerOptions options;
+  const std::string identityPath = IdentityProgramPath();
+  if (auto message = ReadViewerOptions(arguments, identityPath, options)) {
+    TMessenger messenger(platform, options);
+    messenger.ShowError(ExecutablePath() + ":\n\n" + *message);
+    return ExitBadOption;
+  }
+  if (!options.DviName) {
+    std::fprintf(stderr, "zerevuviv-render: %s\n\n%s", options.Chinese ? "没有指定文件" : "no document named",
+                 RenderUsage);
+    return ExitBadOption;
+  }
+  if (!arguments.info) {
+    std::fprintf(stderr, "zerevuviv-render: no action given\n\n%s", RenderUsage);
+    return ExitBadOption;
+  }
+
+  TDocumentSession session(platform, options, identityPath);
+  const int failed = session.Load(*options.DviName);
+  platform.FinishProgressLine();
+  if (failed) return ExitFailure;
+  PrintDocumentInfo(session.Document(), stdout);
+  return 0;
+}

@@ -1,0 +1,107 @@
+#include "dvi/ByteReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <sys/stat.h>
+
+#include "platform/FileAccess.h"
+
+namespace zerevuviv {
+
+bool TByteReader::Open(const std::string& path) {
+  Close();
+  std::string actual;
+  file_ = OpenForReading(path, &actual);
+  if (!file_) return false;
+  struct stat info;
+  if (::fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) {
+    Close();
+    return false;
+  }
+  openedPath_ = actual;
+  fileLength_ = info.st_size;
+  // The first read fetches the block at 0.
+  blockStart_ = 0;
+  offset_ = 0;
+  valid_ = 0;
+  loaded_ = false;
+  return true;
+}
+
+void TByteReader::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  openedPath_.clear();
+  fileLength_ = 0;
+  blockStart_ = 0;
+  offset_ = 0;
+  valid_ = 0;
+  loaded_ = false;
+}
+
+void TByteReader::ThrowEnd() const { throw TEndOfData{endMessage_}; }
+
+void TByteReader::LoadBlock(std::int64_t blockStart) {
+  if (!file_) ThrowEnd();
+  blockStart_ = blockStart;
+  valid_ = 0;
+  loaded_ = true;
+  if (blockStart >= fileLength_) return;
+  if (std::fseek(file_, long(blockStart), SEEK_SET) != 0) return;
+  valid_ = int(std::fread(buffer_, 1, BlockSize, file_));
+}
+
+void TByteReader::Seek(std::int64_t position) {
+  if (position < 0) ThrowEnd();
+  const std::int64_t blockStart = position / BlockSize * BlockSize;
+  if (!loaded_ || blockStart != blockStart_) LoadBlock(blockStart);
+  offset_ = int(position - blockStart_);
+}
+
+std::uint8_t TByteReader::ReadByteSlow() {
+  if (!loaded_) {
+    LoadBlock(blockStart_ + offset_ / BlockSize * BlockSize);
+    offset_ %= BlockSize;
+  } else if (offset_ >= BlockSize) {
+    LoadBlock(blockStart_ + BlockSize);
+    offset_ = 0;
+  }
+  if (offset_ >= valid_) ThrowEnd();
+  return buffer_[offset_++];
+}
+
+void TByteReader::Read(std::uint8_t* destination, std::size_t count) {
+  while (count > 0) {
+    if (offset_ >= valid_) {
+      *destination++ = ReadByteSlow();
+      --count;
+      continue;
+    }
+    const std::size_t chunk = std::min<std::size_t>(count, std::size_t(valid_ - offset_));
+    std::memcpy(destination, buffer_ + offset_, chunk);
+    offset_ += int(chunk);
+    destination += chunk;
+    count -= chunk;
+  }
+}
+
+std::string TByteReader::ReadText(std::size_t count) {
+  std::string text(count, '\0');
+  Read(reinterpret_cast<std::uint8_t*>(&text[0]), count);
+  return text;
+}
+
+std::uint32_t TByteReader::ReadUnsigned(int count) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < count; ++i) value = value << 8 | ReadByte();
+  return value;
+}
+
+std::int32_t TByteReader::ReadSigned(int count) {
+  std::uint32_t value = ReadUnsigned(count);
+  if (count < 4 && (value & (1u << (8 * count - 1)))) value |= ~0u << (8 * count);
+  return std::int32_t(value);
+}
+
+}  // namespace zerevuviv

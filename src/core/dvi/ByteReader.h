@@ -1,0 +1,67 @@
+// Buffered reading of DVI and PK files in 512-byte blocks, big-endian.
+// Reading past the end of the file throws TEndOfData carrying the message
+// the owner set, so that truncated files never yield made-up bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "messages/Message.h"
+
+namespace zerevuviv {
+
+struct TEndOfData {
+  TMessage message;
+};
+
+class TByteReader {
+ public:
+  static constexpr int BlockSize = 512;
+
+  explicit TByteReader(TMessage endMessage = TMessage("文件意外结束", "Unexpected end of file"))
+      : endMessage_(std::move(endMessage)) {}
+  ~TByteReader() { Close(); }
+  TByteReader(const TByteReader&) = delete;
+  TByteReader& operator=(const TByteReader&) = delete;
+
+  // Opens through the case-insensitive lookup; false when it cannot be opened.
+  bool Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+  // The path actually opened (it may differ from the given one in case).
+  const std::string& OpenedPath() const { return openedPath_; }
+  std::int64_t FileLength() const { return fileLength_; }
+
+  void Seek(std::int64_t position);
+  std::int64_t Position() const { return blockStart_ + offset_; }
+
+  std::uint8_t ReadByte() {
+    if (offset_ < valid_) return buffer_[offset_++];
+    return ReadByteSlow();
+  }
+  void Read(std::uint8_t* destination, std::size_t count);
+  std::string ReadText(std::size_t count);
+  void Skip(std::uint32_t count) { Seek(Position() + count); }
+  std::uint32_t ReadUnsigned(int count);  // 1..4 bytes
+  std::int32_t ReadSigned(int count);     // 1..4 bytes, sign-extended
+
+  void SetEndMessage(TMessage message) { endMessage_ = std::move(message); }
+
+ private:
+  std::uint8_t ReadByteSlow();
+  void LoadBlock(std::int64_t blockStart);
+  [[noreturn]] void ThrowEnd() const;
+
+  std::FILE* file_ = nullptr;
+  std::string openedPath_;
+  std::int64_t fileLength_ = 0;
+  std::uint8_t buffer_[BlockSize];
+  std::int64_t blockStart_ = 0;  // absolute position of buffer_[0]
+  int offset_ = 0;               // next byte within the block; may be past valid_
+  int valid_ = 0;                // bytes of the block that the file holds
+  bool loaded_ = false;          // buffer_ holds the block at blockStart_
+  TMessage endMessage_;
+};
+
+}  // namespace zerevuviv

@@ -1,0 +1,60 @@
+// An interpreted page: fixed-size items placed in font pixels from the DVI
+// origin, x to the right, y downward. The renderer draws from this alone.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zerevuviv {
+
+enum TItemType : std::uint16_t {
+  ItemBitmap = 0,   // ref: offset of the picture's name in the name buffer
+  ItemPkChar = 1,   // ref: index into the PK glyph table
+  ItemHanzi = 2,    // ref: slot << 24 | index into the slot's glyphs
+  ItemRule = 3,
+  ItemColor = 4,    // ref: a value
+  ItemEm = 5,       // ref: kind and value
+  ItemPageEnd = 6,
+};
+
+struct TDisplayItem {
+  std::int16_t width = 0;
+  std::int16_t height = 0;
+  std::int16_t x = 0;      // left column
+  std::int16_t y = 0;      // top row
+  std::int16_t base = 0;   // rows from the top row down to the reference row
+  std::uint32_t ref = 0;
+  std::uint16_t type = ItemPageEnd;
+};
+
+inline std::uint32_t HanziRef(int slot, std::uint32_t index) { return std::uint32_t(slot) << 24 | index; }
+inline int HanziRefSlot(std::uint32_t ref) { return int(ref >> 24); }
+inline std::uint32_t HanziRefIndex(std::uint32_t ref) { return ref & 0xFFFFFFu; }
+
+// The capacity is set once per document by the prescan and never grows.
+class TDisplayList {
+ public:
+  void Allocate(std::size_t capacity) { items_.assign(capacity, TDisplayItem{}); fill_ = 0; }
+  void Release() { items_.clear(); items_.shrink_to_fit(); fill_ = 0; }
+  void Clear() { fill_ = 0; }
+
+  // false when the list is full: the page holds more items than the prescan
+  // counted, so the file changed underneath.
+  bool Append(const TDisplayItem& item) {
+    if (fill_ >= items_.size()) return false;
+    items_[fill_++] = item;
+    return true;
+  }
+
+  std::size_t Size() const { return fill_; }
+  std::size_t Capacity() const { return items_.size(); }
+  const TDisplayItem& operator[](std::size_t i) const { return items_[i]; }
+  const TDisplayItem* begin() const { return items_.data(); }
+  const TDisplayItem* end() const { return items_.data() + fill_; }
+
+ private:
+  std::vector<TDisplayItem> items_;
+  std::size_t fill_ = 0;
+};
+
+}  // namespace zerevuviv

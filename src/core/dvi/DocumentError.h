@@ -1,0 +1,43 @@
+// The failure path of every document and font operation: DocumentError
+// closes the document, shows the message and leaves the running operation,
+// whose entry (RunDocumentOperation) then returns 1.
+#pragma once
+
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "dvi/DviDocument.h"
+
+namespace zerevuviv {
+
+struct TDocumentFailure {};
+
+extern const TMessage MemoryError;  // "内存申请错" / "Memory allocation error"
+
+void CloseDocument(TDviDocument& document);
+
+[[noreturn]] void DocumentError(TDviDocument& document, const TMessage& message);
+
+// Runs one document operation: 0 when it completes, 1 when it failed (the
+// failure has been reported and the document closed). A read past the end of
+// a file and an exhausted memory become DocumentError here.
+template <class Body>
+int RunDocumentOperation(TDviDocument& document, Body&& body) {
+  try {
+    try {
+      std::forward<Body>(body)();
+    } catch (const TEndOfData& end) {
+      DocumentError(document, end.message);
+    } catch (const std::bad_alloc&) {
+      DocumentError(document, MemoryError);
+    } catch (const std::length_error&) {
+      DocumentError(document, MemoryError);
+    }
+  } catch (const TDocumentFailure&) {
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace zerevuviv

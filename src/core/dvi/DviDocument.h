@@ -1,0 +1,127 @@
+// Everything of the open document: the file, its page table and fonts, the
+// pixel factors, the page selection, the glyph tables and the per-page
+// buffers. One instance per open document; CloseDocument frees it all.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dvi/ByteReader.h"
+#include "dvi/DisplayList.h"
+#include "fonts/GlyphTables.h"
+#include "messages/Messenger.h"
+#include "options/ViewerOptions.h"
+
+namespace zerevuviv {
+
+struct TPageEntry {
+  std::int32_t count0 = 0;     // TeX's \count0 of the page
+  std::uint32_t offset = 0;    // bop position from the start of the DVI data
+  std::uint8_t startZiti = 0;  // ziti in force where the page begins
+  bool present = false;        // false when the page chain never reached it
+};
+
+struct TPkFontDef {
+  std::uint8_t number = 0;
+  std::uint32_t checksum = 0;
+  std::int32_t scale = 0;        // DVI units
+  std::int32_t designSize = 0;   // DVI units
+  std::string name;              // area and name joined
+};
+
+struct TCcFontDef {
+  std::uint8_t number = 0;
+  std::int16_t width = 1;        // pixels, at least 1
+  std::int16_t height = 1;       // pixels, at least 1
+  std::int32_t designSize = 0;   // DVI units; also the advance of a character
+};
+
+struct TPageRange {
+  std::int32_t low = 0, high = 0;  // inclusive
+};
+
+struct TStackEntry {
+  std::int32_t h, v, w, x, y, z;   // DVI units
+};
+
+// A PK font's glyphs kept across a reload.
+struct TSetAsidePkFont {
+  std::string name;
+  std::int16_t dpi = 0;
+  std::vector<TPkGlyph> glyphs;
+};
+
+struct TSetAsideCjkGlyph {
+  std::uint16_t slot = 0, code = 0;
+  std::int16_t width = 0, height = 0;
+  TGlyphBitmap bitmap;
+};
+
+// Font kinds as the interpreter tracks them.
+enum TFontKind { FontKindChinese = 0, FontKindPk = 1, FontKindDummy = 2 };
+
+class TDviDocument {
+ public:
+  TDviDocument(TViewerOptions& options, TMessenger& messenger, std::string programPath = std::string())
+      : options(options), messenger(messenger), programPath(std::move(programPath)) {}
+  TDviDocument(const TDviDocument&) = delete;
+  TDviDocument& operator=(const TDviDocument&) = delete;
+
+  TViewerOptions& options;
+  TMessenger& messenger;
+  std::string programPath;  // the identity path; the generator lies beside it
+
+  bool IsOpen = false;
+  std::string FileName;
+  TByteReader Reader{TMessage("DVI文件意外结束", "Unexpected end of DVI file")};
+  std::int32_t BaseOffset = 0;      // where the DVI data begins in the file
+  std::int16_t EntryCount = 0;      // DBA directory entries
+  std::int64_t DviLength = 0;       // bytes of DVI data
+  std::string Comment;
+  bool IsMer2Dvi = false;
+  std::array<std::int16_t, 3> HanziBounds{{1410, 5170, 8178}};
+  std::uint32_t Num = 0, Den = 0;
+  std::uint32_t Mag = 0;
+  std::uint32_t MaxHeight = 0, MaxWidth = 0;
+  std::uint16_t StackLevels = 0;
+  std::uint16_t PageCount = 0;
+  std::vector<TPageEntry> Pages;
+  double PixelsPerUnitX = 0, PixelsPerUnitY = 0;  // font pixels per DVI unit
+  std::uint32_t FixedX = 0, FixedY = 0;           // the same times 2^32
+  std::vector<TPkFontDef> PkFonts;                // by number
+  std::vector<TCcFontDef> CcFonts;                // by width, height descending
+  std::int16_t DummyFontNumber = -1;
+  std::vector<TPageRange> Ranges;
+
+  // Built by the prescan.
+  std::vector<std::array<std::uint8_t, 32>> PkUsedMaps;  // during the prescan only
+  TPkGlyphTable PkGlyphs;
+  std::vector<TZitiSlot> ZitiSlots;
+  TDisplayList DisplayList;
+  std::vector<char> PictureNames;     // names of the pictures of the page shown
+  std::size_t PictureNameCapacity = 0;
+  std::vector<TStackEntry> Stack;
+
+  // Interpreter and Chinese text state.
+  int FontKind = FontKindPk;
+  int CurrentCcFont = 0;
+  std::uint8_t CurrentZiti = 0;
+  std::vector<std::uint8_t> ZitiStack;
+  int PendingHanziByte = -1;
+
+  // Font loader working storage.
+  std::string ExpandedPkTemplate;
+  std::vector<std::uint8_t> GlyphBuffer;
+  std::size_t GlyphBufferSize = 8192;
+  bool GeneratorRun = false;
+  TByteReader PkReader{TMessage("PK文件意外结束", "Unexpected end of PK file")};
+  std::vector<std::string> PkPaths;  // per PK font, the file its glyphs came from (empty: none)
+
+  // Glyphs kept across a reload, between SetGlyphsAside and ReleaseSetAsideGlyphs.
+  std::vector<TSetAsidePkFont> SetAsidePkFonts;
+  std::vector<TSetAsideCjkGlyph> SetAsideCjkGlyphs;
+};
+
+}  // namespace zerevuviv

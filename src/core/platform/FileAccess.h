@@ -1,0 +1,46 @@
+// How the program finds and identifies files. Documents and fonts were named
+// for a file system that ignores case, so a name that does not exist as given
+// is looked up without regard to case in its directory.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace zerevuviv {
+
+// The path under which `path` exists: itself, or the single entry of its
+// directory whose name matches the last component without regard to case.
+// Empty when neither exists (or several entries match).
+std::string ResolveFileName(const std::string& path);
+
+// Opens for binary reading through ResolveFileName; `actualPath` receives the
+// path really opened. nullptr when it cannot be opened.
+std::FILE* OpenForReading(const std::string& path, std::string* actualPath = nullptr);
+
+// Length, DOS-style date and time, and the precise modification time and
+// inode, so that a file rewritten twice within two seconds is still noticed.
+struct TFileStamp {
+  std::int64_t length = -1;
+  std::uint16_t date = 0;  // DOS date: (year-1980)<<9 | month<<5 | day
+  std::uint16_t time = 0;  // DOS time: hour<<11 | minute<<5 | second/2
+  std::int64_t mtimeSeconds = 0;
+  std::int64_t mtimeNanoseconds = 0;
+  std::uint64_t inode = 0;
+
+  bool operator==(const TFileStamp& other) const;
+  bool operator!=(const TFileStamp& other) const { return !(*this == other); }
+};
+
+// false when the file cannot be examined.
+bool ReadFileStamp(const std::string& path, TFileStamp& stamp);
+
+// The running executable's path, and its directory with a trailing "/".
+std::string ExecutablePath();
+std::string ExecutableDir();
+
+// The program path from which the derived names (options file, options
+// variable, generator) are computed: zerevuviv.EXE in the executable's directory.
+std::string IdentityProgramPath();
+
+}  // namespace zerevuviv
