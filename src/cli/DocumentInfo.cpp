@@ -4,6 +4,7 @@
 
 #include "JsonWriter.h"
 #include "dvi/DocumentOpening.h"
+#include "fonts/FontLoading.h"
 
 namespace zerevuviv {
 
@@ -24,9 +25,15 @@ void PrintPkFonts(const TDviDocument& document, std::FILE* out) {
   std::fprintf(out, "  \"pk_fonts\": [");
   for (std::size_t i = 0; i < document.PkFonts.size(); ++i) {
     const TPkFontDef& font = document.PkFonts[i];
-    std::fprintf(out, "%s\n    {\"number\": %u, \"name\": %s, \"checksum\": %u, \"scale\": %d, \"design_size\": %d}",
-                 i ? "," : "", font.number, JsonString(font.name).c_str(), font.checksum, font.scale,
-                 font.designSize);
+    const bool loaded = i < document.PkGlyphs.FontCount();
+    const std::string path = i < document.PkPaths.size() && !document.PkPaths[i].empty()
+                                 ? JsonString(document.PkPaths[i])
+                                 : "null";
+    std::fprintf(out,
+                 "%s\n    {\"number\": %u, \"name\": %s, \"checksum\": %u, \"scale\": %d, \"design_size\": %d, "
+                 "\"dpi\": %d, \"glyphs\": %u, \"path\": %s}",
+                 i ? "," : "", font.number, JsonString(font.name).c_str(), font.checksum, font.scale, font.designSize,
+                 FontDpi(document, i), loaded ? document.PkGlyphs.CountOf(i) : 0u, path.c_str());
   }
   std::fprintf(out, "%s],\n", document.PkFonts.empty() ? "" : "\n  ");
 }

@@ -18,6 +18,10 @@ class TDocumentSession {
   // The page view's opening sequence; 0 on success, 1 when it failed (reported).
   int Load(const std::string& fileName);
 
+  // Interprets page `index` (from 0) into the display list; 0 on success,
+  // 1 when it failed (reported). An index outside the document is reported too.
+  int ShowPage(int index);
+
   TDviDocument& Document() { return document_; }
   TMessenger& Messenger() { return messenger_; }
 

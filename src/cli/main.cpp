@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayListDump.h"
 #include "DocumentInfo.h"
 #include "DocumentSession.h"
 #include "RenderArguments.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
                  RenderUsage);
     return ExitBadOption;
   }
-  if (!arguments.info) {
+  if (!arguments.info && !arguments.dumpPage) {
     std::fprintf(stderr, "zerevuviv-render: no action given\n\n%s", RenderUsage);
     return ExitBadOption;
   }
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
   const int failed = session.Load(*options.DviName);
   platform.FinishProgressLine();
   if (failed) return ExitFailure;
-  PrintDocumentInfo(session.Document(), stdout);
+  if (arguments.info) PrintDocumentInfo(session.Document(), stdout);
+  if (arguments.dumpPage) {
+    if (session.ShowPage(*arguments.dumpPage) != 0) return ExitFailure;
+    PrintDisplayList(session.Document(), stdout);
+  }
   return 0;
 }

@@ -159,9 +159,10 @@ std::vector<std::uint8_t> MakeDvi(const std::vector<DviWriter::Counters>& pages 
                                   const std::vector<DviFont>& fonts = {DviFont{}}, std::uint32_t mag = 1000,
                                   const std::string& comment = "");
 
-// DBA archive: "DBA\0", DVI length, n, directory of n (offset, name) entries,
-// the DVI data, then the members' data. Multi-byte header values are
-// little-endian.
+// DBA archive: "DBA\0", DVI length, n, directory of n 24-byte entries
+// (absolute offset of the member's data, its length, a 16-byte zero-padded
+// name), the DVI data, then the members' data in the order added.
+// Multi-byte header values are little-endian.
 class DbaWriter {
  public:
   DbaWriter& SetDvi(std::vector<std::uint8_t> dvi);

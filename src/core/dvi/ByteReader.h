@@ -47,6 +47,7 @@ class TByteReader {
   std::int32_t ReadSigned(int count);     // 1..4 bytes, sign-extended
 
   void SetEndMessage(TMessage message) { endMessage_ = std::move(message); }
+  const TMessage& EndMessage() const { return endMessage_; }
 
  private:
   std::uint8_t ReadByteSlow();

@@ -59,6 +59,11 @@ struct TSetAsideCjkGlyph {
   TGlyphBitmap bitmap;
 };
 
+// A glyph size in font pixels.
+struct TCellSize {
+  std::int16_t width = 1, height = 1;
+};
+
 // Font kinds as the interpreter tracks them.
 enum TFontKind { FontKindChinese = 0, FontKindPk = 1, FontKindDummy = 2 };
 
@@ -103,6 +108,10 @@ class TDviDocument {
   std::vector<char> PictureNames;     // names of the pictures of the page shown
   std::size_t PictureNameCapacity = 0;
   std::vector<TStackEntry> Stack;
+  // The size at which each slot draws each Chinese font's cell, entry
+  // slot * CcFonts.size() + font; filled by the font loader, emptied by the
+  // prescan. Empty: every slot draws the nominal cell.
+  std::vector<TCellSize> SlotCellSizes;
 
   // Interpreter and Chinese text state.
   int FontKind = FontKindPk;
@@ -118,6 +127,8 @@ class TDviDocument {
   bool GeneratorRun = false;
   TByteReader PkReader{TMessage("PK文件意外结束", "Unexpected end of PK file")};
   std::vector<std::string> PkPaths;  // per PK font, the file its glyphs came from (empty: none)
+  std::vector<std::uint8_t> OutlineWorkArea;  // crossing lists of the outline scan converter
+  std::vector<std::uint32_t> OutlineIndex;    // glyph offsets of the open outline font file
 
   // Glyphs kept across a reload, between SetGlyphsAside and ReleaseSetAsideGlyphs.
   std::vector<TSetAsidePkFont> SetAsidePkFonts;

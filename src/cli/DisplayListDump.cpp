@@ -1,0 +1,56 @@
+#include "DisplayListDump.h"
+
+#include <algorithm>
+
+namespace zerevuviv {
+
+namespace {
+
+const char* TypeName(std::uint16_t type) {
+  static const char* const names[] = {"ItemBitmap", "ItemPkChar", "ItemHanzi", "ItemRule",
+                                      "ItemColor",  "ItemEm",     "ItemPageEnd"};
+  return type < sizeof names / sizeof names[0] ? names[type] : "unknown";
+}
+
+// The PkFonts index whose glyph list holds glyph record `glyph`.
+std::size_t FontOfGlyph(const TPkGlyphTable& table, std::uint32_t glyph) {
+  const auto first = table.start.begin();
+  const auto last = table.start.end() - 1;  // start has FontCount() + 1 entries
+  return std::size_t(std::upper_bound(first, last, glyph) - first) - 1;
+}
+
+void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::FILE* out) {
+  switch (item.type) {
+    case ItemPkChar: {
+      const std::size_t font = FontOfGlyph(document.PkGlyphs, item.ref);
+      std::fprintf(out, ", \"font\": %u, \"code\": %u", document.PkFonts[font].number,
+                   document.PkGlyphs.glyphs[item.ref].code);
+      break;
+    }
+    case ItemHanzi: {
+      const int slot = HanziRefSlot(item.ref);
+      const TCjkGlyph& glyph = document.ZitiSlots[std::size_t(slot)].glyphs[HanziRefIndex(item.ref)];
+      std::fprintf(out, ", \"slot\": %d, \"code\": %u, \"size_index\": %u", slot, glyph.code, glyph.sizeIndex);
+      break;
+    }
+    case ItemColor:
+    case ItemEm:
+      std::fprintf(out, ", \"ref\": %u", item.ref);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void PrintDisplayList(const TDviDocument& document, std::FILE* out) {
+  for (const TDisplayItem& item : document.DisplayList) {
+    std::fprintf(out, "{\"type\": \"%s\", \"x\": %d, \"y\": %d, \"width\": %d, \"height\": %d, \"base\": %d",
+                 TypeName(item.type), item.x, item.y, item.width, item.height, item.base);
+    PrintDetails(document, item, out);
+    std::fprintf(out, "}\n");
+  }
+}
+
+}  // namespace zerevuviv

@@ -1,0 +1,204 @@
+#include "dvi/Prescan.h"
+
+#include <algorithm>
+
+#include "dvi/ChineseText.h"
+#include "dvi/DocumentError.h"
+#include "dvi/DocumentOpening.h"
+#include "dvi/PageInterpreter.h"
+#include "dvi/Specials.h"
+
+namespace zerevuviv {
+
+namespace {
+
+bool TestBit(const std::uint8_t* map, std::size_t bit) { return (map[bit >> 3] >> (bit & 7)) & 1; }
+void SetBit(std::uint8_t* map, std::size_t bit) { map[bit >> 3] = std::uint8_t(map[bit >> 3] | 1u << (bit & 7)); }
+
+std::size_t CountBits(const std::uint8_t* map, std::size_t bytes) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < bytes; ++i) count += std::size_t(__builtin_popcount(map[i]));
+  return count;
+}
+
+// One page of the scan: the commands are those of the interpreter, but
+// positions are not followed; only fonts, zitis and used characters are.
+class TPageScanner {
+ public:
+  TPageScanner(TDviDocument& document, bool counting, TPageCounts& counts)
+      : document_(document), reader_(document.Reader), counting_(counting), counts_(counts) {
+    special_.reserve(SpecialLengthLimit);
+  }
+
+  void Run() {
+    document_.ZitiStack.clear();
+    document_.PendingHanziByte = -1;
+    // Invariant: the reader stands on the next command of the page.
+    for (;;) {
+      const std::uint8_t op = reader_.ReadByte();
+      if (op >= OpSet1 && op != OpSet1 && op != OpPut1) DropPendingHanzi(document_);
+      if (op == OpEop) return;
+      Execute(op);
+    }
+  }
+
+ private:
+  void Execute(std::uint8_t op) {
+    if (op < OpSet1) return Record(op);
+    if (op == OpSet1 || op == OpPut1) return Record(reader_.ReadByte());
+    if (op >= OpPre) DocumentError(document_, TMessage("非法DVI文件", "Forbidden command found while scanning"));
+    if (op == OpSetRule || op == OpPutRule) {
+      if (counting_) ++counts_.items;
+    } else if (op >= OpFntDef1) {
+      return SkipFontDefinition(reader_, op);
+    } else if (op >= OpXxx1) {
+      return Special(op);
+    } else if (op >= OpFntNum0) {
+      return ExecuteFontCommand(document_, op, font_);
+    }
+    reader_.Skip(std::uint32_t(DviParameterBytes[op]));
+  }
+
+  // Without counting only the dummy font's zitis matter; a page that is not
+  // shown cannot fail for a character before its first font.
+  void Record(std::uint8_t c) {
+    if (!counting_ && !(font_.selected && document_.FontKind == FontKindDummy)) return;
+    RequireFont(document_, font_);
+    if (document_.FontKind == FontKindDummy) return SetZiti(document_, c);
+    if (document_.FontKind == FontKindPk) {
+      SetBit(document_.PkUsedMaps[std::size_t(font_.index)].data(), c);
+      ++counts_.items;
+      return;
+    }
+    int code = 0;
+    if (!CompleteHanziCode(document_, c, code)) return;
+    MarkHanzi(code);
+    ++counts_.items;
+  }
+
+  // Bit index * fonts + font of the code's slot, the map made on first use.
+  void MarkHanzi(int code) {
+    const TSlotIndex at = SlotOf(document_, code);
+    TZitiSlot& slot = document_.ZitiSlots[std::size_t(at.slot)];
+    const std::size_t fonts = document_.CcFonts.size();
+    if (slot.usedMap.empty()) slot.usedMap.assign((std::size_t(SlotRangeSize(document_, at.slot)) * fonts + 7) / 8, 0);
+    SetBit(slot.usedMap.data(), std::size_t(at.index) * fonts + std::size_t(document_.CurrentCcFont));
+  }
+
+  void Special(std::uint8_t op) {
+    if (!ReadSpecial(reader_, op, special_)) return;
+    if (IsZitiSpecial(special_)) SetZiti(document_, ZitiSpecialCharacter(special_));
+    if (!counting_) return;
+    if (IsPictureSpecial(special_)) {
+      ++counts_.items;
+      counts_.nameBytes += PictureNameBytes;
+    } else if (IsColorSpecial(special_) || IsCountedEmSpecial(special_)) {
+      ++counts_.items;
+    }
+  }
+
+  TDviDocument& document_;
+  TByteReader& reader_;
+  const bool counting_;
+  TPageCounts& counts_;
+  TPageFont font_;
+  std::string special_;
+};
+
+// Empty tables for this document: the used maps, no glyph records yet.
+void ResetGlyphTables(TDviDocument& document) {
+  if (document.ZitiSlots.size() != std::size_t(ZitiSlotCount)) {
+    document.ZitiSlots.clear();
+    document.ZitiSlots.resize(ZitiSlotCount);
+  }
+  for (TZitiSlot& slot : document.ZitiSlots) {
+    slot.usedMap.clear();
+    slot.glyphs.clear();
+  }
+  document.PkGlyphs.Clear();
+  document.PkUsedMaps.assign(document.PkFonts.size(), std::array<std::uint8_t, 32>{});
+  document.SlotCellSizes.clear();
+}
+
+void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest) {
+  TPageEntry& page = document.Pages[std::size_t(index)];
+  page.startZiti = document.CurrentZiti;
+  document.Reader.Seek(std::int64_t(document.BaseOffset) + page.offset);
+  if (IsPageSelected(document, page.count0, index + 1)) {
+    document.messenger.ShowProgress(FormatPair("扫描第%ld页", "Scanning page %ld", long(page.count0)));
+    TPageCounts counts;
+    ScanPage(document, true, counts);
+    largest.items = std::max(largest.items, counts.items);
+    largest.nameBytes = std::max(largest.nameBytes, counts.nameBytes);
+  } else if (!document.CcFonts.empty()) {
+    // Zitis set on pages that are not shown still reach the later pages.
+    document.messenger.ShowProgress(FormatPair("跳过第%ld页", "Skipping page %ld", long(page.count0)));
+    TPageCounts unused;
+    ScanPage(document, false, unused);
+  }
+}
+
+// Set bits in increasing order give records ordered by code, then font.
+void BuildCjkGlyphs(TDviDocument& document) {
+  const std::size_t fonts = document.CcFonts.size();
+  for (TZitiSlot& slot : document.ZitiSlots) {
+    if (slot.usedMap.empty()) continue;
+    slot.glyphs.reserve(CountBits(slot.usedMap.data(), slot.usedMap.size()));
+    for (std::size_t bit = 0; bit < slot.usedMap.size() * 8; ++bit) {
+      if (!TestBit(slot.usedMap.data(), bit)) continue;
+      slot.glyphs.emplace_back();
+      slot.glyphs.back().code = std::uint16_t(bit / fonts);
+      slot.glyphs.back().sizeIndex = std::uint8_t(bit % fonts);
+    }
+    std::vector<std::uint8_t>().swap(slot.usedMap);
+  }
+}
+
+void BuildPkGlyphs(TDviDocument& document) {
+  TPkGlyphTable& table = document.PkGlyphs;
+  std::size_t total = 0;
+  for (const auto& map : document.PkUsedMaps) total += CountBits(map.data(), map.size());
+  table.glyphs.reserve(total);
+  table.start.assign(document.PkFonts.size() + 1, 0);
+  for (std::size_t font = 0; font < document.PkUsedMaps.size(); ++font) {
+    table.start[font] = std::uint32_t(table.glyphs.size());
+    for (int c = 0; c < 256; ++c) {
+      if (!TestBit(document.PkUsedMaps[font].data(), std::size_t(c))) continue;
+      table.glyphs.emplace_back();
+      table.glyphs.back().code = std::uint8_t(c);
+    }
+  }
+  table.start.back() = std::uint32_t(table.glyphs.size());
+  std::vector<std::array<std::uint8_t, 32>>().swap(document.PkUsedMaps);
+}
+
+// Sized once here, so that interpreting a page allocates nothing.
+void AllocatePageBuffers(TDviDocument& document, const TPageCounts& largest) {
+  document.DisplayList.Allocate(largest.items);
+  document.PictureNameCapacity = largest.nameBytes + 1;
+  document.PictureNames.clear();
+  document.PictureNames.reserve(document.PictureNameCapacity);
+  document.Stack.assign(document.StackLevels, TStackEntry{0, 0, 0, 0, 0, 0});
+  document.ZitiStack.reserve(ZitiStackDepth);
+}
+
+}  // namespace
+
+int PrescanDocument(TDviDocument& document) {
+  if (!document.IsOpen) return 1;
+  return RunDocumentOperation(document, [&document] {
+    ReopenIfClosed(document);
+    ResetGlyphTables(document);
+    TPageCounts largest{0, 0};
+    for (int page = 0; page < int(document.PageCount); ++page) ScanDocumentPage(document, page, largest);
+    if (!document.CcFonts.empty()) BuildCjkGlyphs(document);
+    BuildPkGlyphs(document);
+    AllocatePageBuffers(document, largest);
+  });
+}
+
+void ScanPage(TDviDocument& document, bool counting, TPageCounts& counts) {
+  TPageScanner(document, counting, counts).Run();
+}
+
+}  // namespace zerevuviv

@@ -1,0 +1,270 @@
+#include "fonts/FontLoading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <tuple>
+
+#include "dvi/DocumentError.h"
+#include "fonts/PkFont.h"
+#include "options/NumberParsing.h"
+
+namespace zerevuviv {
+
+namespace {
+
+const TMessage NoDpiPlace("非法PK字库路径(路径中没有包含\"$d!\")!",
+                          "Invalid PK font path (substring \"$d!\" not found)!");
+
+constexpr std::size_t OutlineWorkAreaChinese = 65520;  // bytes, with Chinese fonts
+constexpr std::size_t OutlineWorkAreaLatin = 16384;    // bytes, without
+constexpr std::size_t OutlineIndexEntries = 3761;      // offsets of 32 bits: 15044 bytes
+
+// A double truncated to 16 bits without undefined behaviour: out-of-range
+// values (a design size of 0 in a damaged file) are clamped, NaN is 0.
+std::int16_t TruncateToShort(double value) {
+  if (std::isnan(value)) return 0;
+  const double truncated = std::trunc(value);
+  if (truncated <= std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
+  if (truncated >= std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
+  return std::int16_t(truncated);
+}
+
+// Points per DVI unit at the document's magnification, for progress texts.
+double PointsPerUnit(const TDviDocument& document) {
+  return double(document.Num) / double(document.Den) * 0.00001 / 2.54 * 72.27 * double(document.Mag) * 0.001;
+}
+
+// Progress texts of the loaders are padded so that a shorter one covers a
+// longer one in the title.
+TMessage PaddedProgress(const TMessage& text) {
+  return TMessage(Format("%-60s", text.chinese.c_str()), Format("%-60s", text.english.c_str()));
+}
+
+void AllocateWorkingStorage(TDviDocument& document) {
+  const bool chinese = !document.CcFonts.empty();
+  if (chinese) document.OutlineIndex.assign(OutlineIndexEntries, 0);
+  document.OutlineWorkArea = {};
+  document.OutlineWorkArea.resize(chinese ? OutlineWorkAreaChinese : OutlineWorkAreaLatin);
+  document.GlyphBuffer = {};
+  document.GlyphBuffer.resize(document.GlyphBufferSize);
+}
+
+void LoadPkFonts(TDviDocument& document) {
+  const double points = PointsPerUnit(document);
+  const std::size_t fonts = std::min(document.PkFonts.size(), document.PkGlyphs.FontCount());
+  for (std::size_t f = 0; f < fonts; ++f) {
+    if (document.PkGlyphs.CountOf(f) == 0) continue;
+    const TPkFontDef& font = document.PkFonts[f];
+    const double size = double(font.scale) * points;
+    document.messenger.ShowProgress(
+        PaddedProgress(FormatPair("装载字库 %s at %0.4lgpt", "Loading font %s at %0.4lgpt", font.name.c_str(), size)));
+    LoadPkFont(document, f);
+  }
+}
+
+// The Chinese glyphs come from their own loaders: the slot font definitions
+// ("ccfonts.def"), the TrueType faces assigned to zitis and the outline font
+// files. Until those are part of the library the Chinese records keep no
+// bitmap, which the interpreter and renderer handle as blank cells.
+void ReadChineseFontDefinitions(TDviDocument&) {}
+void LoadTrueTypeZitis(TDviDocument&) {}
+void LoadOutlineGlyphs(TDviDocument&) {}
+
+// The order of the set-aside Chinese list: slot and code ascending, then
+// width and height descending.
+auto CjkKey(int slot, int code, int width, int height) { return std::make_tuple(slot, code, -width, -height); }
+auto CjkKey(const TSetAsideCjkGlyph& entry) { return CjkKey(entry.slot, entry.code, entry.width, entry.height); }
+
+void SetCjkGlyphsAside(TDviDocument& document, const TSlotGlyphSize& slotGlyphSize) {
+  std::size_t count = 0;
+  for (const TZitiSlot& slot : document.ZitiSlots) count += slot.Count();
+  if (count == 0 || !slotGlyphSize) return;
+  try {
+    document.SetAsideCjkGlyphs.reserve(count);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (std::size_t s = 0; s < document.ZitiSlots.size(); ++s) {
+    for (TCjkGlyph& record : document.ZitiSlots[s].glyphs) {
+      if (record.sizeIndex >= document.CcFonts.size()) continue;
+      const TCcFontDef& cell = document.CcFonts[record.sizeIndex];
+      const TGlyphSize size = slotGlyphSize(int(s), cell.width, cell.height);
+      TSetAsideCjkGlyph entry;
+      entry.slot = std::uint16_t(s);
+      entry.code = record.code;
+      entry.width = std::int16_t(size.width);
+      entry.height = std::int16_t(size.height);
+      entry.bitmap = std::move(record.bitmap);
+      record.bitmap.clear();
+      document.SetAsideCjkGlyphs.push_back(std::move(entry));
+    }
+  }
+}
+
+// Copies one font's records; the bitmaps move, the scaled images stay.
+TSetAsidePkFont SetPkFontAside(TDviDocument& document, std::size_t f) {
+  TSetAsidePkFont entry;
+  entry.name = document.PkFonts[f].name;
+  entry.dpi = FontDpi(document, f);
+  if (f >= document.PkGlyphs.FontCount()) return entry;
+  entry.glyphs.resize(document.PkGlyphs.CountOf(f));
+  for (std::uint32_t k = 0; k < entry.glyphs.size(); ++k) {
+    TPkGlyph& record = document.PkGlyphs.glyphs[document.PkGlyphs.Begin(f) + k];
+    TPkGlyph& copy = entry.glyphs[k];
+    copy.code = record.code;
+    copy.width = record.width;
+    copy.height = record.height;
+    copy.hoff = record.hoff;
+    copy.voff = record.voff;
+    copy.advance = record.advance;
+    copy.bitmap = std::move(record.bitmap);
+    record.bitmap.clear();
+  }
+  return entry;
+}
+
+void SetPkGlyphsAside(TDviDocument& document) {
+  try {
+    document.SetAsidePkFonts.reserve(document.PkFonts.size());
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (std::size_t f = 0; f < document.PkFonts.size(); ++f) {
+    try {
+      // Nothing has moved yet when the copy's allocations fail.
+      document.SetAsidePkFonts.push_back(SetPkFontAside(document, f));
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::int16_t FontDpi(const TDviDocument& document, std::size_t font) {
+  const TPkFontDef& def = document.PkFonts[font];
+  return TruncateToShort(double(def.scale) * (double(document.Mag) * 0.001) / double(def.designSize) *
+                             document.options.ResX +
+                         0.5);
+}
+
+TGlyphBitmap CopyGlyph(const TDviDocument& document, int width, int height) {
+  TGlyphBitmap bitmap(GlyphBytes(width, height));
+  const std::size_t available = std::min(bitmap.size(), document.GlyphBuffer.size());
+  std::copy_n(document.GlyphBuffer.begin(), available, bitmap.begin());
+  return bitmap;
+}
+
+void ReserveGlyphBuffer(TDviDocument& document, std::size_t bytes) {
+  if (bytes > document.GlyphBufferSize) document.GlyphBufferSize = bytes;
+  if (document.GlyphBuffer.size() >= document.GlyphBufferSize) return;
+  document.GlyphBuffer = {};
+  document.GlyphBuffer.resize(document.GlyphBufferSize);
+}
+
+std::string ExpandedPkTemplateOf(const std::string& pkPathTemplate) {
+  std::string expanded = pkPathTemplate;
+  if (!expanded.empty() && (expanded.back() == '/' || expanded.back() == '\\')) expanded.pop_back();
+  return expanded;
+}
+
+std::size_t FindDpiPlace(const std::string& expandedTemplate) {
+  for (std::size_t i = 0; i + 1 < expandedTemplate.size(); ++i) {
+    if (expandedTemplate[i] == '$' && (expandedTemplate[i + 1] == 'd' || expandedTemplate[i + 1] == 'D')) return i;
+  }
+  return std::string::npos;
+}
+
+std::string ExpandPkTemplate(const std::string& expandedTemplate, int dpi) {
+  const std::size_t place = FindDpiPlace(expandedTemplate);
+  if (place == std::string::npos) return expandedTemplate;
+  std::string expanded = expandedTemplate;
+  expanded.replace(place, 2, std::to_string(dpi));
+  return expanded;
+}
+
+int LoadFonts(TDviDocument& document) {
+  return RunDocumentOperation(document, [&] {
+    document.GeneratorRun = false;
+    TViewerOptions& options = document.options;
+    AppendDirSeparator(options.PkPathTemplate);
+    AppendDirSeparator(options.FontDir);
+    document.ExpandedPkTemplate = ExpandedPkTemplateOf(options.PkPathTemplate);
+    if (FindDpiPlace(document.ExpandedPkTemplate) == std::string::npos) DocumentError(document, NoDpiPlace);
+    AllocateWorkingStorage(document);
+    const bool chinese = !document.CcFonts.empty();
+    if (chinese) ReadChineseFontDefinitions(document);
+    document.PkPaths.assign(document.PkFonts.size(), std::string());
+    document.messenger.ShowProgress(std::string());
+    LoadPkFonts(document);
+    if (chinese) {
+      LoadTrueTypeZitis(document);
+      LoadOutlineGlyphs(document);
+    }
+    document.GlyphBuffer = {};
+  });
+}
+
+void SetGlyphsAside(TDviDocument& document, const TSlotGlyphSize& slotGlyphSize) {
+  ReleaseSetAsideGlyphs(document);
+  SetCjkGlyphsAside(document, slotGlyphSize);
+  SetPkGlyphsAside(document);
+}
+
+void ReleaseSetAsideGlyphs(TDviDocument& document) {
+  std::vector<TSetAsidePkFont>().swap(document.SetAsidePkFonts);
+  std::vector<TSetAsideCjkGlyph>().swap(document.SetAsideCjkGlyphs);
+}
+
+void TakeBackPkGlyphs(TDviDocument& document, std::size_t font) {
+  if (font >= document.PkGlyphs.FontCount()) return;
+  const std::string& name = document.PkFonts[font].name;
+  const std::int16_t dpi = FontDpi(document, font);
+  auto same = std::find_if(document.SetAsidePkFonts.begin(), document.SetAsidePkFonts.end(),
+                           [&](const TSetAsidePkFont& entry) { return entry.name == name && entry.dpi == dpi; });
+  if (same == document.SetAsidePkFonts.end()) return;
+  for (std::uint32_t k = document.PkGlyphs.Begin(font); k < document.PkGlyphs.End(font); ++k) {
+    TPkGlyph& record = document.PkGlyphs.glyphs[k];
+    auto kept = std::find_if(same->glyphs.begin(), same->glyphs.end(),
+                             [&](const TPkGlyph& entry) { return entry.code == record.code; });
+    if (kept == same->glyphs.end() || kept->bitmap.empty()) continue;
+    record.width = kept->width;
+    record.height = kept->height;
+    record.hoff = kept->hoff;
+    record.voff = kept->voff;
+    record.advance = kept->advance;
+    record.bitmap = std::move(kept->bitmap);
+    record.scaledImage.reset();
+    kept->bitmap.clear();
+  }
+}
+
+TGlyphBitmap TakeSetAsideCjkGlyph(TDviDocument& document, int slot, int code, int width, int height) {
+  std::vector<TSetAsideCjkGlyph>& list = document.SetAsideCjkGlyphs;
+  const auto key = CjkKey(slot, code, width, height);
+  if (list.empty() || key < CjkKey(list.front()) || CjkKey(list.back()) < key) return TGlyphBitmap();
+  auto take = [](TSetAsideCjkGlyph& entry) {
+    TGlyphBitmap bitmap = std::move(entry.bitmap);
+    entry.bitmap.clear();
+    return bitmap;
+  };
+  if (key == CjkKey(list.front())) return take(list.front());
+  if (key == CjkKey(list.back())) return take(list.back());
+  // list[lo] < key < list[hi] holds throughout.
+  std::size_t lo = 0, hi = list.size() - 1;
+  while (hi - lo > 1) {
+    const std::size_t mid = (lo + hi) / 2;
+    const auto midKey = CjkKey(list[mid]);
+    if (key == midKey) return take(list[mid]);
+    if (key < midKey)
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return TGlyphBitmap();
+}
+
+}  // namespace zerevuviv

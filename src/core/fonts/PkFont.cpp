@@ -1,0 +1,285 @@
+#include "fonts/PkFont.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <unistd.h>
+
+#include "dvi/DocumentError.h"
+#include "fonts/FontLoading.h"
+#include "fonts/PkGenerator.h"
+#include "fonts/PkRaster.h"
+#include "options/NumberParsing.h"
+
+namespace zerevuviv {
+
+namespace {
+
+const TMessage InvalidPkFile("非法PK文件", "Invalid PK file");
+const TMessage InvalidPkId("非法PK文件", "Invalid PK id");
+const TMessage InvalidPkCommand("非法PK命令", "Invalid PK command.");
+const TMessage UndefinedCharacters("有字符没定义", "undefined character(s) found");
+const TMessage CharacterTooBig("字符太大", "Character too big!");
+
+// PK commands (flag bytes 240 and up; below them a flag starts a character packet).
+namespace pk_op {
+constexpr std::uint8_t Xxx1 = 240, Xxx4 = 243, Yyy = 244, Post = 245, NoOp = 246, Pre = 247;
+constexpr std::uint8_t Id = 89;  // identification byte after pre
+}  // namespace pk_op
+
+constexpr std::uint32_t MaxPacketLength = 65535;  // raster lengths are 16-bit
+
+TMessage CannotLoad(const std::string& path) {
+  return FormatPair("字库文件\"%s\"打开失败", "Cannot load \"%s\"", path.c_str());
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The fields of one character packet that the loader uses.
+struct TPkPacket {
+  int dynF = 0;
+  bool blackFirst = false;
+  std::uint8_t code = 0;
+  std::int32_t tfm = 0;                 // TFM width: design size x 2^-20
+  std::uint16_t width = 0, height = 0;  // pixels as the file gives them, 0 possible
+  std::int16_t hoff = 0, voff = 0;      // pixels
+  std::int64_t rasterStart = 0;         // file position of the raster
+  std::int64_t rasterLength = 0;        // bytes; negative in a damaged file
+};
+
+// Reads the fields after flag byte `flag`: short, extended short or long form.
+TPkPacket ReadPacketHeader(TDviDocument& document, std::uint8_t flag) {
+  TByteReader& in = document.PkReader;
+  TPkPacket packet;
+  packet.dynF = flag >> 4;
+  packet.blackFirst = (flag & 8) != 0;
+  const int form = flag & 7;
+  if (form <= 3) {
+    const std::int64_t pl = in.ReadByte();
+    packet.code = in.ReadByte();
+    packet.tfm = in.ReadSigned(3);
+    in.Skip(1);
+    packet.width = in.ReadByte();
+    packet.height = in.ReadByte();
+    packet.hoff = std::int16_t(in.ReadSigned(1));
+    packet.voff = std::int16_t(in.ReadSigned(1));
+    packet.rasterLength = (form & 3) * 256 + pl - 8;
+  } else if (form <= 6) {
+    // Nonzero low bits extend the length beyond 16 bits.
+    if ((form & 3) != 0) DocumentError(document, CharacterTooBig);
+    const std::int64_t pl = in.ReadUnsigned(2);
+    packet.code = in.ReadByte();
+    packet.tfm = in.ReadSigned(3);
+    in.Skip(2);
+    packet.width = std::uint16_t(in.ReadUnsigned(2));
+    packet.height = std::uint16_t(in.ReadUnsigned(2));
+    packet.hoff = std::int16_t(in.ReadSigned(2));
+    packet.voff = std::int16_t(in.ReadSigned(2));
+    packet.rasterLength = pl - 13;
+  } else {
+    const std::int64_t pl = in.ReadUnsigned(4);
+    if (pl > MaxPacketLength) DocumentError(document, CharacterTooBig);
+    packet.code = std::uint8_t(in.ReadUnsigned(4));
+    packet.tfm = in.ReadSigned(4);
+    in.Skip(8);
+    packet.width = std::uint16_t(in.ReadUnsigned(4));
+    packet.height = std::uint16_t(in.ReadUnsigned(4));
+    packet.hoff = std::int16_t(std::uint16_t(in.ReadUnsigned(4)));
+    packet.voff = std::int16_t(std::uint16_t(in.ReadUnsigned(4)));
+    packet.rasterLength = pl - 28;
+  }
+  packet.rasterStart = in.Position();
+  return packet;
+}
+
+// DVI units per TFM width unit of a font of scaled size `scale`.
+double WidthFactor(const TDviDocument& document, std::size_t font) {
+  return double(document.PkFonts[font].scale) / 1048576.0 / 65536.0 / 72.27 * 100000.0 * 2.54 *
+         double(document.Den) / double(document.Num);
+}
+
+// Finds and opens the font's file at dpi - 1, dpi, dpi + 1, running the
+// generator once per LoadFonts when none exists. The path actually opened.
+std::string OpenPkFile(TDviDocument& document, std::size_t font, int dpi) {
+  const std::string& name = document.PkFonts[font].name;
+  const std::string& expandedTemplate = document.ExpandedPkTemplate;
+  if (!IsSafePkFontName(name) || FindDpiPlace(expandedTemplate) == std::string::npos)
+    DocumentError(document, CannotLoad(PkFilePath(expandedTemplate, dpi, name)));
+  for (;;) {
+    std::string path;
+    for (int r = dpi - 1; r <= dpi + 1; ++r) {
+      path = PkFilePath(expandedTemplate, r, name);
+      if (!document.PkReader.Open(path)) continue;
+      if (document.PkPaths.size() < document.PkFonts.size()) document.PkPaths.resize(document.PkFonts.size());
+      document.PkPaths[font] = document.PkReader.OpenedPath();
+      return document.PkReader.OpenedPath();
+    }
+    if (document.GeneratorRun) DocumentError(document, CannotLoad(path));
+    document.GeneratorRun = true;
+    if (RunPkGenerator(document) != 0) DocumentError(document, TMessage());
+  }
+}
+
+// Decodes the needed glyphs of one open PK file into the font's records.
+class TPkFileReader {
+ public:
+  TPkFileReader(TDviDocument& document, std::size_t font, std::string path)
+      : document_(document),
+        in_(document.PkReader),
+        path_(std::move(path)),
+        begin_(document.PkGlyphs.Begin(font)),
+        count_(document.PkGlyphs.CountOf(font)),
+        widthFactor_(WidthFactor(document, font)) {
+    for (std::uint32_t k = 0; k < count_; ++k) loaded_ += !Record(k).bitmap.empty();
+  }
+
+  void Read() {
+    ReadPreamble();
+    for (;;) {
+      const std::uint8_t flag = in_.ReadByte();
+      if (flag < pk_op::Xxx1) {
+        LoadCharacter(ReadPacketHeader(document_, flag));
+        if (loaded_ == count_) break;  // the rest of the file is not read
+      } else if (!Command(flag)) {
+        return;
+      }
+    }
+    in_.Close();
+  }
+
+ private:
+  TPkGlyph& Record(std::uint32_t k) { return document_.PkGlyphs.glyphs[begin_ + k]; }
+  [[noreturn]] void Reject(const TMessage& text) { RejectPkFile(document_, path_, text); }
+
+  // No-ops, then pre, the id, the comment and four unused numbers.
+  void ReadPreamble() {
+    std::uint8_t byte = in_.ReadByte();
+    while (byte == pk_op::NoOp) byte = in_.ReadByte();
+    if (byte != pk_op::Pre) Reject(InvalidPkFile);
+    if (in_.ReadByte() != pk_op::Id) Reject(InvalidPkId);
+    in_.Skip(in_.ReadByte());
+    in_.Skip(16);  // design size, checksum, hppp, vppp
+  }
+
+  // A command other than a character packet; false after post.
+  bool Command(std::uint8_t flag) {
+    if (flag <= pk_op::Xxx4) {
+      in_.Skip(in_.ReadUnsigned(flag - pk_op::Xxx1 + 1));
+    } else if (flag == pk_op::Yyy) {
+      in_.Skip(4);
+    } else if (flag == pk_op::Post) {
+      in_.Close();
+      if (loaded_ < count_) Reject(UndefinedCharacters);
+      return false;
+    } else if (flag != pk_op::NoOp) {
+      Reject(InvalidPkCommand);
+    }
+    return true;
+  }
+
+  // The record for `code` still without a bitmap, searched from where the
+  // last one was found and wrapping around once; -1 when there is none.
+  std::int64_t FindNeeded(std::uint8_t code) {
+    for (std::uint32_t step = 0; step < count_; ++step) {
+      const std::uint32_t k = (next_ + step) % count_;
+      if (Record(k).code == code && Record(k).bitmap.empty()) return k;
+    }
+    return -1;
+  }
+
+  void LoadCharacter(const TPkPacket& packet) {
+    // A negative length would seek backwards and could loop for ever.
+    if (packet.rasterLength < 0) Reject(InvalidPkFile);
+    const std::int64_t rasterEnd = packet.rasterStart + packet.rasterLength;
+    const std::int64_t found = FindNeeded(packet.code);
+    if (found < 0) {
+      in_.Seek(rasterEnd);
+      return;
+    }
+    next_ = std::uint32_t(found);
+    const int width = std::max<int>(packet.width, 1);
+    const int height = std::max<int>(packet.height, 1);
+    ReserveGlyphBuffer(document_, std::max(GlyphBytes(width, height), GlyphBytes(height, width)));
+    int error = 0;
+    if (packet.width > 0 && packet.height > 0) {
+      error = UnpackPkRaster(in_, std::uint16_t(packet.rasterLength), packet.dynF, packet.blackFirst, packet.width,
+                             packet.height, document_.GlyphBuffer.data());
+    } else {
+      std::memset(document_.GlyphBuffer.data(), 0, GlyphBytes(width, height));
+    }
+    in_.Seek(rasterEnd);
+    TPkGlyph& record = Record(next_);
+    record.bitmap = CopyGlyph(document_, width, height);
+    record.width = std::uint16_t(width);
+    record.height = std::uint16_t(height);
+    record.hoff = packet.hoff;
+    record.voff = packet.voff;
+    record.advance = RoundLong(double(packet.tfm) * widthFactor_);
+    if (error != 0)
+      Reject(FormatPair("字库数据错, 错误码=%d", "failed to unpack the character. Error code=%d", error));
+    ++loaded_;
+  }
+
+  TDviDocument& document_;
+  TByteReader& in_;
+  const std::string path_;
+  const std::uint32_t begin_, count_;  // the font's records in PkGlyphs
+  const double widthFactor_;           // DVI units per TFM width unit
+  std::uint32_t next_ = 0;             // where the next search starts
+  std::uint32_t loaded_ = 0;           // records with a bitmap
+};
+
+}  // namespace
+
+bool IsSafePkFontName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+std::string PkFilePath(const std::string& expandedTemplate, int dpi, const std::string& name) {
+  return ExpandPkTemplate(expandedTemplate, dpi) + "/" + name + ".PK";
+}
+
+bool LiesInPkTree(const std::string& expandedTemplate, const std::string& path) {
+  const std::size_t place = FindDpiPlace(expandedTemplate);
+  const std::size_t slash = path.rfind('/');
+  if (place == std::string::npos || slash == std::string::npos) return false;
+  if (!IsSafePkFontName(path.substr(slash + 1))) return false;
+  const std::string dir = path.substr(0, slash);
+  const std::string prefix = expandedTemplate.substr(0, place);
+  const std::string suffix = expandedTemplate.substr(place + 2);
+  if (dir.size() <= prefix.size() + suffix.size()) return false;
+  if (dir.compare(0, prefix.size(), prefix) != 0) return false;
+  if (dir.compare(dir.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  std::string dpi = dir.substr(prefix.size(), dir.size() - prefix.size() - suffix.size());
+  if (dpi[0] == '-') dpi.erase(0, 1);
+  return !dpi.empty() && std::all_of(dpi.begin(), dpi.end(), IsDigit);
+}
+
+void RejectPkFile(TDviDocument& document, const std::string& path, const TMessage& text) {
+  document.PkReader.Close();
+  const bool deleted = LiesInPkTree(document.ExpandedPkTemplate, path) && ::unlink(path.c_str()) == 0;
+  // The frame is English in both languages.
+  auto notice = [&](const std::string& reason) {
+    return deleted ? Format("%s.\n\"%s\" deleted.\nPlease reopen the DVI file.", reason.c_str(), path.c_str())
+                   : Format("%s.\n\"%s\"", reason.c_str(), path.c_str());
+  };
+  DocumentError(document, TMessage(notice(text.chinese), notice(text.english)));
+}
+
+void LoadPkFont(TDviDocument& document, std::size_t font) {
+  if (font >= document.PkGlyphs.FontCount() || document.PkGlyphs.CountOf(font) == 0) return;
+  const std::int16_t dpi = FontDpi(document, font);
+  TakeBackPkGlyphs(document, font);
+  const auto begin = document.PkGlyphs.glyphs.begin() + document.PkGlyphs.Begin(font);
+  const auto end = document.PkGlyphs.glyphs.begin() + document.PkGlyphs.End(font);
+  if (std::all_of(begin, end, [](const TPkGlyph& record) { return !record.bitmap.empty(); })) return;
+  const std::string path = OpenPkFile(document, font, dpi);
+  try {
+    TPkFileReader(document, font, path).Read();
+  } catch (const TEndOfData& truncated) {
+    RejectPkFile(document, path, truncated.message);
+  }
+}
+
+}  // namespace zerevuviv

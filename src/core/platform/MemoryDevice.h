@@ -1,0 +1,54 @@
+// An image in memory as an output device: up to 256 colours, each pixel an
+// index into the image's colour list, starting white. It receives bands as
+// SetDIBitsToDevice would put them on the screen and writes itself as PNG
+// (8-bit grey when every colour is grey, otherwise 8-bit palette).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/OutputDevice.h"
+
+namespace zerevuviv {
+
+class TMemoryDevice : public TOutputDevice {
+ public:
+  static constexpr int MaxColors = 256;
+
+  // width x height pixels, both at least 0; numColors is what NumColors()
+  // reports (256 for an 8-bit display, 2 for a monochrome printer, -1 for
+  // true colour). Throws std::bad_alloc when the image cannot be held.
+  TMemoryDevice(int width, int height, int numColors = MaxColors);
+
+  int NumColors() const override { return numColors_; }
+  void SetDIBitsToDevice(int x, int y, int width, int height, int srcX, int srcY, int firstScan, int scanCount,
+                         const TDib& dib) override;
+  void DrawDottedFrame(int right, int bottom, TRgbColor pen) override;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  std::uint8_t Index(int x, int y) const { return pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)]; }
+  TRgbColor Color(int x, int y) const { return colors_[Index(x, y)]; }
+  const std::vector<TRgbColor>& Colors() const { return colors_; }
+  // Rows of Width() colour indexes, top row first.
+  const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+  bool IsGrey() const;
+
+  // The image as a PNG file in memory; empty when it could not be encoded.
+  std::vector<std::uint8_t> EncodePng() const;
+  // Writes the PNG file; on failure returns false with the reason in error.
+  bool WritePng(const std::string& path, std::string& error) const;
+
+ private:
+  // The index of a colour, added to the list while there is room, else the
+  // nearest colour already held.
+  std::uint8_t IndexOf(TRgbColor color);
+
+  int width_, height_, numColors_;
+  std::vector<TRgbColor> colors_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+}  // namespace zerevuviv

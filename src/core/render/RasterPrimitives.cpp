@@ -1,0 +1,295 @@
+#include "render/RasterPrimitives.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zerevuviv {
+
+// Bit counts built up two bits at a time: the counts of 00, 01, 10, 11 are
+// n, n + 1, n + 1, n + 2, and so on for each further pair of bits.
+#define ZEREVUVIV_B2(n) n, n + 1, n + 1, n + 2
+#define ZEREVUVIV_B4(n) ZEREVUVIV_B2(n), ZEREVUVIV_B2(n + 1), ZEREVUVIV_B2(n + 1), ZEREVUVIV_B2(n + 2)
+#define ZEREVUVIV_B6(n) ZEREVUVIV_B4(n), ZEREVUVIV_B4(n + 1), ZEREVUVIV_B4(n + 1), ZEREVUVIV_B4(n + 2)
+const std::uint16_t BitCountTable[256] = {ZEREVUVIV_B6(0), ZEREVUVIV_B6(1), ZEREVUVIV_B6(1), ZEREVUVIV_B6(2)};
+#undef ZEREVUVIV_B6
+#undef ZEREVUVIV_B4
+#undef ZEREVUVIV_B2
+
+namespace {
+
+using Int64 = std::int64_t;
+
+bool IsPixelDepth(int depth) { return depth == 1 || depth == 2 || depth == 4 || depth == 8; }
+
+// ORs 1 bits into row bits first .. last (inclusive, first <= last), whole
+// bytes at once.
+void SetBits(std::uint8_t* row, Int64 first, Int64 last) {
+  const Int64 firstByte = first >> 3, lastByte = last >> 3;
+  const std::uint8_t firstMask = std::uint8_t(0xFF >> (first & 7));
+  const std::uint8_t lastMask = std::uint8_t(0xFF << (7 - (last & 7)));
+  if (firstByte == lastByte) {
+    row[firstByte] |= firstMask & lastMask;
+    return;
+  }
+  row[firstByte] |= firstMask;
+  std::memset(row + firstByte + 1, 0xFF, std::size_t(lastByte - firstByte - 1));
+  row[lastByte] |= lastMask;
+}
+
+bool BitAt(const std::uint8_t* row, Int64 x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+
+// The first ink pixel at or after x, or end; whole blank bytes are skipped.
+Int64 NextInk(const std::uint8_t* row, Int64 x, Int64 end) {
+  while (x < end) {
+    if ((x & 7) == 0 && row[x >> 3] == 0) {
+      x += 8;
+      continue;
+    }
+    if (BitAt(row, x)) return x;
+    ++x;
+  }
+  return end;
+}
+
+// The first paper pixel at or after x, or end; whole solid bytes are skipped.
+Int64 NextPaper(const std::uint8_t* row, Int64 x, Int64 end) {
+  while (x < end) {
+    if ((x & 7) == 0 && row[x >> 3] == 0xFF) {
+      x += 8;
+      continue;
+    }
+    if (!BitAt(row, x)) return x;
+    ++x;
+  }
+  return end;
+}
+
+// Walks the cells of source pixels that successive scaled pixels cover,
+// with an incremental quotient and remainder instead of a division each.
+// Invariant: next * dstSize + remainder = (scaled index) * srcSize.
+class TCellWalk {
+ public:
+  TCellWalk(Int64 srcSize, Int64 dstSize, Int64 firstScaled)
+      : dstSize_(dstSize), quotient_(srcSize / dstSize), remainder_(srcSize % dstSize) {
+    next_ = firstScaled * srcSize / dstSize;
+    rest_ = firstScaled * srcSize - next_ * dstSize;
+  }
+
+  // The cell of the current scaled pixel: `begin` and `count` >= 1 source
+  // pixels (one pixel when enlarging); then steps to the next scaled pixel.
+  void Next(Int64& begin, Int64& count) {
+    Int64 end = next_ + quotient_;
+    rest_ += remainder_;
+    if (rest_ >= dstSize_) {
+      rest_ -= dstSize_;
+      ++end;
+    }
+    begin = next_;
+    count = end > next_ ? end - next_ : 1;
+    next_ = end;
+  }
+
+ private:
+  Int64 dstSize_, quotient_, remainder_;
+  Int64 next_ = 0, rest_ = 0;
+};
+
+// Narrows one axis of a scaled part so that it lies inside the scaled image
+// (0 .. scaledSize - 1) and its destination inside the bitmap.
+void ClipAxis(Int64& first, Int64& count, Int64& at, Int64 scaledSize, Int64 bitmapSize) {
+  if (first < 0) {
+    at -= first;
+    count += first;
+    first = 0;
+  }
+  if (at < 0) {
+    first -= at;
+    count += at;
+    at = 0;
+  }
+  count = std::min({count, scaledSize - first, bitmapSize - at});
+}
+
+void OrPixel(std::uint8_t* row, Int64 x, int depth, unsigned level) {
+  const Int64 bit = x * depth;
+  const int shift = 8 - depth - int(bit & 7);
+  row[bit >> 3] |= std::uint8_t(level << shift);
+}
+
+// One scaled row at depth > 1: each cell's share of ink, rounded up, as a level.
+void ScaleCells(const std::uint8_t* srcRow, std::size_t srcStride, int cellRows, int srcW, int dstW, Int64 x0,
+                Int64 cols, std::uint8_t* dstRow, Int64 dx, int depth) {
+  const Int64 maxLevel = (Int64(1) << depth) - 1;
+  TCellWalk cells(srcW, dstW, x0);
+  for (Int64 k = 0; k < cols; ++k) {
+    Int64 begin, width;
+    cells.Next(begin, width);
+    const Int64 ink = CountInk(srcRow, std::ptrdiff_t(srcStride), int(begin), int(width), cellRows);
+    if (ink == 0) continue;
+    const Int64 cell = width * cellRows;
+    const Int64 level = (2 * maxLevel * ink + 2 * cell - 1) / (2 * cell);
+    OrPixel(dstRow, dx + k, depth, unsigned(level));
+  }
+}
+
+Int64 FloorDiv8(Int64 v) { return v >= 0 ? v / 8 : -((-v + 7) / 8); }
+
+// The 8 source bits from bit q on (q relative to s, possibly negative);
+// bytes outside 0 .. lastByte read as 0.
+std::uint8_t SourceByteChecked(const std::uint8_t* s, Int64 q, Int64 lastByte) {
+  const Int64 byte = FloorDiv8(q);
+  const int r = int(q - byte * 8);
+  const unsigned high = byte >= 0 && byte <= lastByte ? s[byte] : 0;
+  const unsigned low = r != 0 && byte + 1 >= 0 && byte + 1 <= lastByte ? s[byte + 1] : 0;
+  return std::uint8_t(high << r | (r != 0 ? low >> (8 - r) : 0));
+}
+
+// ORs n >= 1 bits of s from bit srcBit on into d from bit dstBit on, whatever
+// the two offsets within their bytes.
+void OrBits(const std::uint8_t* s, Int64 srcBit, std::uint8_t* d, Int64 dstBit, Int64 n) {
+  s += srcBit >> 3;
+  d += dstBit >> 3;
+  const int srcOffset = int(srcBit & 7), dstOffset = int(dstBit & 7);
+  const Int64 lastSrcByte = (srcOffset + n - 1) >> 3;
+  const Int64 lastDstByte = (dstOffset + n - 1) >> 3;
+  const Int64 skew = srcOffset - dstOffset;  // source bit of destination bit 0
+  const std::uint8_t firstMask = std::uint8_t(0xFF >> dstOffset);
+  const std::uint8_t lastMask = std::uint8_t(0xFF << (7 - ((dstOffset + n - 1) & 7)));
+  if (lastDstByte == 0) {
+    d[0] |= SourceByteChecked(s, skew, lastSrcByte) & firstMask & lastMask;
+    return;
+  }
+  d[0] |= SourceByteChecked(s, skew, lastSrcByte) & firstMask;
+  // Every bit of the middle destination bytes is wanted, so both source
+  // bytes they draw from lie inside the source range.
+  const int r = int(skew & 7);
+  Int64 q = 8 + skew;
+  for (Int64 k = 1; k < lastDstByte; ++k, q += 8) {
+    const std::uint8_t* p = s + (q >> 3);
+    d[k] |= r == 0 ? p[0] : std::uint8_t(p[0] << r | p[1] >> (8 - r));
+  }
+  d[lastDstByte] |= SourceByteChecked(s, 8 * lastDstByte + skew, lastSrcByte) & lastMask;
+}
+
+}  // namespace
+
+std::uint32_t CountInk(const std::uint8_t* src, std::ptrdiff_t stride, int x0, int width, int rows) {
+  if (width <= 0 || rows <= 0 || x0 < 0) return 0;
+  const Int64 end = Int64(x0) + width;
+  Int64 b0 = x0 / 8;
+  const Int64 b1 = end / 8;
+  const int s = x0 % 8, t = int(end % 8);
+  const std::uint8_t lastMask = std::uint8_t((0xFF00 >> t) & 0xFF);
+  std::uint8_t firstMask = std::uint8_t(0xFF >> s);
+  bool maskedFirst = s != 0;
+  bool maskedLast = t != 0;
+  if (s != 0 && b1 == b0) {  // starts and ends in one byte
+    firstMask &= lastMask;
+    maskedLast = false;
+  }
+  std::uint32_t count = 0;
+  const std::uint8_t* row = src;
+  for (int y = 0; y < rows; ++y, row += stride) {
+    Int64 b = b0;
+    if (maskedFirst) count += BitCountTable[row[b++] & firstMask];
+    for (; b < b1; ++b) count += BitCountTable[row[b]];
+    if (maskedLast) count += BitCountTable[row[b1] & lastMask];
+  }
+  return count;
+}
+
+void ScaleRow(const std::uint8_t* srcRow, int srcW, std::uint8_t* dstRow, int dstW, int firstCol, int lastCol,
+              int dstBit) {
+  if (srcW <= 0 || dstW <= 0 || firstCol < 0 || lastCol < firstCol) return;
+  const Int64 a0 = Int64(firstCol) * srcW / dstW;
+  const Int64 a1 = std::min<Int64>(srcW - 1, (Int64(lastCol) * srcW + dstW - 1) / dstW);
+  const Int64 half = srcW / 2;
+  // Invariant: every run of ink starting before a has been mapped.
+  for (Int64 a = NextInk(srcRow, a0, a1 + 1); a <= a1; a = NextInk(srcRow, a, a1 + 1)) {
+    const Int64 b = NextPaper(srcRow, a, a1 + 1);  // the run is a .. b - 1
+    const Int64 first = std::clamp<Int64>((Int64(dstW) * a + half) / srcW, firstCol, lastCol);
+    const Int64 last = std::clamp<Int64>((Int64(dstW) * (b - 1) + half) / srcW, firstCol, lastCol);
+    SetBits(dstRow, first - firstCol + dstBit, last - firstCol + dstBit);
+    a = b;
+  }
+}
+
+int ScaleBitmap(const std::uint8_t* src, int srcW, int srcH, int firstRow, int lastRow, int dstW, int dstH, int x0,
+                int y0, int cols, int rows, std::uint8_t* dst, int dx, int dy, int dstBitmapW, int dstBitmapH,
+                int depth) {
+  if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || dstBitmapW <= 0 || dstBitmapH <= 0) return 0;
+  if (!IsPixelDepth(depth)) return 0;
+  Int64 firstCol = x0, colCount = cols, atX = dx;
+  Int64 firstScaledRow = y0, rowCount = rows, atY = dy;
+  ClipAxis(firstCol, colCount, atX, dstW, dstBitmapW);
+  ClipAxis(firstScaledRow, rowCount, atY, dstH, dstBitmapH);
+  if (colCount <= 0 || rowCount <= 0) return 0;
+
+  const std::size_t srcStride = (std::size_t(srcW) + 7) / 8;
+  const std::size_t dstStride = DibRowBytes(dstBitmapW, depth);
+  TCellWalk rowCells(srcH, dstH, firstScaledRow);
+  for (Int64 m = 0; m < rowCount; ++m) {
+    Int64 i, count;
+    rowCells.Next(i, count);  // source rows i .. i + count - 1
+    if (i < firstRow || i + count - 1 > lastRow) return 1;
+    const std::uint8_t* srcRow = src + std::size_t(i - firstRow) * srcStride;
+    std::uint8_t* dstRow = dst + std::size_t(dstBitmapH - 1 - (atY + m)) * dstStride;
+    if (depth == 1) {
+      for (Int64 k = 0; k < count; ++k)
+        ScaleRow(srcRow + std::size_t(k) * srcStride, srcW, dstRow, dstW, int(firstCol),
+                 int(firstCol + colCount - 1), int(atX));
+    } else {
+      ScaleCells(srcRow, srcStride, int(count), srcW, dstW, firstCol, colCount, dstRow, atX, depth);
+    }
+  }
+  return 0;
+}
+
+void OrBlit(const std::uint8_t* src, int srcW, int srcH, int srcDepth, int sx, int sy, int w, int h, int srcAlign,
+            bool srcBottomUp, std::uint8_t* dst, int dx, int dy, int dstW, int dstH, int dstDepth, int dstAlign,
+            bool dstBottomUp) {
+  if (src == nullptr || dst == nullptr || srcDepth != dstDepth || srcDepth <= 0 || srcAlign <= 0 || dstAlign <= 0)
+    return;
+  if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) return;
+  const Int64 depth = srcDepth;
+  const Int64 srcStride = (srcW * depth + srcAlign * 8 - 1) / (srcAlign * 8) * srcAlign;
+  const Int64 dstStride = (dstW * depth + dstAlign * 8 - 1) / (dstAlign * 8) * dstAlign;
+
+  Int64 x = std::max(sx, 0), y = std::max(sy, 0), width = w, height = h, toX = dx, toY = dy;
+  width = std::min<Int64>(width, srcW - x);
+  height = std::min<Int64>(height, srcH - y);
+  if (toX < 0) {
+    x -= toX;
+    width += toX;
+    toX = 0;
+  }
+  width = std::min<Int64>(width, dstW - toX);
+  if (toY < 0) {
+    y -= toY;
+    height += toY;
+    toY = 0;
+  }
+  height = std::min<Int64>(height, dstH - toY);
+  if (width <= 0 || height <= 0) return;
+
+  for (Int64 row = 0; row < height; ++row) {
+    const Int64 srcRow = srcBottomUp ? srcH - 1 - (y + row) : y + row;
+    const Int64 dstRow = dstBottomUp ? dstH - 1 - (toY + row) : toY + row;
+    OrBits(src + srcRow * srcStride, x * depth, dst + dstRow * dstStride, toX * depth, width * depth);
+  }
+}
+
+void FillBandRect(const TBand& band, int w, int h, int x, int y) {
+  if (!band.Active() || !IsPixelDepth(band.depth)) return;
+  const Int64 right = std::min<Int64>(band.right, Int64(band.left) + band.bitmapWidth);
+  const Int64 x0 = std::max(x, band.left), x1 = std::min<Int64>(Int64(x) + w - 1, right - 1);
+  const Int64 y0 = std::max(y, band.top), y1 = std::min<Int64>(Int64(y) + h - 1, band.bottom - 1);
+  if (x1 < x0 || y1 < y0) return;
+  const std::size_t stride = DibRowBytes(band.bitmapWidth, band.depth);
+  const Int64 firstBit = (x0 - band.left) * band.depth;
+  const Int64 lastBit = (x1 - band.left + 1) * band.depth - 1;
+  for (Int64 row = y0; row <= y1; ++row)
+    SetBits(band.bits + std::size_t(band.bottom - 1 - row) * stride, firstBit, lastBit);
+}
+
+}  // namespace zerevuviv

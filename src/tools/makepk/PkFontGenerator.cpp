@@ -1,0 +1,206 @@
+#include "PkFontGenerator.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "MetafontModes.h"
+#include "PkMaker.h"
+#include "dvi/DocumentError.h"
+#include "dvi/DocumentOpening.h"
+#include "fonts/FontLoading.h"
+#include "fonts/PkFont.h"
+#include "platform/FileAccess.h"
+#include "platform/HeadlessPlatform.h"
+
+namespace zerevuviv {
+
+namespace {
+
+struct TFontNeed {
+  std::string name;     // as the document names it (area and name joined)
+  int dpi = 0;          // FontDpi
+  TMessage problem;     // why the font is still missing, once known
+  std::string details;  // what mktexpk said about it
+};
+
+// Messages on stdout (unless quiet) and problems on stderr, in the chosen language.
+class TOutput {
+ public:
+  TOutput(bool chinese, bool quiet) : chinese_(chinese), quiet_(quiet) {}
+  bool Chinese() const { return chinese_; }
+  void Note(const TMessage& message) const {
+    if (quiet_) return;
+    std::printf("makepk: %s\n", message.Text(chinese_).c_str());
+    std::fflush(stdout);
+  }
+  void Problem(const std::string& text) const {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  bool chinese_, quiet_;
+};
+
+// A name from the document as it may be shown on a terminal: control and
+// non-ASCII bytes as \xNN.
+std::string Printable(const std::string& name) {
+  std::string shown;
+  for (unsigned char c : name) {
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      shown += static_cast<char>(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+std::string DefaultPkTemplate() { return ProgramDirOf(IdentityProgramPath()) + "PIXEL/DPI$d"; }
+
+bool PkFileExists(const std::string& expandedTemplate, const TFontNeed& need) {
+  for (int dpi = need.dpi - 1; dpi <= need.dpi + 1; ++dpi) {
+    if (!ResolveFileName(PkFilePath(expandedTemplate, dpi, need.name)).empty()) return true;
+  }
+  return false;
+}
+
+// The document's PK fonts, each name and dpi once (the Chinese fonts and
+// ccdummy are not among them). false when the document cannot be read; the
+// reason has been shown.
+bool ReadFontNeeds(TViewerOptions& options, const std::string& document, std::vector<TFontNeed>& needs) {
+  THeadlessPlatform platform;
+  TMessenger messenger(platform, options);
+  TDviDocument dvi(options, messenger, IdentityProgramPath());
+  if (OpenDocument(dvi, document) != 0) return false;
+  std::set<std::pair<std::string, int>> seen;
+  for (std::size_t font = 0; font < dvi.PkFonts.size(); ++font) {
+    TFontNeed need;
+    need.name = dvi.PkFonts[font].name;
+    need.dpi = FontDpi(dvi, font);
+    if (seen.insert({need.name, need.dpi}).second) needs.push_back(need);
+  }
+  CloseDocument(dvi);
+  platform.FinishProgressLine();
+  return true;
+}
+
+// FontDpi clamps to 16 bits, so its largest value stands for any larger one.
+bool DpiInRange(int dpi) { return dpi >= 1 && dpi < std::numeric_limits<std::int16_t>::max(); }
+
+// The fonts that may be handed to mktexpk; the others get their problem.
+std::vector<TFontNeed*> Makeable(const std::vector<TFontNeed*>& missing) {
+  std::vector<TFontNeed*> makeable;
+  for (TFontNeed* need : missing) {
+    if (!IsHarmlessFontName(need->name))
+      need->problem = TMessage("字库名不能用作文件名, 拒绝生成", "the font name is refused as a file name");
+    else if (!DpiInRange(need->dpi))
+      need->problem = TMessage("分辨率超出范围", "the resolution is out of range");
+    else
+      makeable.push_back(need);
+  }
+  return makeable;
+}
+
+void MakeFonts(const TViewerOptions& options, bool quiet, const TOutput& output, const std::vector<TFontNeed*>& missing) {
+  const std::vector<TFontNeed*> makeable = Makeable(missing);
+  if (makeable.empty()) return;
+  const std::string mktexpk = FindOnPath("mktexpk");
+  TPkMaker maker(mktexpk, quiet);
+  TMessage problem;
+  if (mktexpk.empty())
+    problem = TMessage("在PATH中找不到mktexpk (TeX Live)", "mktexpk (TeX Live) not found on PATH");
+  else
+    maker.Prepare(problem);
+  if (!problem.Empty()) {
+    for (TFontNeed* need : makeable) need->problem = problem;
+    return;
+  }
+  const std::string expandedTemplate = ExpandedPkTemplateOf(options.PkPathTemplate);
+  const TMetafontMode& mode = MetafontModeFor(options.ResX);
+  for (TFontNeed* need : makeable) {
+    if (InterruptRequested()) {
+      need->problem = TMessage("被中断", "interrupted");
+      continue;
+    }
+    const std::string magnification = MetafontMagnification(need->dpi, mode.base);
+    output.Note(FormatPair("生成 %s, %d dpi (mode %s, mag %s) ...", "making %s at %d dpi (mode %s, mag %s) ...",
+                           need->name.c_str(), need->dpi, mode.name, magnification.c_str()));
+    const TMadeFont made = maker.Make(need->name, need->dpi, mode);
+    if (!made.made) {
+      need->problem = made.problem;
+      need->details = made.details;
+      continue;
+    }
+    const std::string target = PkFilePath(expandedTemplate, need->dpi, need->name);
+    if (InstallPkFile(made.pkFile, target, need->problem))
+      output.Note(FormatPair("已生成 %s", "made %s", target.c_str()));
+  }
+}
+
+void ReportMissing(const TOutput& output, const std::vector<const TFontNeed*>& absent) {
+  std::string text = output.Chinese() ? "makepk: 无法生成以下PK字库:\n" : "makepk: could not make these PK fonts:\n";
+  for (const TFontNeed* need : absent) {
+    const std::string& why = need->problem.Text(output.Chinese());
+    text += Format(output.Chinese() ? "  %s, %d dpi: %s\n" : "  %s at %d dpi: %s\n", Printable(need->name).c_str(),
+                   need->dpi, why.c_str());
+    text += need->details;
+  }
+  output.Problem(text);
+}
+
+}  // namespace
+
+bool IsHarmlessFontName(const std::string& name) {
+  if (!IsSafePkFontName(name) || name[0] == '-') return false;
+  for (char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '_' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+int GenerateMissingPkFonts(const TMakepkArguments& arguments) {
+  InstallInterruptHandlers();
+  TViewerOptions options;
+  options.Chinese = arguments.english ? 0 : 1;
+  options.ResX = arguments.resX;
+  options.ResY = arguments.resY;
+  options.MagOverride = arguments.magnification;
+  options.PkPathTemplate = arguments.pkTemplate.empty() ? DefaultPkTemplate() : arguments.pkTemplate;
+  const TOutput output(options.Chinese != 0, arguments.quiet);
+
+  std::vector<TFontNeed> needs;
+  if (!ReadFontNeeds(options, arguments.document, needs)) return 1;
+  const std::string expandedTemplate = ExpandedPkTemplateOf(options.PkPathTemplate);
+  std::vector<TFontNeed*> missing;
+  for (TFontNeed& need : needs) {
+    if (!PkFileExists(expandedTemplate, need)) missing.push_back(&need);
+  }
+  if (!missing.empty()) MakeFonts(options, arguments.quiet, output, missing);
+
+  // Judge by what exists now, whatever the runs reported.
+  std::vector<const TFontNeed*> absent;
+  for (TFontNeed* need : missing) {
+    if (PkFileExists(expandedTemplate, *need)) continue;
+    if (need->problem.Empty()) need->problem = TMessage("生成后仍找不到", "still not found after making it");
+    absent.push_back(need);
+  }
+  if (!absent.empty()) {
+    ReportMissing(output, absent);
+    return 1;
+  }
+  output.Note(FormatPair("共 %d 个PK字库 (\"%s\") 都已存在, 新生成 %d 个", "all %d PK fonts of \"%s\" exist (%d made now)",
+                         int(needs.size()), arguments.document.c_str(), int(missing.size())));
+  return 0;
+}
+
+}  // namespace zerevuviv

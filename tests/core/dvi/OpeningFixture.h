@@ -1,0 +1,47 @@
+// A document with a scripted platform, and files for it in a fresh directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dvi/DocumentError.h"
+#include "dvi/DocumentOpening.h"
+#include "dvi/DviDocument.h"
+#include "messages/Messenger.h"
+#include "options/ViewerOptions.h"
+#include "support/DviWriter.h"
+#include "support/ScriptedPlatform.h"
+#include "support/TempDir.h"
+
+namespace zerevuviv {
+
+class OpeningFixture : public ::testing::Test {
+ protected:
+  int Open(const std::vector<std::uint8_t>& bytes, const std::string& name = "doc.dvi") {
+    return OpenDocument(document, dir.Write(name, bytes));
+  }
+  // The text of the only error box shown since the last Clear().
+  std::string OnlyError() const {
+    if (platform.Boxes().size() != 1) return "<" + std::to_string(platform.Boxes().size()) + " boxes>";
+    return platform.Boxes().front().text;
+  }
+  void ExpectClosed() const {
+    EXPECT_FALSE(document.IsOpen);
+    EXPECT_FALSE(document.Reader.IsOpen());
+    EXPECT_TRUE(document.Pages.empty());
+    EXPECT_TRUE(document.PkFonts.empty());
+    EXPECT_TRUE(document.CcFonts.empty());
+    EXPECT_TRUE(document.ZitiSlots.empty());
+    EXPECT_EQ(document.PageCount, 0);
+  }
+
+  TViewerOptions options;
+  ScriptedPlatform platform;
+  TMessenger messenger{platform, options};
+  TDviDocument document{options, messenger};
+  TempDir dir;
+};
+
+}  // namespace zerevuviv

@@ -1,0 +1,26 @@
+// Runs a program for a test and captures what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zerevuviv::test {
+
+struct ProcessResult {
+  int exitCode = -1;  // -1 when it could not be run or died from a signal
+  std::string out;
+  std::string err;
+};
+
+// argv[0] is looked up on PATH. `environment` entries "NAME=value" are added
+// to (or replace in) the current environment; `workingDir` empty keeps ours.
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
+                         const std::string& workingDir = std::string());
+
+// True when `program` is found on PATH.
+bool HaveProgram(const std::string& program);
+
+// The directory of the built programs.
+std::string BinDir();
+
+}  // namespace zerevuviv::test
