@@ -169,6 +169,14 @@ DviWriter& DviWriter::PostPost(std::optional<std::int32_t> postPointer, std::uin
   return *this;
 }
 
+namespace {
+
+void DefineFont(DviWriter& w, const DviFont& f) {
+  w.FontDef(f.number, f.name, f.checksum, f.scale, f.designSize, UnsignedBytes(f.number));
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> MakeDvi(const std::vector<DviWriter::Counters>& pages, const std::vector<DviFont>& fonts,
                                   std::uint32_t mag, const std::string& comment) {
   DviWriter w;
@@ -176,13 +184,13 @@ std::vector<std::uint8_t> MakeDvi(const std::vector<DviWriter::Counters>& pages,
   for (std::size_t i = 0; i < pages.size(); ++i) {
     w.BeginPage(pages[i]);
     if (i == 0) {
-      for (const DviFont& f : fonts) w.FontDef(f.number, f.name, f.checksum, f.scale, f.designSize, UnsignedBytes(f.number));
+      for (const DviFont& f : fonts) DefineFont(w, f);
     }
     if (!fonts.empty()) w.FontNum(fonts.front().number).SetChar('A');
     w.EndPage();
   }
   w.Postamble();
-  for (const DviFont& f : fonts) w.FontDef(f.number, f.name, f.checksum, f.scale, f.designSize, UnsignedBytes(f.number));
+  for (const DviFont& f : fonts) DefineFont(w, f);
   w.PostPost();
   return w.Bytes();
 }

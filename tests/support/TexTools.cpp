@@ -1,5 +1,6 @@
 #include "support/TexTools.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -60,6 +61,174 @@ TfmFacts RunTftopl(const std::string& fontName) {
   facts.designSizePoints = std::stod(m[1]);
   facts.ok = true;
   return facts;
+}
+
+}  // namespace zerevuviv::test
+
+namespace zerevuviv::test {
+
+namespace {
+
+// Paints the run list of one character into rows of '*' and '.'.
+bool PaintRuns(const std::string& runs, PktypeGlyph& glyph, std::string& error) {
+  glyph.rows.assign(std::size_t(glyph.height), std::string());
+  std::string row;
+  std::size_t rowsDone = 0;
+  int repeat = 0;
+  std::size_t i = 0;
+  auto number = [&](std::size_t& at) {
+    int n = 0;
+    while (at < runs.size() && std::isdigit(static_cast<unsigned char>(runs[at]))) n = n * 10 + (runs[at++] - '0');
+    return n;
+  };
+  // Invariant: row holds the pixels of row rowsDone painted so far.
+  while (i < runs.size()) {
+    const char c = runs[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
+    if (c == '[') {
+      ++i;
+      repeat = number(i);
+      ++i;  // ']'
+      continue;
+    }
+    const bool white = c == '(';
+    if (white) ++i;
+    int run = number(i);
+    if (white) ++i;  // ')'
+    while (run > 0) {
+      const int room = glyph.width - int(row.size());
+      const int take = run < room ? run : room;
+      row.append(std::size_t(take), white ? '.' : '*');
+      run -= take;
+      if (int(row.size()) == glyph.width) {
+        for (int k = 0; k <= repeat; ++k) {
+          if (rowsDone >= glyph.rows.size()) {
+            error = "runs past the last row of character " + std::to_string(glyph.code);
+            return false;
+          }
+          glyph.rows[rowsDone++] = row;
+        }
+        row.clear();
+        repeat = 0;
+      }
+    }
+  }
+  if (rowsDone != glyph.rows.size()) error = "rows missing in character " + std::to_string(glyph.code);
+  return error.empty();
+}
+
+}  // namespace
+
+PktypeReport RunPktype(const std::string& pkPath, const std::string& fontName, int dpi) {
+  PktypeReport report;
+  char scratch[] = "/tmp/zerevuviv-pktype-XXXXXX";
+  if (!mkdtemp(scratch)) {
+    report.error = "no scratch directory";
+    return report;
+  }
+  const std::string kpseName = fontName + "." + std::to_string(dpi) + "pk";
+  RunProcess({"cp", pkPath, std::string(scratch) + "/" + kpseName});
+  const ProcessResult result = RunProcess({"pktype", kpseName}, {}, scratch);
+  RunProcess({"rm", "-rf", scratch});
+  if (result.exitCode != 0) {
+    report.error = "pktype failed: " + result.err;
+    return report;
+  }
+  const std::regex header(R"(Character = (\d+)\s+Packet length)");
+  const std::regex dynamic(R"(Dynamic packing variable = (\d+))");
+  const std::regex tfm(R"(TFM width = (-?\d+))");
+  const std::regex size(R"(Height = (\d+)\s+Width = (\d+)\s+X-offset = (-?\d+)\s+Y-offset = (-?\d+))");
+  std::istringstream lines(result.out);
+  std::string line;
+  PktypeGlyph glyph;
+  std::string runs;
+  bool inGlyph = false;
+  int dynF = 0;
+  auto finish = [&]() {
+    if (!inGlyph) return true;
+    inGlyph = false;
+    if (dynF == 14) {
+      report.error = "raw rasters are not decoded from pktype's text";
+      return false;
+    }
+    if (glyph.width == 0 || glyph.height == 0) {
+      glyph.rows.assign(std::size_t(glyph.height), std::string(std::size_t(glyph.width), '.'));
+    } else if (!PaintRuns(runs, glyph, report.error)) {
+      return false;
+    }
+    report.glyphs.push_back(glyph);
+    return true;
+  };
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    if (std::regex_search(line, m, header)) {
+      if (!finish()) return report;
+      glyph = PktypeGlyph();
+      glyph.code = std::stoi(m[1]);
+      runs.clear();
+      inGlyph = true;
+    } else if (!inGlyph) {
+      continue;
+    } else if (std::regex_search(line, m, dynamic)) {
+      dynF = std::stoi(m[1]);
+    } else if (std::regex_search(line, m, size)) {
+      glyph.height = std::stoi(m[1]);
+      glyph.width = std::stoi(m[2]);
+      glyph.hoff = std::stoi(m[3]);
+      glyph.voff = std::stoi(m[4]);
+      if (std::regex_search(line, m, tfm)) glyph.tfmWidth = std::stoll(m[1]);
+    } else if (std::regex_search(line, m, tfm)) {
+      glyph.tfmWidth = std::stoll(m[1]);
+    } else if (line.find("Postamble") != std::string::npos || line.find("Special") != std::string::npos) {
+      if (!finish()) return report;
+    } else {
+      runs += line;
+      runs += ' ';
+    }
+  }
+  finish();
+  return report;
+}
+
+std::vector<std::vector<DvitypeChar>> RunDvitypeCharacters(const std::string& dviPath) {
+  std::vector<std::vector<DvitypeChar>> pages;
+  const ProcessResult result = RunProcess({"dvitype", "-output-level=4", dviPath});
+  if (result.exitCode != 0) return pages;
+  // "166: setchar72 h:=5046272+491521=5537793, hh:=351", "... set1 200 h:=...",
+  // "... put1 65 h:=5046272", "v:=0+41484288=41484288", "level 0:(h=0,v=0,...",
+  // "fntnum23 current font is cmr10", "fnt1 200 current font is ..."
+  const std::regex set(R"(: (?:setchar(\d+)|set1 (\d+)|put1 (\d+)) h:=(-?\d+))");
+  const std::regex vMove(R"(v:=(-?\d+)[-+]\d+=(-?\d+))");
+  const std::regex level(R"(level \d+:\(h=(-?\d+),v=(-?\d+),)");
+  const std::regex font(R"(: (?:fntnum(\d+)|fnt\d (\d+)) current font)");
+  std::istringstream lines(result.out);
+  std::string line;
+  std::int32_t v = 0;
+  int current = 0;
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    if (line.find("beginning of page") != std::string::npos) {
+      pages.emplace_back();
+      v = 0;
+    } else if (std::regex_search(line, m, set)) {
+      DvitypeChar c;
+      c.code = std::stoi(m[1].matched ? m[1].str() : m[2].matched ? m[2].str() : m[3].str());
+      c.h = std::int32_t(std::stol(m[4]));
+      c.v = v;
+      c.font = current;
+      if (!pages.empty()) pages.back().push_back(c);
+    } else if (std::regex_search(line, m, vMove)) {
+      v = std::int32_t(std::stol(m[2]));
+    } else if (std::regex_search(line, m, level)) {
+      v = std::int32_t(std::stol(m[2]));
+    } else if (std::regex_search(line, m, font)) {
+      current = std::stoi(m[1].matched ? m[1].str() : m[2].str());
+    }
+  }
+  return pages;
 }
 
 }  // namespace zerevuviv::test

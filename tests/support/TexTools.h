@@ -40,4 +40,32 @@ struct TfmFacts {
 // The checksum and design size of a TeX font's TFM file, from tftopl.
 TfmFacts RunTftopl(const std::string& fontName);
 
+// One character as pktype prints it, decoded into rows of '*' (ink) and '.'.
+struct PktypeGlyph {
+  int code = 0;
+  int width = 0, height = 0;
+  int hoff = 0, voff = 0;
+  std::int64_t tfmWidth = 0;
+  std::vector<std::string> rows;
+};
+struct PktypeReport {
+  std::vector<PktypeGlyph> glyphs;
+  std::string error;  // empty when pktype ran and its output was understood
+};
+
+// Runs pktype on a PK file (copied to kpathsea's name <font>.<dpi>pk in a
+// scratch directory first) and decodes its run lists: black runs bare, white
+// runs in parentheses, repeat counts in brackets.
+PktypeReport RunPktype(const std::string& pkPath, const std::string& fontName, int dpi);
+
+// What dvitype reports about the characters of a page: the DVI position
+// before each set/put command and the font in force.
+struct DvitypeChar {
+  std::int32_t h = 0, v = 0;  // DVI units
+  int font = 0;               // DVI font number
+  int code = 0;
+};
+// The characters of every page, in order (dvitype at output level 4).
+std::vector<std::vector<DvitypeChar>> RunDvitypeCharacters(const std::string& dviPath);
+
 }  // namespace zerevuviv::test

@@ -21,10 +21,9 @@ inline std::size_t GlyphBytes(int width, int height) { return GlyphRowBytes(widt
 // renderer only, never moved between records.
 struct TScaledImage {
   std::int16_t width = 0, height = 0;   // view pixels
-  std::int16_t hoff = 0, voff = 0;      // reference point in view pixels
   int depth = 1;                        // bits per pixel: 1, 4 or 8
-  int rowBytes = 0;
-  std::vector<std::uint8_t> pixels;     // top row first
+  int rowBytes = 0;                     // padded to 4 bytes
+  std::vector<std::uint8_t> pixels;     // bottom row first
 };
 
 struct TPkGlyph {

@@ -55,13 +55,14 @@ TEST_F(InterpreterTest, RulesAreRoundedUpAndStandOnTheReferenceRow) {
   struct Case {
     std::int32_t a, b;  // DVI units
     int width, height, y, base;
+    int secondX;  // after set_rule moved h by b
   };
   const std::vector<Case> cases = {
-      {1, 1, 1, 1, 50, 0},                    // one DVI unit is one pixel
-      {3 * Px, 5 * Px, 5, 3, 48, 2},          // exact sizes
-      {3 * Px + 1, 5 * Px - 999, 5, 4, 47, 3},  // any fraction raises
-      {0, 4 * Px, 4, 0, 51, -1},              // still an item, drawing nothing
-      {-2 * Px, 4 * Px, 4, -2, 53, -3},
+      {1, 1, 1, 1, 50, 0, 7},                     // one DVI unit is one pixel
+      {3 * Px, 5 * Px, 5, 3, 48, 2, 12},          // exact sizes
+      {3 * Px + 1, 4 * Px + 1, 5, 4, 47, 3, 11},  // any fraction raises
+      {0, 4 * Px, 4, 0, 51, -1, 11},              // still an item, drawing nothing
+      {-2 * Px, 4 * Px, 4, -2, 53, -3, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a);
@@ -75,10 +76,9 @@ TEST_F(InterpreterTest, RulesAreRoundedUpAndStandOnTheReferenceRow) {
     ASSERT_EQ(InterpretPage(document, 0), 0);
     const std::vector<TDisplayItem> items = Items();
     ASSERT_EQ(items.size(), 4u);
-    const int secondX = 7 + ScaleToPixels(c.b, ScaleRound, document.FixedX);
     ExpectItem(items[0], ItemRule, 7, c.y, c.width, c.height, c.base);
-    ExpectItem(items[1], ItemRule, secondX, c.y, c.width, c.height, c.base);
-    ExpectItem(items[2], ItemRule, secondX, c.y, c.width, c.height, c.base);
+    ExpectItem(items[1], ItemRule, c.secondX, c.y, c.width, c.height, c.base);
+    ExpectItem(items[2], ItemRule, c.secondX, c.y, c.width, c.height, c.base);
   }
 }
 
@@ -87,7 +87,7 @@ TEST_F(InterpreterTest, MovementsSpacingsAndStackKeepDviUnits) {
               w.Right(5 * Px, 4).W(2 * Px, 2).W0();  // h = 9 px
               w.X(Px, 3).X0();                       // h = 11 px
               w.Right(-3 * Px, 2);                   // 2-byte negative: h = 8 px
-              w.Down(3 * Px, 1).Y(Px, 4).Y0();       // v = 5 px
+              w.Down(3 * Px, 2).Y(Px, 4).Y0();       // v = 5 px
               w.Z(2 * Px, 2).Z0();                   // v = 9 px
               w.Push().Right(50 * Px).Down(50 * Px).W(9 * Px).Z(9 * Px).Pop();
               w.PutRule(Px, Px);                     // at (8, 9)
@@ -142,7 +142,7 @@ TEST_F(InterpreterTest, SkippedCommandsPlaceNothing) {
               w.Set(300, 2).Set(70000, 3).Put(300, 2).Put(1, 4).Nop();
               w.FontDef(7, "cmbx10", 1, 2, 3, 1).FontDef(300, "cmti10", 1, 2, 3, 2, "area");
               w.FontDef(70000, "cmsl10", 1, 2, 3, 3).FontDef(1, "cmtt10", 1, 2, 3, 4);
-              w.BeginPage({9});  // a stray bop: skipped with its counters
+              w.Raw(dvi_op::Bop).Raw(std::vector<std::uint8_t>(44, 0));  // a stray bop: skipped
               w.SetChar('A');
             }),
             0);
@@ -237,7 +237,6 @@ TEST_F(InterpreterTest, MalformedPagesFailCleanly) {
       {"missing glyph", [](DviWriter& w) { w.FontNum(0).SetChar('Z'); }, "Forbiden char. no. found"},
       {"more items than counted", [](DviWriter& w) { w.FontNum(0).SetChar('A').SetChar('A'); },
        "The DVI file has changed; please reopen it"},
-      {"truncated", [](DviWriter& w) { w.FontNum(0).Raw(dvi_op::Right1 + 3).Raw(0); }, ""},
   };
   options.Chinese = 0;
   for (const Case& c : cases) {
@@ -246,12 +245,23 @@ TEST_F(InterpreterTest, MalformedPagesFailCleanly) {
     ASSERT_EQ(ScanAndSize([](DviWriter& w) { w.FontNum(0).SetChar('A'); }), 0);
     Rewrite(c.body);
     EXPECT_EQ(InterpretPage(document, 0), 1);
-    if (!c.english.empty()) EXPECT_EQ(OnlyError(), c.english);
-    EXPECT_EQ(platform.Boxes().size(), 1u);
+    EXPECT_EQ(OnlyError(), c.english);
     ExpectClosed();
     EXPECT_EQ(InterpretPage(document, 0), 1);  // closed: nothing more happens
     EXPECT_EQ(platform.Boxes().size(), 1u);
   }
+}
+
+TEST_F(InterpreterTest, FileCutShortIsAnUnexpectedEnd) {
+  options.Chinese = 0;
+  ASSERT_EQ(ScanAndSize([](DviWriter& w) { w.FontNum(0).SetChar('A'); }), 0);
+  std::vector<std::uint8_t> bytes = Build({Page{1, [](DviWriter& w) { w.FontNum(0).Right(Px); }}});
+  bytes.resize(15 + 45 + 3);  // inside the right4 command
+  document.Reader.Close();
+  dir.Write("doc.dvi", bytes);
+  EXPECT_EQ(InterpretPage(document, 0), 1);
+  EXPECT_EQ(OnlyError(), "Unexpected end of DVI file");
+  ExpectClosed();
 }
 
 TEST_F(InterpreterTest, MessagesFollowTheLanguage) {

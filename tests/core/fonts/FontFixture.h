@@ -24,8 +24,10 @@ namespace zerevuviv {
 
 // An ordinary font of a test document and the characters its page sets.
 struct TFontUse {
-  std::string name = "cmr10";
-  std::vector<std::uint32_t> codes = {'A'};
+  TFontUse(std::string name = "cmr10", std::vector<std::uint32_t> codes = {'A'})
+      : name(std::move(name)), codes(std::move(codes)) {}
+  std::string name;
+  std::vector<std::uint32_t> codes;
   std::uint32_t scale = 655360;       // 10 pt
   std::uint32_t designSize = 655360;  // 10 pt
   std::string area;
@@ -57,8 +59,8 @@ inline std::vector<std::uint8_t> MakeFontDocument(const std::vector<TFontUse>& f
 }
 
 // A PK character drawn from art, with its TFM width half the design size.
-inline TPkCharacter PkChar(std::uint32_t code, const TGlyphArt& art, std::int32_t hoff = 0, std::int32_t voff = 0) {
-  TPkCharacter c;
+inline PkCharacter PkChar(std::uint32_t code, const GlyphArt& art, std::int32_t hoff = 0, std::int32_t voff = 0) {
+  PkCharacter c;
   c.code = code;
   c.art = art;
   c.hoff = hoff;
@@ -66,9 +68,10 @@ inline TPkCharacter PkChar(std::uint32_t code, const TGlyphArt& art, std::int32_
   return c;
 }
 
-class TFontFixture : public ::testing::Test {
- protected:
-  TFontFixture() {
+// One document with its directory; several may exist in one test.
+class TFontSetup {
+ public:
+  TFontSetup() {
     options.Chinese = 0;
     options.ResX = options.ResY = 600;
     options.PkPathTemplate = dir.Path() + "/PIXEL/DPI$d";
@@ -79,12 +82,12 @@ class TFontFixture : public ::testing::Test {
   std::string PkPath(const std::string& name, int dpi = 600) const { return PkDir(dpi) + "/" + name + ".PK"; }
 
   // A PK file of the given characters (preamble, packets, post).
-  std::string WritePk(const std::string& name, const std::vector<TPkCharacter>& characters, int dpi = 600) const {
-    TPkWriter pk;
+  std::string WritePk(const std::string& name, const std::vector<PkCharacter>& characters, int dpi = 600) const {
+    PkWriter pk;
     pk.Preamble();
-    for (const TPkCharacter& c : characters) pk.Character(c);
+    for (const PkCharacter& c : characters) pk.Character(c);
     pk.Post();
-    return WritePkBytes(name, pk.Data(), dpi);
+    return WritePkBytes(name, pk.Bytes(), dpi);
   }
   std::string WritePkBytes(const std::string& name, const std::vector<std::uint8_t>& bytes, int dpi = 600) const {
     return dir.Write("PIXEL/DPI" + std::to_string(dpi) + "/" + name + ".PK", bytes);
@@ -107,9 +110,9 @@ class TFontFixture : public ::testing::Test {
     return k < 0 ? nullptr : &document.PkGlyphs.glyphs[std::size_t(k)];
   }
   // The loaded glyph as art ('*' ink, '.' paper); empty without a bitmap.
-  TGlyphArt Art(std::size_t font, std::uint8_t code) const {
+  GlyphArt Art(std::size_t font, std::uint8_t code) const {
     const TPkGlyph* g = Glyph(font, code);
-    if (!g || g->bitmap.empty()) return TGlyphArt();
+    if (!g || g->bitmap.empty()) return GlyphArt();
     return ArtFromBitmap(g->bitmap.data(), g->width, g->height);
   }
 
@@ -119,5 +122,7 @@ class TFontFixture : public ::testing::Test {
   TMessenger messenger{platform, options};
   TDviDocument document{options, messenger, dir.File("zerevuviv.EXE")};
 };
+
+class TFontFixture : public ::testing::Test, public TFontSetup {};
 
 }  // namespace zerevuviv

@@ -1,0 +1,73 @@
+#include "render/GreyPalette.h"
+
+#include <cmath>
+
+namespace zerevuviv {
+
+namespace {
+
+const TRgbColor Paper{255, 255, 255};
+const TRgbColor Ink{0, 0, 0};
+
+// paper + (ink - paper) * share, truncated toward zero into 0 .. 255.
+std::uint8_t Mix(std::uint8_t paper, std::uint8_t ink, double share) {
+  const double value = paper + (double(ink) - paper) * share;
+  if (!(value > 0)) return 0;  // also NaN
+  if (value >= 255) return 255;
+  return std::uint8_t(value);
+}
+
+double InkShare(int i, int n, double gamma) {
+  const double g = double(i) / (n - 1);
+  const double paperShare = double(n - 1 - i) / (n - 1);
+  if (gamma > 0) return std::pow(g, 1 / gamma);
+  if (gamma < 0) return 1 - std::pow(paperShare, -gamma);
+  return i == n - 1 ? 1 : 0;  // no gamma: pure black and white
+}
+
+// Makes every exit of RealizeGreyPalette clear the flag.
+class TFlagGuard {
+ public:
+  explicit TFlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TFlagGuard() { flag_ = false; }
+  TFlagGuard(const TFlagGuard&) = delete;
+  TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+void FillGreyRamp(std::vector<TRgbColor>& ramp, int n, double gamma) {
+  ramp.resize(std::size_t(n < 2 ? 2 : n));
+  n = int(ramp.size());
+  for (int i = 0; i < n; ++i) {
+    const double share = InkShare(i, n, gamma);
+    ramp[std::size_t(i)] = TRgbColor{Mix(Paper.red, Ink.red, share), Mix(Paper.green, Ink.green, share),
+                                     Mix(Paper.blue, Ink.blue, share)};
+  }
+}
+
+void BuildGreyPalette(TGreyPalette& palette, TDib* bandDib, double gamma, TOutputDevice& dc) {
+  if (bandDib == nullptr) return;
+  FillGreyRamp(bandDib->colors, 1 << bandDib->depth, gamma);
+  if (!palette.firstBuild) return;
+  palette.firstBuild = false;
+  palette.colors = bandDib->colors;
+  RealizeGreyPalette(palette, false, dc);
+}
+
+bool RealizeGreyPalette(TGreyPalette& palette, bool invalidate, TOutputDevice& dc) {
+  if (palette.realizing) return false;
+  TFlagGuard guard(palette.realizing);
+  if (palette.colors.empty()) return false;
+  if (dc.RealizePalette(palette.colors) <= 0) return true;
+  if (invalidate)
+    dc.InvalidateWindow();
+  else
+    dc.UpdateColors();
+  return true;
+}
+
+}  // namespace zerevuviv

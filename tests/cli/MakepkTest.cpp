@@ -1,0 +1,325 @@
+// makepk's command line and what it hands to mktexpk, run against a stand-in
+// mktexpk on PATH that records its arguments and makes a tiny file that
+// starts like a PK file (or fails, by the font's name).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "support/DviWriter.h"
+#include "support/ProcessRunner.h"
+#include "support/TempDir.h"
+
+namespace zerevuviv {
+namespace {
+
+constexpr std::uint32_t TenPoints = 10 * 65536;
+constexpr std::uint32_t TwelvePoints = 12 * 65536;
+
+// Writes one "key=value ..." line per call into $FAKE_MKTEXPK_LOG.
+const char* const FakeMktexpk = R"SH(#!/bin/sh
+argc=$#
+while [ $# -gt 1 ]; do
+  case "$1" in
+    --mfmode) mode="$2" ;;
+    --bdpi) bdpi="$2" ;;
+    --mag) mag="$2" ;;
+    --dpi) dpi="$2" ;;
+    --destdir) dest="$2" ;;
+    *) break ;;
+  esac
+  shift 2
+done
+name="$1"
+printf 'name=%s mode=%s bdpi=%s mag=%s dpi=%s dest=%s argc=%s pwd=%s texmfvar=%s tmpdir=%s\n' \
+  "$name" "$mode" "$bdpi" "$mag" "$dpi" "$dest" "$argc" "$(pwd)" "$TEXMFVAR" "$TMPDIR" >> "$FAKE_MKTEXPK_LOG"
+case "$name" in
+  fail*) echo "fake mktexpk: cannot make $name" >&2; exit 1 ;;
+  nofile*) exit 0 ;;
+  junk*) printf 'junk' > "$dest/$name.${dpi}pk"; exit 0 ;;
+esac
+printf '\367\131fake' > "$dest/$name.${dpi}pk"
+echo "$dest/$name.${dpi}pk"
+)SH";
+
+using TCall = std::map<std::string, std::string>;
+
+DviFont Font(std::uint32_t number, const std::string& name, std::uint32_t scale = TenPoints) {
+  DviFont font;
+  font.number = number;
+  font.name = name;
+  font.scale = scale;
+  font.designSize = TenPoints;
+  return font;
+}
+
+bool IsFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+class MakepkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string fake = dir_.Write("fakebin/mktexpk", std::string(FakeMktexpk));
+    ASSERT_EQ(::chmod(fake.c_str(), 0755), 0);
+    dir_.MakeDir("tmp");
+    ASSERT_TRUE(IsFile(Makepk())) << "build the makepk program first";
+  }
+
+  static std::string Makepk() { return test::BinDir() + "/makepk"; }
+  // Where makepk makes its scratch tree.
+  std::string TmpRoot() const { return dir_.Path() + "/tmp"; }
+  std::string Template(const std::string& tree = "PIXEL") const { return dir_.Path() + "/" + tree + "/DPI$d/"; }
+  std::string PkFile(int dpi, const std::string& name, const std::string& tree = "PIXEL") const {
+    return dir_.Path() + "/" + tree + "/DPI" + std::to_string(dpi) + "/" + name + ".PK";
+  }
+  std::string Document(const std::vector<DviFont>& fonts, std::uint32_t mag = 1000) const {
+    return dir_.Write("doc.dvi", MakeDvi({DviWriter::Counters{1}}, fonts, mag));
+  }
+
+  // makepk with the stand-in mktexpk first on PATH (or, with `path`, only that PATH).
+  test::ProcessResult Run(const std::vector<std::string>& arguments, const char* path = nullptr) const {
+    std::vector<std::string> argv = {Makepk()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const char* inherited = std::getenv("PATH");
+    const std::string searchPath = path ? path : dir_.Path() + "/fakebin:" + (inherited ? inherited : "/usr/bin:/bin");
+    return test::RunProcess(argv, {"PATH=" + searchPath, "FAKE_MKTEXPK_LOG=" + dir_.File("calls.txt"),
+                                   "TMPDIR=" + TmpRoot()});
+  }
+  // The viewer's command line for `document` with the test's template.
+  test::ProcessResult RunAsViewer(const std::string& document, const std::string& resolution = "-R600.00x600.00",
+                                  const std::string& mag = "-M1000", const std::string& tree = "PIXEL") const {
+    return Run({"-C", "-E", "-Q", resolution, mag, "-P" + Template(tree), document});
+  }
+
+  // The calls of the stand-in since the last TakeCalls.
+  std::vector<TCall> TakeCalls() const {
+    std::vector<TCall> calls;
+    std::ifstream log(dir_.File("calls.txt"));
+    for (std::string line; std::getline(log, line);) {
+      std::istringstream fields(line);
+      TCall call;
+      for (std::string field; fields >> field;) {
+        const std::size_t equals = field.find('=');
+        call[field.substr(0, equals)] = field.substr(equals + 1);
+      }
+      calls.push_back(call);
+    }
+    std::remove(dir_.File("calls.txt").c_str());
+    return calls;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(MakepkTest, BadArgumentsExitWithStatusTwoAndSayWhy) {
+  const std::string dvi = Document({Font(0, "cmr10")});
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"-E"}, "No DVI file named"},
+      {{"-E", dvi, dvi}, "Only one document can be named; \"" + dvi + "\" is one too many"},
+      {{"-E", "-R0", dvi}, "Invalid resolution \"-R0\""},
+      {{"-E", "-R-300", dvi}, "Invalid resolution \"-R-300\""},
+      {{"-E", "-R600y600", dvi}, "Invalid resolution \"-R600y600\""},
+      {{"-E", "-R600x0", dvi}, "Invalid resolution \"-R600x0\""},
+      {{"-E", "-R40000", dvi}, "Invalid resolution \"-R40000\""},
+      {{"-E", "-R", dvi}, "Invalid resolution \"-R\""},
+      {{"-E", "-M", dvi}, "Invalid magnification \"-M\""},
+      {{"-E", "-M-1000", dvi}, "Invalid magnification \"-M-1000\""},
+      {{"-E", "-M1000x", dvi}, "Invalid magnification \"-M1000x\""},
+      {{"-E", "-M99999999999", dvi}, "Invalid magnification \"-M99999999999\""},
+      {{"-E", "-P/fonts/pk/", dvi}, "Invalid PK font path \"-P/fonts/pk/\" (substring \"$d\" not found)"},
+      {{"-E", "-X", dvi}, "Invalid argument \"-X\""},
+      {{"-E", "-Qx", dvi}, "Invalid argument \"-Qx\""},
+      {{"-E", "--dpi", dvi}, "Invalid argument \"--dpi\""},
+      {{"-E", "-", dvi}, "Invalid argument \"-\""},
+      {{"-R0", dvi}, "分辨率参数不正确 \"-R0\""},
+      {{dvi, "-Z"}, "非法参数 \"-Z\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const test::ProcessResult result = Run(c.arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.rfind("makepk: " + c.message, 0), 0u) << result.err;
+  }
+  EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(MakepkTest, HelpPrintsTheUsageInEitherLanguage) {
+  const test::ProcessResult english = Run({"-E", "--help"});
+  EXPECT_EQ(english.exitCode, 0);
+  EXPECT_EQ(english.out.rfind("Usage: makepk [-C] [-E] [-Q]", 0), 0u) << english.out;
+  const test::ProcessResult chinese = Run({"--help"});
+  EXPECT_EQ(chinese.exitCode, 0);
+  EXPECT_EQ(chinese.out.rfind("用法: makepk", 0), 0u) << chinese.out;
+}
+
+// Resolution and magnification decide the dpi of each font, the device's
+// resolution the metafont mode; a font at another dpi is the mode's base
+// resolution magnified.
+TEST_F(MakepkTest, ModeBaseAndMagnificationFollowResolutionAndFontSize) {
+  struct Case {
+    std::string resolution, mag;
+    std::uint32_t scale, documentMag;
+    std::string mode, bdpi, magnification, dpi;
+  };
+  const std::vector<Case> cases = {
+      {"-R300", "-M1000", TenPoints, 1000, "cx", "300", "1+0/300", "300"},
+      {"-R600.00x600.00", "-M1000", TenPoints, 1000, "ljfour", "600", "1+0/600", "600"},
+      {"-R1200:1200", "-M1000", TenPoints, 1000, "ljfzzz", "1200", "1+0/1200", "1200"},
+      {"-R600", "-M1000", TwelvePoints, 1000, "ljfour", "600", "1+120/600", "720"},
+      {"-R600", "-M1200", TenPoints, 1000, "ljfour", "600", "1+120/600", "720"},
+      {"-R600", "-M0", TenPoints, 2000, "ljfour", "600", "2+0/600", "1200"},
+      {"-R600", "-M1000", TenPoints, 2000, "ljfour", "600", "1+0/600", "600"},
+      {"-R300", "-M1000", 5 * 65536, 1000, "cx", "300", "0+150/300", "150"},
+      {"-R500", "-M1000", TenPoints, 1000, "ljfour", "600", "0+500/600", "500"},
+      {"-R250", "-M1000", TenPoints, 1000, "canonlbp", "240", "1+10/240", "250"},
+      {"-R360x720", "-M1000", TenPoints, 1000, "epstylus", "360", "1+0/360", "360"},
+  };
+  int tree = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resolution + " " + c.mag + " scale " + std::to_string(c.scale));
+    const std::string dvi = Document({Font(0, "cmr10", c.scale)}, c.documentMag);
+    const std::string treeName = "T" + std::to_string(++tree);
+    const test::ProcessResult result = RunAsViewer(dvi, c.resolution, c.mag, treeName);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<TCall> calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].at("name"), "cmr10");
+    EXPECT_EQ(calls[0].at("mode"), c.mode);
+    EXPECT_EQ(calls[0].at("bdpi"), c.bdpi);
+    EXPECT_EQ(calls[0].at("mag"), c.magnification);
+    EXPECT_EQ(calls[0].at("dpi"), c.dpi);
+    EXPECT_EQ(calls[0].at("argc"), "11");  // five options with values and the name, nothing else
+    EXPECT_TRUE(IsFile(PkFile(std::stoi(c.dpi), "cmr10", treeName)));
+  }
+}
+
+TEST_F(MakepkTest, MakesMissingFontsIntoTheTemplateOnceInAPrivateScratchTree) {
+  const std::string dvi = Document({Font(0, "cmr10"), Font(1, "cmbx10"), Font(2, "cmr10", TwelvePoints),
+                                    Font(3, "cmr10")});  // the same font and size twice: made once
+  const test::ProcessResult first = Run({"-E", "-R600.00x600.00", "-M1000", "-P" + Template(), dvi});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.out.find("makepk: all 3 PK fonts of \"" + dvi + "\" exist (3 made now)"), std::string::npos)
+      << first.out;
+  const std::vector<TCall> calls = TakeCalls();
+  ASSERT_EQ(calls.size(), 3u);
+  for (const TCall& call : calls) {
+    SCOPED_TRACE(call.at("name") + " " + call.at("dpi"));
+    const std::string scratch = call.at("pwd");
+    EXPECT_EQ(scratch.rfind(TmpRoot() + "/makepk-", 0), 0u) << scratch;
+    EXPECT_EQ(call.at("dest").rfind(scratch + "/", 0), 0u);
+    EXPECT_EQ(call.at("texmfvar").rfind(scratch + "/", 0), 0u);
+    EXPECT_EQ(call.at("tmpdir").rfind(scratch + "/", 0), 0u);
+    EXPECT_FALSE(IsDirectory(scratch)) << "the scratch tree is removed at the end";
+  }
+  for (const auto& [dpi, name] : std::vector<std::pair<int, std::string>>{{600, "cmr10"}, {600, "cmbx10"}, {720, "cmr10"}}) {
+    SCOPED_TRACE(name + " " + std::to_string(dpi));
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(PkFile(dpi, name));
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 247);
+    EXPECT_EQ(bytes[1], 89);
+  }
+
+  const test::ProcessResult second = Run({"-E", "-P" + Template(), dvi});
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_NE(second.out.find("(0 made now)"), std::string::npos) << second.out;
+  EXPECT_TRUE(TakeCalls().empty());
+}
+
+// The viewer's search: dpi - 1, dpi, dpi + 1, names without regard to case.
+TEST_F(MakepkTest, AFontFoundAsTheViewerWouldFindItIsNotMadeAgain) {
+  dir_.Write("PIXEL/DPI601/CMR10.pk", std::string("\367\131"));
+  dir_.Write("PIXEL/DPI599/cmbx10.PK", std::string("\367\131"));
+  dir_.Write("PIXEL/DPI602/cmti10.PK", std::string("\367\131"));  // two off: not the viewer's
+  const std::string dvi = Document({Font(0, "cmr10"), Font(1, "cmbx10"), Font(2, "cmti10")});
+  const test::ProcessResult result = RunAsViewer(dvi);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<TCall> calls = TakeCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].at("name"), "cmti10");
+  EXPECT_TRUE(IsFile(PkFile(600, "cmti10")));
+}
+
+TEST_F(MakepkTest, HostileFontNamesNeverReachMktexpk) {
+  const std::vector<std::string> hostile = {"../up", "sub/dir", "-dpi", "--destdir", "..", "a b", "x;y", "$(id)",
+                                            "`id`", "c*", "\033[2J"};
+  std::vector<DviFont> fonts = {Font(0, "cmr10")};
+  for (std::size_t i = 0; i < hostile.size(); ++i) fonts.push_back(Font(std::uint32_t(i + 1), hostile[i]));
+  const test::ProcessResult result = RunAsViewer(Document(fonts));
+  EXPECT_EQ(result.exitCode, 1);
+  const std::vector<TCall> calls = TakeCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].at("name"), "cmr10");
+  EXPECT_TRUE(IsFile(PkFile(600, "cmr10")));
+  EXPECT_NE(result.err.find("makepk: could not make these PK fonts:\n"), std::string::npos) << result.err;
+  for (const std::string name : {"../up", "sub/dir", "-dpi", "x;y", "$(id)", "\\x1B[2J"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(result.err.find("  " + name + " at 600 dpi: the font name is refused as a file name\n"),
+              std::string::npos)
+        << result.err;
+  }
+  EXPECT_EQ(result.err.find('\033'), std::string::npos) << "control bytes are shown escaped";
+  EXPECT_FALSE(IsDirectory(dir_.Path() + "/up"));
+}
+
+TEST_F(MakepkTest, FontsMktexpkCannotMakeAreReportedAndTheRestAreMade) {
+  const std::string dvi =
+      Document({Font(0, "failfont"), Font(1, "nofile"), Font(2, "junkfont"), Font(3, "cmr10")});
+  const test::ProcessResult result = RunAsViewer(dvi);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(TakeCalls().size(), 4u);
+  EXPECT_TRUE(IsFile(PkFile(600, "cmr10")));
+  for (const char* name : {"failfont", "nofile", "junkfont"}) EXPECT_FALSE(IsFile(PkFile(600, name))) << name;
+  EXPECT_NE(result.err.find("  failfont at 600 dpi: mktexpk failed (exit status 1)\n"
+                            "    fake mktexpk: cannot make failfont\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("  nofile at 600 dpi: mktexpk did not make nofile.600pk\n"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("  junkfont at 600 dpi: junkfont.600pk made by mktexpk is no PK file\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("cmr10"), std::string::npos) << result.err;
+}
+
+TEST_F(MakepkTest, ChineseFontsAndTheDummyFontAreNoPkFonts) {
+  const std::string dvi = Document({Font(0, "cmr10"), Font(1, "ccfnt12"), Font(2, "CCFNTK24"), Font(3, "ccdummy")});
+  const test::ProcessResult result = RunAsViewer(dvi);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<TCall> calls = TakeCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].at("name"), "cmr10");
+}
+
+TEST_F(MakepkTest, WithoutMktexpkOrADocumentNothingIsMade) {
+  const std::string dvi = Document({Font(0, "cmr10")});
+  const test::ProcessResult noGenerator = Run({"-E", "-P" + Template(), dvi}, "/nonexistent");
+  EXPECT_EQ(noGenerator.exitCode, 1);
+  EXPECT_NE(noGenerator.err.find("  cmr10 at 600 dpi: mktexpk (TeX Live) not found on PATH\n"), std::string::npos)
+      << noGenerator.err;
+
+  const test::ProcessResult noDocument = Run({"-E", "-P" + Template(), dir_.File("missing.dvi")});
+  EXPECT_EQ(noDocument.exitCode, 1);
+  EXPECT_NE(noDocument.err.find("Cannot open DVI file or invalid file type."), std::string::npos) << noDocument.err;
+
+  const std::string broken = dir_.Write("broken.dvi", std::string("\367\002 not a DVI file"));
+  EXPECT_EQ(Run({"-E", "-P" + Template(), broken}).exitCode, 1);
+  EXPECT_TRUE(TakeCalls().empty());
+  EXPECT_FALSE(IsDirectory(dir_.Path() + "/PIXEL"));
+}
+
+}  // namespace
+}  // namespace zerevuviv

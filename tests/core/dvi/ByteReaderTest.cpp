@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dvi/ByteReader.h"
+#include "support/DviWriter.h"
+#include "support/TempDir.h"
+
+namespace zerevuviv {
+namespace {
+
+std::uint8_t Pattern(std::int64_t i) { return std::uint8_t(i * 7 + i / 256); }
+
+std::vector<std::uint8_t> PatternBytes(std::size_t length) {
+  std::vector<std::uint8_t> bytes(length);
+  for (std::size_t i = 0; i < length; ++i) bytes[i] = Pattern(std::int64_t(i));
+  return bytes;
+}
+
+class ByteReaderTest : public ::testing::Test {
+ protected:
+  void OpenBytes(const std::vector<std::uint8_t>& bytes) { ASSERT_TRUE(reader.Open(dir.Write("f.bin", bytes))); }
+
+  TempDir dir;
+  TByteReader reader{TMessage("测试结束", "test end")};
+};
+
+TEST_F(ByteReaderTest, ReadsAcrossBlockBoundaries) {
+  OpenBytes(PatternBytes(1300));
+  EXPECT_EQ(reader.FileLength(), 1300);
+  for (std::int64_t i = 0; i < 1300; ++i) {
+    ASSERT_EQ(reader.Position(), i);
+    ASSERT_EQ(reader.ReadByte(), Pattern(i)) << i;
+  }
+  EXPECT_THROW(reader.ReadByte(), TEndOfData);
+}
+
+TEST_F(ByteReaderTest, SeeksAndReadsValuesThatSpanBlocks) {
+  const std::vector<std::uint8_t> bytes = PatternBytes(1300);
+  OpenBytes(bytes);
+  auto bigEndian = [&](std::int64_t at, int count) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < count; ++i) v = v << 8 | bytes[std::size_t(at + i)];
+    return v;
+  };
+  for (std::int64_t at : {509, 510, 511, 512, 0, 1023, 1021, 100, 1296}) {
+    for (int count = 1; count <= 4; ++count) {
+      SCOPED_TRACE(::testing::Message() << at << " x " << count);
+      reader.Seek(at);
+      EXPECT_EQ(reader.ReadUnsigned(count), bigEndian(at, count));
+      EXPECT_EQ(reader.Position(), at + count);
+    }
+  }
+  reader.Seek(500);
+  std::uint8_t block[600];
+  reader.Read(block, sizeof block);
+  EXPECT_EQ(std::vector<std::uint8_t>(block, block + 600),
+            std::vector<std::uint8_t>(bytes.begin() + 500, bytes.begin() + 1100));
+  reader.Seek(1000);
+  reader.Skip(200);
+  EXPECT_EQ(reader.ReadByte(), Pattern(1200));
+}
+
+TEST_F(ByteReaderTest, SignExtendsSignedValues) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    std::int32_t value;
+  };
+  const std::vector<Case> cases = {
+      {{0xFF}, -1},
+      {{0x7F}, 127},
+      {{0x80}, -128},
+      {{0x80, 0x00}, -32768},
+      {{0x7F, 0xFF}, 32767},
+      {{0xFF, 0xFF, 0xFE}, -2},
+      {{0x7F, 0xFF, 0xFF}, 8388607},
+      {{0x80, 0x00, 0x00, 0x00}, INT32_MIN},
+      {{0xFF, 0xFF, 0xFF, 0xFF}, -1},
+      {{0x12, 0x34, 0x56, 0x78}, 0x12345678},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    OpenBytes(c.bytes);
+    EXPECT_EQ(reader.ReadSigned(int(c.bytes.size())), c.value);
+    reader.Seek(0);
+    std::uint32_t expected = 0;
+    for (std::uint8_t b : c.bytes) expected = expected << 8 | b;
+    EXPECT_EQ(reader.ReadUnsigned(int(c.bytes.size())), expected);
+  }
+}
+
+TEST_F(ByteReaderTest, ReadingPastTheEndThrowsTheOwnersMessage) {
+  struct Case {
+    std::size_t length;
+    std::int64_t seek;
+    int read;  // bytes read after the seek
+  };
+  const std::vector<Case> cases = {{0, 0, 1},   {512, 0, 513}, {512, 512, 1}, {513, 510, 4},
+                                   {10, 5000, 1}, {1300, 1299, 2}, {1024, 1020, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.length << " seek " << c.seek << " read " << c.read);
+    OpenBytes(PatternBytes(c.length));
+    reader.Seek(c.seek);
+    std::vector<std::uint8_t> buffer(std::size_t(c.read));
+    try {
+      reader.Read(buffer.data(), buffer.size());
+      ADD_FAILURE() << "no end of data";
+    } catch (const TEndOfData& end) {
+      EXPECT_EQ(end.message.english, "test end");
+      EXPECT_EQ(end.message.chinese, "测试结束");
+    }
+  }
+  EXPECT_THROW(reader.Seek(-1), TEndOfData);
+}
+
+TEST_F(ByteReaderTest, ClosedReaderAndMissingFile) {
+  EXPECT_FALSE(reader.Open(dir.File("missing")));
+  EXPECT_FALSE(reader.IsOpen());
+  EXPECT_THROW(reader.ReadByte(), TEndOfData);
+  OpenBytes({1, 2, 3});
+  EXPECT_TRUE(reader.IsOpen());
+  reader.Close();
+  reader.Close();
+  EXPECT_FALSE(reader.IsOpen());
+}
+
+TEST_F(ByteReaderTest, OpensANameThatDiffersInCase) {
+  dir.Write("PAPER.DVI", std::vector<std::uint8_t>{42});
+  ASSERT_TRUE(reader.Open(dir.File("paper.dvi")));
+  EXPECT_EQ(reader.OpenedPath(), dir.File("PAPER.DVI"));
+  EXPECT_EQ(reader.ReadByte(), 42);
+}
+
+}  // namespace
+}  // namespace zerevuviv

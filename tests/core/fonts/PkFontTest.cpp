@@ -1,0 +1,372 @@
+#include "fonts/PkFont.h"
+
+#include <functional>
+#include <map>
+
+#include <unistd.h>
+
+#include "FontFixture.h"
+
+namespace zerevuviv {
+namespace {
+
+const GlyphArt ArtA = {
+    "..**..",
+    ".*..*.",
+    "******",
+    "*....*",
+};
+const GlyphArt ArtB = {
+    "***.",
+    "*..*",
+    "***.",
+    "*..*",
+    "***.",
+};
+const GlyphArt ArtC = {
+    "*.*.*.*.*.",
+    ".*.*.*.*.*",
+};
+
+bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// 10 pt at 600 dpi with TeX's units: one TFM unit (2^-20 of the design
+// size) is 0.625 sp, so half the design size advances 327680 sp.
+constexpr std::int32_t HalfDesignAdvance = 327680;
+
+using PkFontTest = TFontFixture;
+
+TEST_F(PkFontTest, LoadsTheNeededGlyphsWithTheirMetrics) {
+  PkCharacter a = PkChar('A', ArtA, -1, 3);
+  PkCharacter b = PkChar('B', ArtB, 2, -4);
+  b.tfmWidth = 1 << 20;  // the whole design size
+  const std::string path = WritePk("cmr10", {a, PkChar('C', ArtC), b});
+  ASSERT_EQ(OpenAndLoad(MakeFontDocument({{"cmr10", {'B', 'A'}}})), 0) << platform.LastBoxText();
+
+  EXPECT_EQ(Art(0, 'A'), ArtA);
+  EXPECT_EQ(Art(0, 'B'), ArtB);
+  const TPkGlyph* glyphA = Glyph(0, 'A');
+  ASSERT_NE(glyphA, nullptr);
+  EXPECT_EQ(glyphA->width, 6);
+  EXPECT_EQ(glyphA->height, 4);
+  EXPECT_EQ(glyphA->hoff, -1);
+  EXPECT_EQ(glyphA->voff, 3);
+  EXPECT_EQ(glyphA->advance, HalfDesignAdvance);
+  EXPECT_EQ(Glyph(0, 'B')->hoff, 2);
+  EXPECT_EQ(Glyph(0, 'B')->voff, -4);
+  EXPECT_EQ(Glyph(0, 'B')->advance, 2 * HalfDesignAdvance);
+  EXPECT_EQ(Glyph(0, 'C'), nullptr);
+  ASSERT_EQ(document.PkPaths.size(), 1u);
+  EXPECT_EQ(document.PkPaths[0], path);
+  EXPECT_FALSE(document.PkReader.IsOpen());
+  EXPECT_TRUE(platform.Boxes().empty());
+  EXPECT_TRUE(platform.Starts().empty());
+}
+
+TEST_F(PkFontTest, SearchesTheResolutionsBelowAtAndAbove) {
+  struct Case {
+    std::vector<int> present;
+    int found;
+  };
+  const std::vector<Case> cases = {
+      {{601}, 601},
+      {{599}, 599},
+      {{600, 601}, 600},
+      {{599, 600, 601}, 599},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "found at " << c.found);
+    TFontSetup setup;
+    for (int dpi : c.present) {
+      // The glyph's height tells the files apart.
+      setup.WritePk("cmr10", {PkChar('A', GlyphArt(std::size_t(dpi - 595), "*"))}, dpi);
+    }
+    ASSERT_EQ(setup.OpenAndLoad(MakeFontDocument({{"cmr10", {'A'}}})), 0) << setup.platform.LastBoxText();
+    EXPECT_EQ(setup.document.PkPaths[0], setup.PkPath("cmr10", c.found));
+    EXPECT_EQ(setup.Glyph(0, 'A')->height, c.found - 595);
+    EXPECT_TRUE(setup.platform.Starts().empty());
+  }
+}
+
+TEST_F(PkFontTest, FindsAndDeletesTheFileUnderItsOwnCase) {
+  PkWriter pk;
+  pk.Preamble().Character(PkChar('A', ArtA)).Post();
+  const std::string good = dir.Write("PIXEL/DPI600/CMR10.pk", pk.Bytes());
+  ASSERT_EQ(OpenAndLoad(MakeFontDocument({{"cmr10", {'A'}}})), 0) << platform.LastBoxText();
+  EXPECT_EQ(document.PkPaths[0], good);
+  EXPECT_EQ(Art(0, 'A'), ArtA);
+
+  // A damaged file is deleted under the name it was opened by.
+  TFontSetup other;
+  const std::string damaged = other.dir.Write("PIXEL/DPI600/CMBX10.pk", std::vector<std::uint8_t>{1, 2, 3});
+  ASSERT_EQ(other.OpenAndLoad(MakeFontDocument({{"cmbx10", {'A'}}})), 1);
+  EXPECT_FALSE(Exists(damaged));
+  EXPECT_EQ(other.platform.LastBoxText(),
+            "Invalid PK file.\n\"" + damaged + "\" deleted.\nPlease reopen the DVI file.");
+}
+
+// Files that load, each with the glyphs it must give.
+TEST_F(PkFontTest, AcceptsWellFormedVariants) {
+  struct Case {
+    std::string what;
+    std::function<void(PkWriter&)> write;
+    std::vector<std::uint32_t> needed;
+    std::map<std::uint32_t, GlyphArt> expected;
+  };
+  auto forced = [](PkCharacter c, PkForm form, PkEncoding encoding = PkEncoding::Smallest) {
+    c.form = form;
+    c.encoding = encoding;
+    return c;
+  };
+  const std::vector<Case> cases = {
+      {"two no-ops before pre",
+       [](PkWriter& pk) {
+         PkPreamble preamble;
+         preamble.leadingNoOps = 2;
+         pk.Preamble(preamble).Character(PkChar('A', ArtA)).Post();
+       },
+       {'A'},
+       {{'A', ArtA}}},
+      {"specials, numeric specials and no-ops between packets",
+       [](PkWriter& pk) {
+         pk.Preamble().Special("mode=ljfour").Special(std::string(300, 'x'), 2).NumSpecial(7).NoOp(3);
+         pk.Character(PkChar('B', ArtB)).Special("between", 4).Character(PkChar('A', ArtA)).Post();
+       },
+       {'A', 'B'},
+       {{'A', ArtA}, {'B', ArtB}}},
+      {"a needed character listed twice gives its first occurrence",
+       [](PkWriter& pk) { pk.Preamble().Character(PkChar('A', ArtA)).Character(PkChar('A', ArtB)).Post(); },
+       {'A'},
+       {{'A', ArtA}}},
+      {"characters in descending order",
+       [](PkWriter& pk) {
+         pk.Preamble().Character(PkChar('C', ArtC)).Character(PkChar('B', ArtB)).Character(PkChar('A', ArtA));
+         pk.Post();
+       },
+       {'A', 'B', 'C'},
+       {{'A', ArtA}, {'B', ArtB}, {'C', ArtC}}},
+      {"once every needed glyph is loaded, a damaged tail goes unnoticed",
+       [](PkWriter& pk) { pk.Preamble().Character(PkChar('A', ArtA)).RawBytes({250, 251, 0, 7}); },
+       {'A'},
+       {{'A', ArtA}}},
+      {"extended short, long and raw packets",
+       [&](PkWriter& pk) {
+         pk.Preamble()
+             .Character(forced(PkChar('A', ArtA, -300, 500), PkForm::ExtendedShort))
+             .Character(forced(PkChar('B', ArtB), PkForm::Long))
+             .Character(forced(PkChar('C', ArtC), PkForm::Short, PkEncoding::Raw))
+             .Post();
+       },
+       {'A', 'B', 'C'},
+       {{'A', ArtA}, {'B', ArtB}, {'C', ArtC}}},
+      {"unused characters of every form are skipped",
+       [&](PkWriter& pk) {
+         pk.Preamble()
+             .Character(forced(PkChar('X', ArtB), PkForm::Long))
+             .Character(forced(PkChar('Y', ArtC), PkForm::ExtendedShort))
+             .Character(forced(PkChar('Z', ArtA), PkForm::Short, PkEncoding::Raw))
+             .Character(PkChar('A', ArtA))
+             .Post();
+       },
+       {'A'},
+       {{'A', ArtA}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFontSetup setup;
+    PkWriter pk;
+    c.write(pk);
+    const std::string path = setup.WritePkBytes("cmr10", pk.Bytes());
+    ASSERT_EQ(setup.OpenAndLoad(MakeFontDocument({{"cmr10", c.needed}})), 0) << setup.platform.LastBoxText();
+    for (const auto& [code, art] : c.expected) EXPECT_EQ(setup.Art(0, std::uint8_t(code)), art) << char(code);
+    EXPECT_TRUE(Exists(path));
+    EXPECT_FALSE(setup.document.PkReader.IsOpen());
+  }
+}
+
+TEST_F(PkFontTest, ZeroSizedCharacterIsABlankOnePixelGlyphWithItsAdvance) {
+  PkCharacter space = PkChar(' ', GlyphArt(5, ""));
+  space.tfmWidth = 3 << 18;  // three quarters of the design size
+  PkCharacter empty = PkChar('-', GlyphArt());
+  WritePk("cmr10", {space, empty, PkChar('A', ArtA)});
+  ASSERT_EQ(OpenAndLoad(MakeFontDocument({{"cmr10", {' ', '-', 'A'}}})), 0) << platform.LastBoxText();
+  EXPECT_EQ(Art(0, ' '), GlyphArt(5, "."));
+  EXPECT_EQ(Glyph(0, ' ')->advance, 3 * HalfDesignAdvance / 2);
+  EXPECT_EQ(Art(0, '-'), GlyphArt(1, "."));
+  EXPECT_EQ(Art(0, 'A'), ArtA);
+}
+
+// Damaged files: the document closes with the reason; a file that is bad
+// (not merely too big) is deleted so that it is made afresh.
+TEST_F(PkFontTest, RejectsDamagedFiles) {
+  struct Case {
+    std::string what;
+    std::function<std::vector<std::uint8_t>()> bytes;
+    std::string reason;  // English
+    bool deleted;
+  };
+  auto file = [](std::function<void(PkWriter&)> write) {
+    return [write] {
+      PkWriter pk;
+      write(pk);
+      return pk.Bytes();
+    };
+  };
+  PkCharacter overlong = PkChar('A', ArtA);
+  overlong.extraRaster = {0x00};
+  overlong.encoding = PkEncoding::RunLength;
+  PkCharacter tooBig = PkChar('A', ArtA);
+  tooBig.form = PkForm::Long;
+  tooBig.lengthAdjust = 70000;
+  PkCharacter extended = PkChar('A', ArtA);
+  extended.form = PkForm::ExtendedShort;
+  extended.encoding = PkEncoding::Raw;
+  extended.flag = 0xE5;  // dyn_f 14, extended short with a length beyond 16 bits
+  PkCharacter backwards = PkChar('A', ArtA);
+  backwards.lengthAdjust = -std::int64_t(EncodePkRaster(ArtA, PkEncoding::Smallest).bytes.size()) - 3;
+  const std::vector<Case> cases = {
+      {"first byte after the no-ops is not pre",
+       file([](PkWriter& pk) {
+         PkPreamble preamble;
+         preamble.leadingNoOps = 1;
+         preamble.preByte = 0x42;
+         pk.Preamble(preamble).Character(PkChar('A', ArtA)).Post();
+       }),
+       "Invalid PK file", true},
+      {"identification byte is not 89",
+       file([](PkWriter& pk) {
+         PkPreamble preamble;
+         preamble.id = 88;
+         pk.Preamble(preamble).Character(PkChar('A', ArtA)).Post();
+       }),
+       "Invalid PK id", true},
+      {"flag byte 247 to 255 among the commands",
+       file([](PkWriter& pk) { pk.Preamble().RawBytes({250}).Character(PkChar('A', ArtA)).Post(); }),
+       "Invalid PK command.", true},
+      {"raster with a byte left over",
+       file([&](PkWriter& pk) { pk.Preamble().Character(overlong).Post(); }),
+       "failed to unpack the character. Error code=4", true},
+      {"post before a needed character",
+       file([](PkWriter& pk) { pk.Preamble().Character(PkChar('B', ArtB)).Post(); }),
+       "undefined character(s) found", true},
+      {"file ends inside a raster",
+       [] {
+         PkWriter pk;
+         pk.Preamble().Character(PkChar('B', ArtB)).Character(PkChar('A', ArtA)).Post(false);
+         std::vector<std::uint8_t> bytes = pk.Bytes();
+         bytes.resize(pk.LastPacket().rasterPosition + 1);
+         return bytes;
+       },
+       "Unexpected end of PK file", true},
+      {"file ends inside the preamble", [] { return std::vector<std::uint8_t>{247, 89, 20, 'x'}; },
+       "Unexpected end of PK file", true},
+      {"file ends without post", file([](PkWriter& pk) { pk.Preamble().Character(PkChar('B', ArtB)); }),
+       "Unexpected end of PK file", true},
+      {"packet length that would seek backwards",
+       file([&](PkWriter& pk) { pk.Preamble().Character(backwards).Post(); }), "Invalid PK file", true},
+      {"long-form packet longer than 65535 bytes",
+       file([&](PkWriter& pk) { pk.Preamble().Character(tooBig).Post(); }), "Character too big!", false},
+      {"extended short packet longer than 65535 bytes",
+       file([&](PkWriter& pk) { pk.Preamble().Character(extended).Post(); }), "Character too big!", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFontSetup setup;
+    const std::string path = setup.WritePkBytes("cmr10", c.bytes());
+    EXPECT_EQ(setup.OpenAndLoad(MakeFontDocument({{"cmr10", {'A'}}})), 1);
+    EXPECT_FALSE(setup.document.IsOpen);
+    EXPECT_FALSE(setup.document.PkReader.IsOpen());
+    EXPECT_EQ(Exists(path), !c.deleted);
+    ASSERT_EQ(setup.platform.Boxes().size(), 1u);
+    const std::string expected =
+        c.deleted ? c.reason + ".\n\"" + path + "\" deleted.\nPlease reopen the DVI file." : c.reason;
+    EXPECT_EQ(setup.platform.LastBoxText(), expected);
+    EXPECT_TRUE(setup.platform.Starts().empty());
+  }
+}
+
+TEST_F(PkFontTest, DeletionNoticeKeepsItsEnglishFrameInChinese) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{246, 1, 2}, "非法PK文件"},
+      {{247, 89, 30}, "PK文件意外结束"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TFontSetup setup;
+    setup.options.Chinese = 1;
+    const std::string path = setup.WritePkBytes("cmr10", c.bytes);
+    EXPECT_EQ(setup.OpenAndLoad(MakeFontDocument({{"cmr10", {'A'}}})), 1);
+    EXPECT_EQ(setup.platform.LastBoxText(), c.reason + ".\n\"" + path + "\" deleted.\nPlease reopen the DVI file.");
+  }
+}
+
+// A name from the document never reaches outside its directory: such a font
+// is neither opened nor deleted, and no generator is started for it.
+TEST_F(PkFontTest, RefusesFontNamesThatLeaveTheirDirectory) {
+  struct Case {
+    std::string area, name;
+    std::string planted;  // where a file of that name would be, relative to the test directory
+  };
+  const std::vector<Case> cases = {
+      {"", "../evil", "PIXEL/evil.PK"},
+      {"", "sub/cmr10", "PIXEL/DPI600/sub/cmr10.PK"},
+      {"DPI600/../", "cmr10", "PIXEL/DPI600/DPI600/../cmr10.PK"},
+      {"/abs/", "cmr10", ""},
+      {"", "", ""},
+      {"", std::string("cm\0r10", 6), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area + c.name);
+    TFontSetup setup;
+    std::string planted;
+    if (!c.planted.empty()) {
+      PkWriter pk;
+      pk.Preamble(PkPreamble{0, 0x42});  // would be deleted if it were opened
+      planted = setup.dir.Write(c.planted, pk.Bytes());
+    }
+    TFontUse font;
+    font.area = c.area;
+    font.name = c.name;
+    EXPECT_EQ(setup.OpenAndLoad(MakeFontDocument({font})), 1);
+    ASSERT_EQ(setup.platform.Boxes().size(), 1u);
+    EXPECT_EQ(setup.platform.LastBoxText().rfind("Cannot load \"", 0), 0u) << setup.platform.LastBoxText();
+    EXPECT_TRUE(setup.platform.Starts().empty());
+    if (!planted.empty()) {
+      EXPECT_TRUE(Exists(planted));
+    }
+  }
+  EXPECT_TRUE(IsSafePkFontName("cmr10"));
+  EXPECT_TRUE(IsSafePkFontName("cm.r10"));
+}
+
+TEST(PkTreeTest, OnlyFilesDirectlyInAResolutionDirectoryLieInTheTree) {
+  struct Case {
+    std::string expandedTemplate, path;
+    bool inside;
+  };
+  const std::vector<Case> cases = {
+      {"/t/PIXEL/DPI$d", "/t/PIXEL/DPI600/cmr10.PK", true},
+      {"/t/PIXEL/DPI$d", "/t/PIXEL/DPI599/CMR10.pk", true},
+      {"/t/PIXEL/DPI$d", "/t/PIXEL/DPI-1/cmr10.PK", true},
+      {"/t/$D/pk", "/t/300/pk/cmr10.PK", true},
+      {"/t/PIXEL/DPI$d", "/t/PIXEL/DPI/cmr10.PK", false},
+      {"/t/PIXEL/DPI$d", "/t/PIXEL/DPI600/sub/cmr10.PK", false},
+      {"/t/PIXEL/DPI$d", "/t/PIXEL/DPI600x/cmr10.PK", false},
+      {"/t/PIXEL/DPI$d", "/t/PIXEL/DPI600/../cmr10.PK", false},
+      {"/t/PIXEL/DPI$d", "/t/PIXEL/DPI600/..", false},
+      {"/t/PIXEL/DPI$d", "/t/PIXEL/cmr10.PK", false},
+      {"/t/PIXEL/DPI$d", "/elsewhere/DPI600/cmr10.PK", false},
+      {"/t/PIXEL/DPI", "/t/PIXEL/DPI/cmr10.PK", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expandedTemplate + " " + c.path);
+    EXPECT_EQ(LiesInPkTree(c.expandedTemplate, c.path), c.inside);
+  }
+}
+
+}  // namespace
+}  // namespace zerevuviv
