@@ -3,7 +3,15 @@
 // starts like a PK file (or fails, by the font's name).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <fstream>
 #include <map>
@@ -40,6 +48,7 @@ case "$name" in
   fail*) echo "fake mktexpk: cannot make $name" >&2; exit 1 ;;
   nofile*) exit 0 ;;
   junk*) printf 'junk' > "$dest/$name.${dpi}pk"; exit 0 ;;
+  slow*) sleep 60 & echo "sleeper=$!" >> "$FAKE_MKTEXPK_LOG"; wait; exit 0 ;;
 esac
 printf '\367\131fake' > "$dest/$name.${dpi}pk"
 echo "$dest/$name.${dpi}pk"
@@ -66,6 +75,15 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Gone, or a zombie waiting for whoever adopted it.
+bool ProcessGone(pid_t pid) {
+  if (::kill(pid, 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pidField, command, state;
+  stat >> pidField >> command >> state;
+  return state == "Z";
+}
+
 class MakepkTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,14 +104,16 @@ class MakepkTest : public ::testing::Test {
     return dir_.Write("doc.dvi", MakeDvi({DviWriter::Counters{1}}, fonts, mag));
   }
 
-  // makepk with the stand-in mktexpk first on PATH (or, with `path`, only that PATH).
+  // The stand-in mktexpk first on PATH (or, with `path`, only that PATH).
+  std::vector<std::string> Environment(const char* path = nullptr) const {
+    const char* inherited = std::getenv("PATH");
+    const std::string searchPath = path ? path : dir_.Path() + "/fakebin:" + (inherited ? inherited : "/usr/bin:/bin");
+    return {"PATH=" + searchPath, "FAKE_MKTEXPK_LOG=" + dir_.File("calls.txt"), "TMPDIR=" + TmpRoot()};
+  }
   test::ProcessResult Run(const std::vector<std::string>& arguments, const char* path = nullptr) const {
     std::vector<std::string> argv = {Makepk()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const char* inherited = std::getenv("PATH");
-    const std::string searchPath = path ? path : dir_.Path() + "/fakebin:" + (inherited ? inherited : "/usr/bin:/bin");
-    return test::RunProcess(argv, {"PATH=" + searchPath, "FAKE_MKTEXPK_LOG=" + dir_.File("calls.txt"),
-                                   "TMPDIR=" + TmpRoot()});
+    return test::RunProcess(argv, Environment(path));
   }
   // The viewer's command line for `document` with the test's template.
   test::ProcessResult RunAsViewer(const std::string& document, const std::string& resolution = "-R600.00x600.00",
@@ -293,6 +313,50 @@ TEST_F(MakepkTest, FontsMktexpkCannotMakeAreReportedAndTheRestAreMade) {
             std::string::npos)
       << result.err;
   EXPECT_EQ(result.err.find("cmr10"), std::string::npos) << result.err;
+}
+
+// The viewer's headless platform stops a generator that runs too long with
+// SIGTERM; metafont must not run on, nor the scratch tree stay behind.
+TEST_F(MakepkTest, TerminationStopsMktexpkWithItsChildrenAndRemovesTheScratchTree) {
+  const std::string dvi = Document({Font(0, "slowfont"), Font(1, "cmr10")});
+  std::vector<std::string> argv = {Makepk(), "-E", "-Q", "-P" + Template(), dvi};
+  std::vector<std::string> environment = Environment();
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    if (text.rfind("PATH=", 0) != 0 && text.rfind("TMPDIR=", 0) != 0) environment.push_back(text);
+  }
+  std::vector<char*> args, env;
+  for (std::string& a : argv) args.push_back(a.data());
+  for (std::string& e : environment) env.push_back(e.data());
+  args.push_back(nullptr);
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t makepk = 0;
+  ASSERT_EQ(posix_spawn(&makepk, args[0], &actions, nullptr, args.data(), env.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  pid_t sleeper = 0;
+  for (int i = 0; i < 500 && sleeper == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream log(dir_.File("calls.txt"));
+    for (std::string line; std::getline(log, line);) {
+      if (line.rfind("sleeper=", 0) == 0) sleeper = std::stoi(line.substr(8));
+    }
+  }
+  ASSERT_NE(sleeper, 0) << "the stand-in never started";
+  ::kill(makepk, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(makepk, &status, 0), makepk);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  bool gone = false;
+  for (int i = 0; i < 100 && !(gone = ProcessGone(sleeper)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(gone) << "mktexpk's child " << sleeper << " still runs";
+  EXPECT_EQ(::rmdir(TmpRoot().c_str()), 0) << "the scratch tree is left in " << TmpRoot();
+  EXPECT_FALSE(IsFile(PkFile(600, "cmr10"))) << "nothing more is made after the termination";
 }
 
 TEST_F(MakepkTest, ChineseFontsAndTheDummyFontAreNoPkFonts) {

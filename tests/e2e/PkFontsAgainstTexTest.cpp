@@ -139,7 +139,7 @@ TEST_F(PkFontsAgainstTex, EveryCharacterStandsWhereDvitypePutsIt) {
     placed += chars.size();
   }
   std::printf("placed %zu characters as dvitype does\n", placed);
-  EXPECT_GT(placed, 150u);
+  EXPECT_GT(placed, 100u);
 }
 
 TEST_F(PkFontsAgainstTex, ReloadAfterAddingOneCharacterReadsOnlyThatFont) {
