@@ -97,7 +97,7 @@ class TRunLengthDecoder {
   int Decode();
 
  private:
-  bool TakeRepeat(std::uint32_t count);
+  int TakeRepeat(std::uint32_t count);
   void PaintRun(std::uint32_t run);
   void EmitRow();
 
@@ -112,7 +112,6 @@ class TRunLengthDecoder {
   int rowsDone_ = 0;
   std::uint32_t carry_ = 0;  // the part of the last run beyond the end of its row
   bool ink_;
-  int error_ = PkRasterOk;
 };
 
 // Each pass takes one item: the carry, a repeat count, or a run.
@@ -126,7 +125,8 @@ int TRunLengthDecoder::Decode() {
       const int first = nybbles_.Next();
       if (first == RepeatOnceNybble || first == RepeatCountNybble) {
         const std::uint32_t count = first == RepeatOnceNybble ? 1 : nybbles_.PackedNumber();
-        if (!TakeRepeat(count)) return error_;
+        const int error = TakeRepeat(count);
+        if (error != PkRasterOk) return error;
         continue;
       }
       run = nybbles_.PackedNumber(first);
@@ -142,20 +142,14 @@ int TRunLengthDecoder::Decode() {
   }
 }
 
-// Records the current row's repeat count; false (with error_ set) when the
-// row has one already or the repeats would run past the last row.
-bool TRunLengthDecoder::TakeRepeat(std::uint32_t count) {
-  if (hasRepeat_) {
-    error_ = PkRasterSecondRepeat;
-    return false;
-  }
+// Records the current row's repeat count; an error when the row has one
+// already or the repeats would run past the last row.
+int TRunLengthDecoder::TakeRepeat(std::uint32_t count) {
+  if (hasRepeat_) return PkRasterSecondRepeat;
   hasRepeat_ = true;
   repeat_ = count;
-  if (repeat_ >= std::uint32_t(height_ - rowsDone_)) {
-    error_ = PkRasterRepeatPastEnd;
-    return false;
-  }
-  return true;
+  if (repeat_ >= std::uint32_t(height_ - rowsDone_)) return PkRasterRepeatPastEnd;
+  return PkRasterOk;
 }
 
 // Paints as much of the run as fits in the current row; the rest becomes the carry.

@@ -201,8 +201,10 @@ std::uint32_t CountInk(const std::uint8_t* src, std::ptrdiff_t stride, int x0, i
 void ScaleRow(const std::uint8_t* srcRow, int srcW, std::uint8_t* dstRow, int dstW, int firstCol, int lastCol,
               int dstBit) {
   if (srcW <= 0 || dstW <= 0 || firstCol < 0 || lastCol < firstCol) return;
+  // The scan ends with the cell of lastCol, so that runs in its last source
+  // pixels are not lost when reducing by 2 or more.
   const Int64 a0 = Int64(firstCol) * srcW / dstW;
-  const Int64 a1 = std::min<Int64>(srcW - 1, (Int64(lastCol) * srcW + dstW - 1) / dstW);
+  const Int64 a1 = std::min<Int64>(srcW - 1, (Int64(lastCol + 1) * srcW + dstW - 1) / dstW - 1);
   const Int64 half = srcW / 2;
   // Invariant: every run of ink starting before a has been mapped.
   for (Int64 a = NextInk(srcRow, a0, a1 + 1); a <= a1; a = NextInk(srcRow, a, a1 + 1)) {

@@ -101,7 +101,7 @@ TEST_F(ChineseTextTest, ZitiLettersAndTheStack) {
   }
 
   document.CurrentZiti = 4;
-  EXPECT_EQ(Ziti('?') + Ziti('K') + Ziti('>'), "");
+  for (int ch : {'?', 'K', '>'}) EXPECT_EQ(Ziti(ch), "") << char(ch);
   EXPECT_EQ(document.CurrentZiti, 4);
   for (int i = 0; i < 16; ++i) ASSERT_EQ(Ziti('?'), "") << i;
   EXPECT_EQ(Ziti('?'), "Ziti stack overflow!");

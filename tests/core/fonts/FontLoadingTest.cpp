@@ -42,7 +42,7 @@ TEST(PkTemplateTest, ExpandsTheFirstDollarDAndKeepsEverythingElse) {
     ASSERT_NE(FindDpiPlace(expandedTemplate), std::string::npos);
     EXPECT_EQ(ExpandPkTemplate(expandedTemplate, 300), c.expanded);
   }
-  for (const std::string& none : {"", "/fonts/DPI", "/fonts/$", "/fonts/d$/", "/fonts/$ d"}) {
+  for (const char* none : {"", "/fonts/DPI", "/fonts/$", "/fonts/d$/", "/fonts/$ d"}) {
     SCOPED_TRACE(none);
     EXPECT_EQ(FindDpiPlace(ExpandedPkTemplateOf(none)), std::string::npos);
   }

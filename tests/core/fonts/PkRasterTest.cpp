@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <map>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -337,11 +336,15 @@ TEST(PkWriterTest, PktypeReadsEveryFormAndCommand) {
   const test::ProcessResult result = test::RunProcess({"pktype", path});
   ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_EQ(result.out.find("Bad"), std::string::npos) << result.out;
+  // Each packet is announced as "Flag byte = <flag>  Character = <code>".
   std::map<std::uint32_t, int> flags;
-  const std::regex packetLine(R"(Flag byte = (\d+)  Character = (\d+))");
-  for (auto it = std::sregex_iterator(result.out.begin(), result.out.end(), packetLine); it != std::sregex_iterator();
-       ++it)
-    flags[std::uint32_t(std::stoul((*it)[2]))] = std::stoi((*it)[1]);
+  const std::string flagText = "Flag byte = ", codeText = "Character = ";
+  for (std::size_t at = result.out.find(flagText); at != std::string::npos; at = result.out.find(flagText, at + 1)) {
+    const int flag = std::stoi(result.out.substr(at + flagText.size()));
+    const std::size_t code = result.out.find(codeText, at);
+    ASSERT_NE(code, std::string::npos) << result.out;
+    flags[std::uint32_t(std::stoul(result.out.substr(code + codeText.size())))] = flag;
+  }
   ASSERT_EQ(flags.size(), packets.size()) << result.out;
   for (const Expected& e : packets) {
     SCOPED_TRACE("character " + std::to_string(e.code));

@@ -1,0 +1,169 @@
+// Time per phase of opening a document as the page view does (open,
+// prescan, font loading, interpreting every page), and of unpacking every
+// glyph of one PK file. Prints the median of several runs.
+//
+//   bench_DocumentPhases BOOK.dvi [FONT.PK] [RUNS]
+//
+// The fonts come from the default PK tree beside the programs (bin/PIXEL,
+// or CCPKPATH); missing ones are made by makepk in the first run.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dvi/DocumentError.h"
+#include "dvi/DocumentOpening.h"
+#include "dvi/PageInterpreter.h"
+#include "dvi/Prescan.h"
+#include "fonts/FontLoading.h"
+#include "fonts/PkRaster.h"
+#include "options/OptionParser.h"
+#include "platform/FileAccess.h"
+#include "platform/HeadlessPlatform.h"
+
+using namespace zerevuviv;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Unpacks every character packet of a PK file; returns the glyphs unpacked.
+int UnpackEveryGlyph(const std::string& path, std::vector<std::uint8_t>& out) {
+  TByteReader reader;
+  if (!reader.Open(path)) return -1;
+  int glyphs = 0;
+  reader.Seek(2);
+  reader.Skip(reader.ReadByte() + 16u);  // comment, ds, cs, hppp, vppp
+  for (;;) {
+    const std::uint8_t flag = reader.ReadByte();
+    if (flag >= 240) {
+      if (flag == 245) break;                                          // post
+      if (flag <= 243) reader.Skip(reader.ReadUnsigned(flag - 239));   // xxx
+      else if (flag == 244) reader.Skip(4);                            // yyy
+      continue;
+    }
+    // The packet length counts the bytes after the character code.
+    const int form = flag & 7;
+    std::uint32_t length, width, height;
+    std::int64_t start;
+    if (form < 4) {
+      length = (flag & 3) * 256u + reader.ReadByte();
+      reader.Skip(1);  // cc
+      start = reader.Position();
+      reader.Skip(4);  // tfm, dx
+      width = reader.ReadByte();
+      height = reader.ReadByte();
+      reader.Skip(2);  // hoff, voff
+    } else if (form < 7) {
+      length = reader.ReadUnsigned(2);
+      reader.Skip(1);
+      start = reader.Position();
+      reader.Skip(5);
+      width = reader.ReadUnsigned(2);
+      height = reader.ReadUnsigned(2);
+      reader.Skip(4);
+    } else {
+      length = reader.ReadUnsigned(4);
+      reader.Skip(4);
+      start = reader.Position();
+      reader.Skip(12);
+      width = reader.ReadUnsigned(4);
+      height = reader.ReadUnsigned(4);
+      reader.Skip(8);
+    }
+    const std::int64_t raster = reader.Position();
+    const std::uint32_t rasterLength = std::uint32_t(start + length - raster);
+    if (width > 0 && height > 0 && width <= 8192 && height <= 8192) {
+      out.resize(std::max(out.size(), GlyphBytes(int(width), int(height))));
+      UnpackPkRaster(reader, std::uint16_t(rasterLength), flag >> 4, (flag & 8) != 0, int(width), int(height),
+                     out.data());
+      ++glyphs;
+    }
+    reader.Seek(start + length);
+  }
+  return glyphs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s DOCUMENT.dvi [FONT.PK] [RUNS]\n", argv[0]);
+    return 2;
+  }
+  const std::string dvi = argv[1];
+  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
+  THeadlessPlatform platform;
+  // The viewer's settings (ZEREVUVIVOPTS, CCPKPATH, ...) as if the program
+  // stood in the build's bin directory.
+  TViewerOptions options;
+  const std::string identity = ExecutableDir() + "../bin/zerevuviv.EXE";
+  const char* viewerArgv[] = {identity.c_str()};
+  if (auto message = ParseOptions(options, 1, viewerArgv)) {
+    std::fprintf(stderr, "%s\n", message->c_str());
+    return 2;
+  }
+  TMessenger messenger(platform, options);
+
+  std::vector<double> open, prescan, fonts, interpret;
+  int pages = 0;
+  for (int run = 0; run < runs; ++run) {
+    TDviDocument document(options, messenger, identity);
+    auto start = Clock::now();
+    if (OpenDocument(document, dvi)) return 1;
+    open.push_back(Milliseconds(start));
+    start = Clock::now();
+    if (PrescanDocument(document)) return 1;
+    prescan.push_back(Milliseconds(start));
+    start = Clock::now();
+    if (LoadFonts(document)) return 1;
+    fonts.push_back(Milliseconds(start));
+    start = Clock::now();
+    for (int page = 0; page < document.PageCount; ++page)
+      if (InterpretPage(document, page)) return 1;
+    interpret.push_back(Milliseconds(start));
+    pages = document.PageCount;
+  }
+  std::printf("document %s: %d pages, median of %d runs\n", dvi.c_str(), pages, runs);
+  std::printf("  %-28s %9.3f ms\n", "open", Median(open));
+  std::printf("  %-28s %9.3f ms\n", "prescan", Median(prescan));
+  std::printf("  %-28s %9.3f ms\n", "load fonts", Median(fonts));
+  std::printf("  %-28s %9.3f ms (%.3f ms per page)\n", "interpret every page", Median(interpret),
+              Median(interpret) / std::max(pages, 1));
+
+  if (argc > 2) {
+    std::vector<std::uint8_t> out;
+    std::vector<double> unpack;
+    int glyphs = 0;
+    for (int run = 0; run < runs; ++run) {
+      const auto start = Clock::now();
+      try {
+        glyphs = UnpackEveryGlyph(argv[2], out);
+      } catch (const TEndOfData&) {
+        std::fprintf(stderr, "%s is truncated\n", argv[2]);
+        return 1;
+      }
+      unpack.push_back(Milliseconds(start));
+    }
+    if (glyphs < 0) {
+      std::fprintf(stderr, "cannot open %s\n", argv[2]);
+      return 1;
+    }
+    std::printf("PK file %s: %d glyphs\n", argv[2], glyphs);
+    std::printf("  %-28s %9.3f ms (%.2f us per glyph)\n", "unpack every glyph", Median(unpack),
+                1000 * Median(unpack) / std::max(glyphs, 1));
+  }
+  return 0;
+}
