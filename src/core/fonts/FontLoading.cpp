@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <tuple>
@@ -45,7 +44,10 @@ TMessage PaddedProgress(const TMessage& text) {
 
 void AllocateWorkingStorage(TDviDocument& document) {
   const bool chinese = !document.CcFonts.empty();
-  if (chinese) document.OutlineIndex.assign(OutlineIndexEntries, 0);
+  if (chinese)
+    document.OutlineIndex.assign(OutlineIndexEntries, 0);
+  else
+    std::vector<std::uint32_t>().swap(document.OutlineIndex);
   document.OutlineWorkArea = {};
   document.OutlineWorkArea.resize(chinese ? OutlineWorkAreaChinese : OutlineWorkAreaLatin);
   document.GlyphBuffer = {};
