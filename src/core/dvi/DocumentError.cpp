@@ -25,6 +25,11 @@ void CloseDocument(TDviDocument& document) {
   document.GlyphBuffer.shrink_to_fit();
   document.GlyphBufferSize = 8192;
   document.ExpandedPkTemplate.clear();
+  document.OutlineWorkArea.clear();
+  document.OutlineWorkArea.shrink_to_fit();
+  document.OutlineIndex.clear();
+  document.OutlineIndex.shrink_to_fit();
+  document.SlotCellSizes.clear();
   document.PageCount = 0;
   document.Mag = std::uint32_t(document.options.MagOverride);
   document.IsOpen = false;

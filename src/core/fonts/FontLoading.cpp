@@ -61,8 +61,9 @@ void LoadPkFonts(TDviDocument& document) {
     if (document.PkGlyphs.CountOf(f) == 0) continue;
     const TPkFontDef& font = document.PkFonts[f];
     const double size = double(font.scale) * points;
-    document.messenger.ShowProgress(
-        PaddedProgress(FormatPair("装载字库 %s at %0.4lgpt", "Loading font %s at %0.4lgpt", font.name.c_str(), size)));
+    const TMessage loading =
+        FormatPair("装载字库 %s at %0.4lgpt", "Loading font %s at %0.4lgpt", font.name.c_str(), size);
+    document.messenger.ShowProgress(PaddedProgress(loading));
     LoadPkFont(document, f);
   }
 }

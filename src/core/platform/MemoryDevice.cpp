@@ -59,11 +59,14 @@ void TMemoryDevice::SetDIBitsToDevice(int x, int y, int width, int height, int s
   const std::size_t rowBytes = dib.RowBytes();
   if (dib.bits.size() < rowBytes * std::size_t(dib.height)) return;
 
-  // Colour table entry -> image colour, once per call; values the table
-  // does not cover show as ink.
-  std::array<std::uint8_t, 256> map;
-  const std::size_t values = std::size_t(1) << dib.depth;
-  for (std::size_t v = 0; v < values; ++v) map[v] = IndexOf(v < dib.colors.size() ? dib.colors[v] : Black);
+  // Pixel value -> image colour, found once per call for the values in use;
+  // values the colour table does not cover show as ink.
+  std::array<int, 256> map;
+  map.fill(-1);
+  auto colorOf = [&](unsigned value) {
+    if (map[value] < 0) map[value] = IndexOf(value < dib.colors.size() ? dib.colors[value] : Black);
+    return std::uint8_t(map[value]);
+  };
 
   using Int64 = std::int64_t;
   const Int64 firstColumn = std::max<Int64>({0, -Int64(x), -Int64(srcX)});
@@ -76,7 +79,7 @@ void TMemoryDevice::SetDIBitsToDevice(int x, int y, int width, int height, int s
     const std::uint8_t* row = dib.bits.data() + std::size_t(scan) * rowBytes;
     std::uint8_t* out = pixels_.data() + std::size_t(toY) * std::size_t(width_);
     for (Int64 i = firstColumn; i < endColumn; ++i)
-      out[x + i] = map[PixelValue(row, int(srcX + i), dib.depth)];
+      out[x + i] = colorOf(PixelValue(row, int(srcX + i), dib.depth));
   }
 }
 

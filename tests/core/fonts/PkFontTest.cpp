@@ -105,6 +105,19 @@ TEST_F(PkFontTest, FindsAndDeletesTheFileUnderItsOwnCase) {
             "Invalid PK file.\n\"" + damaged + "\" deleted.\nPlease reopen the DVI file.");
 }
 
+TEST_F(PkFontTest, LongFontNamesAndPathsLoad) {
+  const std::string name = "a-font-name-of-forty-characters-for-test";
+  options.PkPathTemplate = dir.Path() + "/" + std::string(100, 'p') + "/PIXEL/DPI$d";
+  const std::string path = dir.Write(std::string(100, 'p') + "/PIXEL/DPI600/" + name + ".PK", [] {
+    PkWriter pk;
+    pk.Preamble().Character(PkChar('A', ArtA)).Post();
+    return pk.Bytes();
+  }());
+  ASSERT_EQ(OpenAndLoad(MakeFontDocument({{name, {'A'}}})), 0) << platform.LastBoxText();
+  EXPECT_EQ(document.PkPaths[0], path);
+  EXPECT_EQ(Art(0, 'A'), ArtA);
+}
+
 // Files that load, each with the glyphs it must give.
 TEST_F(PkFontTest, AcceptsWellFormedVariants) {
   struct Case {

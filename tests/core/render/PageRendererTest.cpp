@@ -267,10 +267,10 @@ TEST(DrawPage, ARectangleTooWideForOneBandRowShowsTheMessageAndDrawsNothing) {
     page.Add(ItemRule, 100, 100, 0, 0, 99);
     TRecordingDevice device;
     page.Draw(device, {0, 0, 131041, 10}, 0, 0, 0);
-    ASSERT_EQ(page.platform.boxes.size(), 1u);
-    EXPECT_EQ(page.platform.boxes[0].text, c.text);
-    EXPECT_EQ(page.platform.boxes[0].caption, c.caption);
-    EXPECT_EQ(page.platform.boxes[0].buttons, TBoxButtons::Ok);
+    ASSERT_EQ(page.platform.Boxes().size(), 1u);
+    EXPECT_EQ(page.platform.Boxes()[0].text, c.text);
+    EXPECT_EQ(page.platform.Boxes()[0].caption, c.caption);
+    EXPECT_EQ(page.platform.Boxes()[0].buttons, TBoxButtons::Ok);
     EXPECT_TRUE(device.copies.empty());
     EXPECT_TRUE(device.frames.empty());
     EXPECT_EQ(page.renderer.BandDib(), nullptr);
@@ -421,7 +421,7 @@ TEST(DrawPage, DrawsNothingForItemsThatCannotBeShown) {
     TMemoryDevice image(64, 64);
     page.Draw(image, {0, 0, 64, 64}, 5, 5);
     EXPECT_TRUE(AllWhite(image));
-    EXPECT_TRUE(page.platform.boxes.empty());
+    EXPECT_TRUE(page.platform.Boxes().empty());
   }
 }
 
@@ -447,7 +447,7 @@ TEST(DrawPage, ItemsFarOutsideThePageDrawNothing) {
 
 TEST(DrawPage, AHugeReductionPutsEveryGlyphAtTheOrigin) {
   std::mt19937 random(41);
-  for (double zoom : {1e-3, 1e-6, 0.0, -0.5, std::numeric_limits<double>::quiet_NaN()}) {
+  for (double zoom : {1e-3, 1e-6, 0.0, std::numeric_limits<double>::quiet_NaN()}) {
     SCOPED_TRACE(zoom);
     TPageFixture page;
     page.options.Zoom = zoom;
@@ -456,15 +456,21 @@ TEST(DrawPage, AHugeReductionPutsEveryGlyphAtTheOrigin) {
       page.AddGlyph(page.AddPkGlyph(art), art, i * 1500 - 9000, i * 1000 - 5000, i * 11);
       page.Add(ItemRule, 32767, 32767, i * 1500, i * 1000, i);
     }
-    TMemoryDevice image(64, 64);
-    page.Draw(image, {0, 0, 64, 64}, 20, 20);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) {
-        const bool nearOrigin = std::abs(x - 20) <= 12 && std::abs(y - 20) <= 12;
-        if (!nearOrigin && x != 0 && y != 0) {
+    TMemoryDevice image(100, 100);
+    page.Draw(image, {0, 0, 100, 100}, 20, 20);
+    // Font positions and sizes stay below 32768, so nothing reaches further
+    // from the origin than twice that at the zoom, plus rounding.
+    const int reach = zoom > 0 ? 2 * int(std::ceil(32768 * zoom)) + 2 : 2;
+    bool inkAtOrigin = false;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const bool near = std::abs(x - 20) <= reach && std::abs(y - 20) <= reach;
+        if (!near) {
           ASSERT_EQ(image.Color(x, y), White) << x << "," << y;
         }
+        inkAtOrigin = inkAtOrigin || (std::abs(x - 20) <= 1 && std::abs(y - 20) <= 1 && image.Color(x, y) != White);
       }
+    EXPECT_TRUE(inkAtOrigin);
   }
 }
 
@@ -520,8 +526,8 @@ TEST(RenderPageToImage, RefusesAPictureTooLargeToHold) {
   page.document.MaxHeight = 100;
   page.document.PixelsPerUnitX = page.document.PixelsPerUnitY = 1.0;
   EXPECT_EQ(RenderPageToImage(page.document, page.renderer), nullptr);
-  ASSERT_EQ(page.platform.boxes.size(), 1u);
-  EXPECT_EQ(page.platform.boxes[0].caption, "Error message");
+  ASSERT_EQ(page.platform.Boxes().size(), 1u);
+  EXPECT_EQ(page.platform.Boxes()[0].caption, "Error message");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A document made by hand for the renderer tests: glyph records and a
-// display list built directly, a platform that records message boxes and a
-// device that records what it was asked to draw.
+// display list built directly, and a device that records what it was asked
+// to draw.
 #pragma once
 
 #include <string>
@@ -9,28 +9,10 @@
 #include "RasterTestSupport.h"
 #include "dvi/DviDocument.h"
 #include "platform/MemoryDevice.h"
-#include "platform/Platform.h"
 #include "render/PageRenderer.h"
+#include "support/ScriptedPlatform.h"
 
 namespace zerevuviv::test {
-
-class TRecordingPlatform : public TPlatform {
- public:
-  struct TBox {
-    std::string text, caption;
-    TBoxButtons buttons;
-  };
-  std::vector<TBox> boxes;
-  std::string title;
-
-  TBoxAnswer MessageBox(const std::string& text, const std::string& caption, TBoxIcon, TBoxButtons buttons) override {
-    boxes.push_back({text, caption, buttons});
-    return buttons == TBoxButtons::Ok ? TBoxAnswer::Ok : TBoxAnswer::Yes;
-  }
-  void SetTitle(const std::string& t) override { title = t; }
-  std::string Title() const override { return title; }
-  int StartProgram(const std::vector<std::string>&) override { return 2; }
-};
 
 class TRecordingDevice : public TOutputDevice {
  public:
@@ -59,7 +41,7 @@ class TRecordingDevice : public TOutputDevice {
 };
 
 struct TPageFixture {
-  TRecordingPlatform platform;
+  ScriptedPlatform platform;
   TViewerOptions options;
   TMessenger messenger{platform, options};
   TDviDocument document{options, messenger};

@@ -1,0 +1,176 @@
+#include "platform/MemoryDevice.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "RasterTestSupport.h"
+#include "support/TempDir.h"
+
+namespace zerevuviv {
+namespace {
+
+const TRgbColor White{255, 255, 255};
+const TRgbColor Blue{0, 0, 255};
+
+// A 4-bit bitmap of 3 x 3 pixels whose pixel (x, y) (y from the top) has the
+// value 1 + x + 3y, coloured grey 10 * value.
+TDib NumberedDib() {
+  TDib dib;
+  dib.width = 3;
+  dib.height = 3;
+  dib.depth = 4;
+  for (int v = 0; v < 16; ++v) dib.colors.push_back(TRgbColor{std::uint8_t(10 * v), std::uint8_t(10 * v), std::uint8_t(10 * v)});
+  dib.bits.assign(dib.RowBytes() * 3, 0);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x)
+      test::PutPixel(dib.bits.data() + (2 - y) * dib.RowBytes(), x, 4, unsigned(1 + x + 3 * y));
+  return dib;
+}
+
+// The image as numbers: the value whose grey each pixel shows, 0 for white.
+std::vector<std::string> Values(const TMemoryDevice& image) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < image.Height(); ++y) {
+    std::string row;
+    for (int x = 0; x < image.Width(); ++x) {
+      const TRgbColor c = image.Color(x, y);
+      row += c == White ? '.' : char('0' + c.red / 10);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(MemoryDevice, ReceivesBottomUpBandsTopRowFirstAndClipsThem) {
+  struct Case {
+    const char* name;
+    int x, y, width, height, srcX, srcY, firstScan, scanCount;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"the whole bitmap", 0, 0, 3, 3, 0, 0, 0, 3, {"123.", "456.", "789.", "...."}},
+      {"clipped at the image's left and top", -1, -1, 3, 3, 0, 0, 0, 3, {"56..", "89..", "....", "...."}},
+      {"clipped at the image's right and bottom", 2, 2, 3, 3, 0, 0, 0, 3, {"....", "....", "..12", "..45"}},
+      {"the lowest two rows from (1, 0)", 0, 0, 2, 2, 1, 0, 0, 3, {"56..", "89..", "....", "...."}},
+      {"only scan lines 1 and 2 supplied", 0, 0, 3, 3, 0, 0, 1, 2, {"123.", "456.", "....", "...."}},
+      {"a rectangle larger than the bitmap", 0, 0, 4, 4, 0, 0, 0, 3, {"....", "123.", "456.", "789."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryDevice image(4, 4);
+    image.SetDIBitsToDevice(c.x, c.y, c.width, c.height, c.srcX, c.srcY, c.firstScan, c.scanCount, NumberedDib());
+    EXPECT_EQ(Values(image), c.expected);
+  }
+}
+
+TEST(MemoryDevice, DrawsTheFrameDottedAndAndedWithThePen) {
+  TMemoryDevice image(6, 5);
+  TDib black;
+  black.width = 1;
+  black.height = 5;
+  black.depth = 1;
+  black.colors = {White, TRgbColor{0, 0, 0}};
+  black.bits.assign(black.RowBytes() * 5, 0x80);
+  image.SetDIBitsToDevice(0, 0, 1, 5, 0, 0, 0, 5, black);  // column 0 is ink
+  image.DrawDottedFrame(4, 3, Blue);
+  std::vector<std::string> shown;
+  for (int y = 0; y < 5; ++y) {
+    std::string row;
+    for (int x = 0; x < 6; ++x) {
+      const TRgbColor c = image.Color(x, y);
+      row += c == White ? '.' : c == Blue ? 'b' : c == TRgbColor{0, 0, 0} ? '#' : '?';
+    }
+    shown.push_back(row);
+  }
+  // Path (0,0) (0,3) (4,3) (4,0) (0,0), a dot on every other pixel of it.
+  EXPECT_EQ(shown, (std::vector<std::string>{"#.b.b.", "#.....", "#...b.", "#b.b..", "#....."}));
+
+  TMemoryDevice small(2, 2);
+  small.DrawDottedFrame(-10, 50, Blue);  // mostly outside: only what lies inside is drawn
+  EXPECT_EQ(small.Color(0, 0), Blue);
+  EXPECT_EQ(small.Color(0, 1), White);
+}
+
+struct TDecoded {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  png_uint_32 format = 0;
+};
+
+TDecoded Decode(const std::vector<std::uint8_t>& png) {
+  TDecoded result;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return result;
+  result.format = image.format;
+  image.format = PNG_FORMAT_RGB;
+  result.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) return result;
+  result.width = int(image.width);
+  result.height = int(image.height);
+  return result;
+}
+
+TEST(MemoryDevice, WritesGreyImagesAsGreyPngAndOthersWithAPalette) {
+  for (bool framed : {false, true}) {
+    SCOPED_TRACE(framed ? "with the blue frame" : "grey only");
+    TMemoryDevice image(5, 4);
+    image.SetDIBitsToDevice(1, 1, 3, 3, 0, 0, 0, 3, NumberedDib());
+    if (framed) image.DrawDottedFrame(4, 3, Blue);
+    EXPECT_EQ(image.IsGrey(), !framed);
+    const TDecoded decoded = Decode(image.EncodePng());
+    ASSERT_EQ(decoded.width, 5);
+    ASSERT_EQ(decoded.height, 4);
+    EXPECT_EQ((decoded.format & PNG_FORMAT_FLAG_COLOR) != 0, framed);
+    EXPECT_EQ((decoded.format & PNG_FORMAT_FLAG_COLORMAP) != 0, framed);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const std::uint8_t* p = &decoded.rgb[std::size_t((y * 5 + x) * 3)];
+        const TRgbColor c = image.Color(x, y);
+        ASSERT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{c.red, c.green, c.blue})) << x << "," << y;
+      }
+  }
+}
+
+TEST(MemoryDevice, WritePngReportsWhyItFailed) {
+  TempDir dir;
+  TMemoryDevice image(3, 2);
+  std::string error;
+  EXPECT_TRUE(image.WritePng(dir.File("page.png"), error)) << error;
+  EXPECT_FALSE(image.WritePng(dir.File("missing/page.png"), error));
+  EXPECT_NE(error.find("missing/page.png"), std::string::npos) << error;
+  TMemoryDevice empty(0, 0);
+  EXPECT_FALSE(empty.WritePng(dir.File("empty.png"), error));
+  EXPECT_EQ(error, "the image is empty");
+}
+
+TEST(MemoryDevice, UsesTheNearestColourOnceAllColoursAreTaken) {
+  TMemoryDevice image(16, 20);
+  TDib dib;
+  dib.width = 16;
+  dib.height = 1;
+  dib.depth = 8;
+  dib.bits.assign(dib.RowBytes(), 0);
+  for (int x = 0; x < 16; ++x) dib.bits[std::size_t(x)] = std::uint8_t(x);
+  // 20 rows of 16 new reds each: more than 256 colours in all.
+  for (int row = 0; row < 20; ++row) {
+    dib.colors.clear();
+    for (int v = 0; v < 256; ++v) dib.colors.push_back(TRgbColor{std::uint8_t(row * 16 + v % 16), 0, 0});
+    image.SetDIBitsToDevice(0, row, 16, 1, 0, 0, 0, 1, dib);
+  }
+  EXPECT_EQ(image.Colors().size(), std::size_t(TMemoryDevice::MaxColors));
+  EXPECT_EQ(image.Color(5, 3), (TRgbColor{53, 0, 0}));
+  // White and 255 reds fill the list: red 255 of row 15 gets red 254.
+  EXPECT_EQ(image.Color(14, 15), (TRgbColor{254, 0, 0}));
+  EXPECT_EQ(image.Color(15, 15), (TRgbColor{254, 0, 0}));
+  // Row 19 asks for reds 304 .. 319 mod 256 = 48 .. 63, already held.
+  EXPECT_EQ(image.Color(5, 19), (TRgbColor{std::uint8_t(19 * 16 + 5), 0, 0}));
+}
+
+}  // namespace
+}  // namespace zerevuviv
