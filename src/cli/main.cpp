@@ -7,6 +7,7 @@
 #include "DisplayListDump.h"
 #include "DocumentInfo.h"
 #include "DocumentSession.h"
+#include "PageImages.h"
 #include "RenderArguments.h"
 #include "options/OptionParser.h"
 #include "platform/FileAccess.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
                  RenderUsage);
     return ExitBadOption;
   }
-  if (!arguments.info && !arguments.dumpPage) {
+  if (!arguments.info && !arguments.dumpPage && !arguments.output) {
     std::fprintf(stderr, "zerevuviv-render: no action given\n\n%s", RenderUsage);
     return ExitBadOption;
   }
@@ -70,5 +71,7 @@ int main(int argc, char** argv) {
     if (session.ShowPage(*arguments.dumpPage) != 0) return ExitFailure;
     PrintDisplayList(session.Document(), stdout);
   }
+  if (arguments.output && RenderSelectedPages(session, *arguments.output, arguments.frame) != 0) return ExitFailure;
+  platform.FinishProgressLine();
   return 0;
 }

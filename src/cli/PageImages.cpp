@@ -1,0 +1,103 @@
+#include "PageImages.h"
+
+#include <cstdio>
+
+#include "dvi/DocumentOpening.h"
+#include "render/PageRenderer.h"
+
+namespace zerevuviv {
+
+namespace {
+
+// Length of the number conversion at pattern[at] ("%d", "%0Nd"), 0 if none;
+// `width` receives N (0 for "%d").
+std::size_t NumberConversion(const std::string& pattern, std::size_t at, int& width) {
+  if (pattern.compare(at, 2, "%d") == 0) {
+    width = 0;
+    return 2;
+  }
+  if (at + 3 < pattern.size() && pattern[at + 1] == '0' && pattern[at + 2] >= '1' && pattern[at + 2] <= '9' &&
+      pattern[at + 3] == 'd') {
+    width = pattern[at + 2] - '0';
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> ExpandOutputPattern(const std::string& pattern, int position) {
+  std::string name;
+  for (std::size_t i = 0; i < pattern.size();) {
+    if (pattern[i] != '%') {
+      name += pattern[i++];
+      continue;
+    }
+    if (pattern.compare(i, 2, "%%") == 0) {
+      name += '%';
+      i += 2;
+      continue;
+    }
+    int width = 0;
+    const std::size_t length = NumberConversion(pattern, i, width);
+    if (length == 0) return std::nullopt;
+    char number[24];
+    std::snprintf(number, sizeof number, "%0*d", width, position);
+    name += number;
+    i += length;
+  }
+  return name;
+}
+
+bool PatternHasNumber(const std::string& pattern) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    if (pattern.compare(i, 2, "%%") == 0) {
+      ++i;
+      continue;
+    }
+    int width = 0;
+    if (NumberConversion(pattern, i, width) > 0) return true;
+  }
+  return false;
+}
+
+int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, bool frame) {
+  TDviDocument& document = session.Document();
+  TMessenger& messenger = session.Messenger();
+  if (!ExpandOutputPattern(pattern, 1)) {
+    messenger.ShowError(FormatPair("非法输出文件名 \"%s\" (只能含有 %%d 或 %%0Nd)",
+                                   "Invalid output name \"%s\" (only %%d or %%0Nd may stand in it)", pattern.c_str()));
+    return 1;
+  }
+  int selected = 0;
+  for (int i = 0; i < document.PageCount; ++i)
+    if (IsPageSelected(document, document.Pages[std::size_t(i)].count0, i + 1)) ++selected;
+  if (selected > 1 && !PatternHasNumber(pattern)) {
+    // Every page would overwrite the one before.
+    messenger.ShowError(FormatPair("输出文件名 \"%s\" 中缺少页号 %%d", "The output name \"%s\" needs a %%d for the page number",
+                                   pattern.c_str()));
+    return 1;
+  }
+  TPageRenderer renderer;
+  TImageRequest request;
+  request.printMode = frame ? 0 : 1;
+  const int pageCount = document.PageCount;  // a failure closes the document
+  for (int i = 0; i < pageCount; ++i) {
+    const TPageEntry page = document.Pages[std::size_t(i)];
+    if (!IsPageSelected(document, page.count0, i + 1)) continue;
+    messenger.ShowProgress(FormatPair("绘制第%ld页", "Rendering page %ld", long(page.count0)));
+    if (session.ShowPage(i) != 0) return 1;
+    std::unique_ptr<TMemoryDevice> image = RenderPageToImage(document, renderer, request);
+    if (!image) return 1;
+    const std::string name = *ExpandOutputPattern(pattern, i + 1);
+    std::string error;
+    if (!image->WritePng(name, error)) {
+      messenger.ShowError(FormatPair("写文件\"%s\"失败: %s", "Cannot write \"%s\": %s", name.c_str(), error.c_str()));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace zerevuviv
