@@ -1,0 +1,23 @@
+// Reads a PNG file into 8-bit grey levels, for comparing rendered pages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zerevuviv::test {
+
+struct GreyImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> grey;  // rows top first; 0 black, 255 white
+  std::uint8_t At(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height ? grey[std::size_t(y) * std::size_t(width) + std::size_t(x)]
+                                                       : std::uint8_t(255);
+  }
+};
+
+// Any colour type or depth, expanded and turned to grey. false when the
+// file is not a readable PNG.
+bool ReadPngGrey(const std::string& path, GreyImage& image);
+
+}  // namespace zerevuviv::test
