@@ -15,10 +15,77 @@ namespace {
 const TRgbColor White{255, 255, 255};
 const TRgbColor Black{0, 0, 0};
 
-unsigned PixelValue(const std::uint8_t* row, int x, int depth) {
-  const std::int64_t bit = std::int64_t(x) * depth;
-  const int shift = 8 - depth - int(bit & 7);
-  return (row[bit >> 3] >> shift) & ((1u << depth) - 1);
+unsigned PixelValue(const std::uint8_t* row, std::int64_t x, int depth) {
+  const std::int64_t bit = x * depth;
+  return (row[bit >> 3] >> (8 - depth - (bit & 7))) & ((1u << depth) - 1);
+}
+
+// Image colours of the 8 / Depth pixels of every byte value, for one colour
+// table: whole source bytes then become image pixels by one lookup.
+template <int Depth>
+class TByteExpansion {
+ public:
+  static constexpr int PerByte = 8 / Depth;
+
+  explicit TByteExpansion(const std::array<std::uint8_t, 256>& colorOfValue) {
+    for (unsigned byte = 0; byte < 256; ++byte)
+      for (int k = 0; k < PerByte; ++k) {
+        const std::uint8_t one = std::uint8_t(byte);
+        pixels_[byte][std::size_t(k)] = colorOfValue[PixelValue(&one, k, Depth)];
+      }
+  }
+
+  // Pixels from .. from + count - 1 of a row into out.
+  void CopyRow(const std::uint8_t* row, std::int64_t from, std::int64_t count, std::uint8_t* out) const {
+    std::int64_t byte = from / PerByte;
+    int k = int(from % PerByte);
+    for (; k != 0 && count > 0; --count) {  // up to the next whole byte
+      *out++ = pixels_[row[byte]][std::size_t(k)];
+      if (++k == PerByte) k = 0, ++byte;
+    }
+    for (; count >= PerByte; count -= PerByte, out += PerByte) {
+      const std::array<std::uint8_t, PerByte>& p = pixels_[row[byte++]];
+      for (int i = 0; i < PerByte; ++i) out[i] = p[std::size_t(i)];
+    }
+    for (int i = 0; i < count; ++i) out[i] = pixels_[row[byte]][std::size_t(i)];
+  }
+
+ private:
+  std::array<std::array<std::uint8_t, PerByte>, 256> pixels_;
+};
+
+// Where SetDIBitsToDevice puts a bitmap's rows in an image.
+struct TRowCopy {
+  std::uint8_t* image;
+  int imageWidth, imageHeight;
+  int x, y, width, height, srcX, srcY, firstScan, scanCount;
+};
+
+// For each destination row that both the image and the supplied scan lines
+// cover, copyRow(source row, first source pixel, count, first image pixel).
+template <class CopyRowFn>
+void PutRows(const TRowCopy& c, const TDib& dib, CopyRowFn copyRow) {
+  using Int64 = std::int64_t;
+  const std::size_t rowBytes = dib.RowBytes();
+  const Int64 firstColumn = std::max<Int64>({0, -Int64(c.x), -Int64(c.srcX)});
+  const Int64 endColumn = std::min<Int64>({c.width, Int64(c.imageWidth) - c.x, Int64(dib.width) - c.srcX});
+  if (endColumn <= firstColumn) return;
+  for (Int64 j = 0; j < c.height; ++j) {
+    const Int64 toY = Int64(c.y) + j;
+    const Int64 scan = Int64(c.srcY) + c.height - 1 - j;  // counted from the bottom
+    if (toY < 0 || toY >= c.imageHeight) continue;
+    if (scan < c.firstScan || scan >= Int64(c.firstScan) + c.scanCount || scan < 0 || scan >= dib.height) continue;
+    copyRow(dib.bits.data() + std::size_t(scan) * rowBytes, c.srcX + firstColumn, endColumn - firstColumn,
+            c.image + std::size_t(toY) * std::size_t(c.imageWidth) + std::size_t(c.x + firstColumn));
+  }
+}
+
+template <int Depth>
+void PutExpandedRows(const TRowCopy& c, const TDib& dib, const std::array<std::uint8_t, 256>& colorOfValue) {
+  const TByteExpansion<Depth> expansion(colorOfValue);
+  PutRows(c, dib, [&](const std::uint8_t* row, std::int64_t from, std::int64_t count, std::uint8_t* out) {
+    expansion.CopyRow(row, from, count, out);
+  });
 }
 
 int Distance(TRgbColor a, TRgbColor b) {
@@ -56,31 +123,32 @@ void TMemoryDevice::SetDIBitsToDevice(int x, int y, int width, int height, int s
                                       int scanCount, const TDib& dib) {
   if (width <= 0 || height <= 0 || dib.width <= 0 || dib.height <= 0) return;
   if (dib.depth != 1 && dib.depth != 2 && dib.depth != 4 && dib.depth != 8) return;
-  const std::size_t rowBytes = dib.RowBytes();
-  if (dib.bits.size() < rowBytes * std::size_t(dib.height)) return;
+  if (dib.bits.size() < dib.RowBytes() * std::size_t(dib.height)) return;
 
-  // Pixel value -> image colour, found once per call for the values in use;
-  // values the colour table does not cover show as ink.
+  // Pixel value -> image colour, once per call; values the colour table
+  // does not cover show as ink. At depth 8 only the values in use are
+  // looked up, so that unused table entries take no image colours.
   std::array<int, 256> map;
   map.fill(-1);
   auto colorOf = [&](unsigned value) {
     if (map[value] < 0) map[value] = IndexOf(value < dib.colors.size() ? dib.colors[value] : Black);
     return std::uint8_t(map[value]);
   };
-
-  using Int64 = std::int64_t;
-  const Int64 firstColumn = std::max<Int64>({0, -Int64(x), -Int64(srcX)});
-  const Int64 endColumn = std::min<Int64>({width, Int64(width_) - x, Int64(dib.width) - srcX});
-  for (Int64 j = 0; j < height; ++j) {
-    const Int64 toY = Int64(y) + j;
-    const Int64 scan = Int64(srcY) + height - 1 - j;  // counted from the bottom
-    if (toY < 0 || toY >= height_) continue;
-    if (scan < firstScan || scan >= Int64(firstScan) + scanCount || scan < 0 || scan >= dib.height) continue;
-    const std::uint8_t* row = dib.bits.data() + std::size_t(scan) * rowBytes;
-    std::uint8_t* out = pixels_.data() + std::size_t(toY) * std::size_t(width_);
-    for (Int64 i = firstColumn; i < endColumn; ++i)
-      out[x + i] = colorOf(PixelValue(row, int(srcX + i), dib.depth));
+  const TRowCopy copy{pixels_.data(), width_, height_, x, y, width, height, srcX, srcY, firstScan, scanCount};
+  if (dib.depth == 8) {
+    PutRows(copy, dib, [&](const std::uint8_t* row, std::int64_t from, std::int64_t count, std::uint8_t* out) {
+      for (std::int64_t i = 0; i < count; ++i) out[i] = colorOf(row[from + i]);
+    });
+    return;
   }
+  std::array<std::uint8_t, 256> colorOfValue{};
+  for (unsigned v = 0; v < (1u << dib.depth); ++v) colorOfValue[v] = colorOf(v);
+  if (dib.depth == 1)
+    PutExpandedRows<1>(copy, dib, colorOfValue);
+  else if (dib.depth == 2)
+    PutExpandedRows<2>(copy, dib, colorOfValue);
+  else
+    PutExpandedRows<4>(copy, dib, colorOfValue);
 }
 
 void TMemoryDevice::DrawDottedFrame(int right, int bottom, TRgbColor pen) {

@@ -163,10 +163,11 @@ void OrBits(const std::uint8_t* s, Int64 srcBit, std::uint8_t* d, Int64 dstBit, 
   // Every bit of the middle destination bytes is wanted, so both source
   // bytes they draw from lie inside the source range.
   const int r = int(skew & 7);
-  Int64 q = 8 + skew;
-  for (Int64 k = 1; k < lastDstByte; ++k, q += 8) {
-    const std::uint8_t* p = s + (q >> 3);
-    d[k] |= r == 0 ? p[0] : std::uint8_t(p[0] << r | p[1] >> (8 - r));
+  const std::uint8_t* p = s + ((8 + skew) >> 3);  // the source byte of destination byte 1
+  if (r == 0) {
+    for (Int64 k = 1; k < lastDstByte; ++k, ++p) d[k] |= p[0];
+  } else {
+    for (Int64 k = 1; k < lastDstByte; ++k, ++p) d[k] |= std::uint8_t(p[0] << r | p[1] >> (8 - r));
   }
   d[lastDstByte] |= SourceByteChecked(s, 8 * lastDstByte + skew, lastSrcByte) & lastMask;
 }
