@@ -23,6 +23,8 @@
 #include "options/OptionParser.h"
 #include "platform/FileAccess.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/MemoryDevice.h"
+#include "render/PageRenderer.h"
 
 using namespace zerevuviv;
 
@@ -96,6 +98,37 @@ int UnpackEveryGlyph(const std::string& path, std::vector<std::uint8_t>& out) {
   return glyphs;
 }
 
+// The viewer's repaint: page 1 drawn again at zoom 0.2 with every glyph
+// already scaled (the first draw scales them). Median of `runs` draws.
+double RepaintCost(TViewerOptions& options, TMessenger& messenger, const std::string& identity,
+                   const std::string& dvi, int runs) {
+  const double zoom = options.Zoom;
+  options.Zoom = 0.2;
+  TDviDocument document(options, messenger, identity);
+  double result = -1;
+  if (OpenDocument(document, dvi) == 0 && PrescanDocument(document) == 0 && LoadFonts(document) == 0 &&
+      InterpretPage(document, 0) == 0) {
+    const TPictureLayout layout = PictureLayout(document);
+    TMemoryDevice device(int(layout.width), int(layout.height));
+    TDrawParameters parameters;
+    parameters.originX = layout.originX;
+    parameters.originY = layout.originY;
+    parameters.printMode = 0;
+    parameters.rect = TViewRect{0, 0, int(layout.width), int(layout.height)};
+    TPageRenderer renderer;
+    renderer.DrawPage(document, device, parameters);
+    std::vector<double> times;
+    for (int run = 0; run < runs * 5; ++run) {
+      const auto start = Clock::now();
+      renderer.DrawPage(document, device, parameters);
+      times.push_back(Milliseconds(start));
+    }
+    result = Median(times);
+  }
+  options.Zoom = zoom;
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,12 +169,14 @@ int main(int argc, char** argv) {
     interpret.push_back(Milliseconds(start));
     pages = document.PageCount;
   }
+  const double repaint = RepaintCost(options, messenger, identity, dvi, runs);
   std::printf("document %s: %d pages, median of %d runs\n", dvi.c_str(), pages, runs);
   std::printf("  %-28s %9.3f ms\n", "open", Median(open));
   std::printf("  %-28s %9.3f ms\n", "prescan", Median(prescan));
   std::printf("  %-28s %9.3f ms\n", "load fonts", Median(fonts));
   std::printf("  %-28s %9.3f ms (%.3f ms per page)\n", "interpret every page", Median(interpret),
               Median(interpret) / std::max(pages, 1));
+  std::printf("  %-28s %9.3f ms\n", "repaint page 1 at zoom 0.2", repaint);
 
   if (argc > 2) {
     std::vector<std::uint8_t> out;

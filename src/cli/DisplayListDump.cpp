@@ -1,6 +1,11 @@
 #include "DisplayListDump.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "JsonWriter.h"
+#include "dvi/EmSpecial.h"
 
 namespace zerevuviv {
 
@@ -33,8 +38,18 @@ void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::F
       std::fprintf(out, ", \"slot\": %d, \"code\": %u, \"size_index\": %u", slot, glyph.code, glyph.sizeIndex);
       break;
     }
-    case ItemColor:
     case ItemEm:
+      std::fprintf(out, ", \"kind\": %d, \"value\": %u", EmRefKind(item.ref), EmRefValue(item.ref));
+      break;
+    case ItemBitmap: {
+      const std::vector<char>& names = document.PictureNames;
+      const std::string name = item.ref < names.size()
+                                   ? std::string(names.data() + item.ref, strnlen(names.data() + item.ref, names.size() - item.ref))
+                                   : std::string();
+      std::fprintf(out, ", \"name\": %s", JsonString(name).c_str());
+      break;
+    }
+    case ItemColor:
       std::fprintf(out, ", \"ref\": %u", item.ref);
       break;
     default:

@@ -11,6 +11,7 @@
 #include "dvi/ByteReader.h"
 #include "dvi/DisplayList.h"
 #include "fonts/GlyphTables.h"
+#include "fonts/OutlineFont.h"
 #include "messages/Messenger.h"
 #include "options/ViewerOptions.h"
 
@@ -59,10 +60,19 @@ struct TSetAsideCjkGlyph {
   TGlyphBitmap bitmap;
 };
 
+// The outline font file of a ziti slot, from "ccfonts.def".
+struct TSlotFont {
+  std::string fileName;         // relative to FontDir, at most 12 characters; empty: none
+  std::int16_t scale = 10000;   // glyph size factor in 1/10000
+};
+
 // A glyph size in font pixels.
 struct TCellSize {
   std::int16_t width = 1, height = 1;
 };
+
+class TTrueTypeAssignments;
+class TGlyphRasterizer;
 
 // Font kinds as the interpreter tracks them.
 enum TFontKind { FontKindChinese = 0, FontKindPk = 1, FontKindDummy = 2 };
@@ -129,6 +139,13 @@ class TDviDocument {
   std::vector<std::string> PkPaths;  // per PK font, the file its glyphs came from (empty: none)
   std::vector<std::uint8_t> OutlineWorkArea;  // crossing lists of the outline scan converter
   std::vector<std::uint32_t> OutlineIndex;    // glyph offsets of the open outline font file
+  TOutlineFont OutlineFont{OutlineIndex};     // the one open outline font file
+  std::array<TSlotFont, ZitiSlotCount> SlotFonts;
+
+  // The TrueType faces of the zitis: program-wide, owned by the caller; none:
+  // no ziti has a face. The rasteriser that draws them; none: FreeType's.
+  const TTrueTypeAssignments* TrueTypeFonts = nullptr;
+  TGlyphRasterizer* GlyphRasterizer = nullptr;
 
   // Glyphs kept across a reload, between SetGlyphsAside and ReleaseSetAsideGlyphs.
   std::vector<TSetAsidePkFont> SetAsidePkFonts;

@@ -43,6 +43,10 @@ inline std::uint32_t EmRefValue(std::uint32_t ref) { return ref & EmValueMask; }
 bool MakeEmItem(const TDviDocument& document, const TEmCommand& command, std::int32_t h, std::int32_t v,
                 TDisplayItem& item);
 
+// Where the position of a point, moveto or lineto item lies in view pixels:
+// its whole pixel plus the remainder, at zoom, from the origin.
+void EmViewPosition(const TDisplayItem& item, double zoom, int originX, int originY, double& x, double& y);
+
 // The view position of point `number` as the em:line at display-list index
 // `asking` sees it: the nearest em:point before it on its page, else the
 // nearest after it. 0 found; 1 undefined, after the warning

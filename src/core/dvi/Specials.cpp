@@ -1,6 +1,9 @@
 #include "dvi/Specials.h"
 
 #include "dvi/ChineseText.h"
+#include "dvi/EmSpecial.h"
+#include "dvi/PageInterpreter.h"
+#include "dvi/Pictures.h"
 #include "options/NumberParsing.h"
 
 namespace zerevuviv {
@@ -22,13 +25,65 @@ bool IsPictureSpecial(const std::string& text) { return text.size() > 4 && Start
 
 bool IsColorSpecial(const std::string& text) { return text.size() > 6 && StartsWithAnyCase(text, "COLOR="); }
 
-// The em: parser is not in yet: no em: special is counted, and
-// DispatchSpecial appends no em: item either, so the count stays a bound.
-bool IsCountedEmSpecial(const std::string&) { return false; }
+bool IsEmSpecial(const std::string& text) { return StartsWithAnyCase(text, "em:"); }
 
-void DispatchSpecial(TDviDocument& document, const std::string& text, std::int32_t, std::int32_t) {
+// Whether the command parses does not depend on the px divisor.
+bool IsCountedEmSpecial(const std::string& text) {
+  TEmCommand command;
+  return IsEmSpecial(text) && ParseEmSpecial(text.c_str() + 3, 1.0, command) >= 0;
+}
+
+int ParseColorSpecial(const char* text, TDisplayItem& item) {
+  std::int16_t values[9] = {};  // the first value and up to eight more
+  int count = 0;
+  for (const char* p = text; count < 9 && *p != '\0'; ++count) {
+    const int used = ParseInteger(p, ',', values[count]);
+    if (used == 0) break;
+    p += used;
+  }
+  if (count == 0) return 1;
+  item = TDisplayItem{};
+  item.type = ItemColor;
+  const std::int16_t first = values[0];
+  if (first >= 0) {
+    item.ref = std::uint32_t(std::int32_t(first));
+  } else if (first == ColorRectangle) {
+    if (count < 3) return 1;
+    item.ref = ColorRectangleRef;
+    item.width = values[1];
+    item.height = values[2];
+  } else if (first == ColorPattern) {
+    // Given bytes repeat to fill eight; none given leaves them all zero.
+    std::uint8_t bytes[8] = {};
+    for (int i = 0; count > 1 && i < 8; ++i) bytes[i] = std::uint8_t(values[1 + i % (count - 1)]);
+    item.ref = ColorPatternRef;
+    std::int16_t* words[4] = {&item.width, &item.height, &item.x, &item.y};
+    for (int i = 0; i < 4; ++i) *words[i] = std::int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  } else {
+    return 1;
+  }
+  return 0;
+}
+
+void DispatchSpecial(TDviDocument& document, const std::string& text, std::int32_t h, std::int32_t v) {
   // "ZiTi=" alone passes a zero, which SetZiti refuses as "Invalid ziti".
-  if (IsZitiSpecial(text)) SetZiti(document, ZitiSpecialCharacter(text));
+  if (IsZitiSpecial(text)) return SetZiti(document, ZitiSpecialCharacter(text));
+  if (StartsWithAnyCase(text, "BMF=")) {
+    if (IsPictureSpecial(text)) PlacePicture(document, text.substr(4), h, v);
+    return;
+  }
+  if (StartsWithAnyCase(text, "COLOR=")) {
+    TDisplayItem item;
+    if (IsColorSpecial(text) && ParseColorSpecial(text.c_str() + 6, item) == 0) AppendItem(document, item);
+    return;
+  }
+  if (IsEmSpecial(text)) {
+    TEmCommand command;
+    TDisplayItem item;
+    if (ParseEmSpecial(text.c_str() + 3, document.options.ResX, command) >= 0 &&
+        MakeEmItem(document, command, h, v, item))
+      AppendItem(document, item);
+  }
 }
 
 }  // namespace zerevuviv

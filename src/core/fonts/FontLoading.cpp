@@ -7,7 +7,10 @@
 #include <tuple>
 
 #include "dvi/DocumentError.h"
+#include "fonts/OutlineGlyphs.h"
 #include "fonts/PkFont.h"
+#include "fonts/SlotFonts.h"
+#include "fonts/TrueTypeGlyphs.h"
 #include "options/NumberParsing.h"
 
 namespace zerevuviv {
@@ -68,13 +71,9 @@ void LoadPkFonts(TDviDocument& document) {
   }
 }
 
-// The Chinese glyphs come from their own loaders: the slot font definitions
-// ("ccfonts.def"), the TrueType faces assigned to zitis and the outline font
-// files. Until those are part of the library the Chinese records keep no
-// bitmap, which the interpreter and renderer handle as blank cells.
-void ReadChineseFontDefinitions(TDviDocument&) {}
-void LoadTrueTypeZitis(TDviDocument&) {}
-void LoadOutlineGlyphs(TDviDocument&) {}
+// The Chinese glyphs come from their own loaders: the TrueType faces
+// assigned to zitis first, the outline font files for all other slots.
+void LoadTrueTypeZitis(TDviDocument& document) { LoadTrueTypeGlyphs(document); }
 
 // The order of the set-aside Chinese list: slot and code ascending, then
 // width and height descending.
@@ -199,7 +198,7 @@ int LoadFonts(TDviDocument& document) {
     if (FindDpiPlace(document.ExpandedPkTemplate) == std::string::npos) DocumentError(document, NoDpiPlace);
     AllocateWorkingStorage(document);
     const bool chinese = !document.CcFonts.empty();
-    if (chinese) ReadChineseFontDefinitions(document);
+    if (chinese) ReadSlotFonts(document);
     document.PkPaths.assign(document.PkFonts.size(), std::string());
     document.messenger.ShowProgress(std::string());
     LoadPkFonts(document);

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -151,6 +152,25 @@ void TMemoryDevice::SetDIBitsToDevice(int x, int y, int width, int height, int s
     PutExpandedRows<4>(copy, dib, colorOfValue);
 }
 
+namespace {
+
+// Narrows [first, last) to the steps k at which start + k * direction
+// (direction -1, 0 or 1) lies in [0, size).
+void ClipSteps(std::int64_t start, std::int64_t direction, std::int64_t size, std::int64_t& first,
+               std::int64_t& last) {
+  if (direction == 0) {
+    if (start < 0 || start >= size) last = first;
+  } else if (direction > 0) {
+    first = std::max(first, -start);
+    last = std::min(last, size - start);
+  } else {
+    first = std::max(first, start - size + 1);
+    last = std::min(last, start + 1);
+  }
+}
+
+}  // namespace
+
 void TMemoryDevice::DrawDottedFrame(int right, int bottom, TRgbColor pen) {
   // Image colour -> that colour AND pen, found once per colour.
   std::array<int, MaxColors> masked;
@@ -164,10 +184,21 @@ void TMemoryDevice::DrawDottedFrame(int right, int bottom, TRgbColor pen) {
     pixel = std::uint8_t(masked[pixel]);
   };
   // Each segment of the closed path leaves out its end point, which the
-  // next segment starts with.
+  // next segment starts with. Segments are horizontal or vertical; only
+  // their steps inside the image are walked (the frame of a hostile page
+  // size is billions of pixels long), the others just move the dot phase on.
   auto line = [&](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
     const std::int64_t dx = x1 > x0 ? 1 : x1 < x0 ? -1 : 0, dy = y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
-    for (std::int64_t px = x0, py = y0; px != x1 || py != y1; px += dx, py += dy) plot(px, py);
+    const std::int64_t length = std::max(x1 > x0 ? x1 - x0 : x0 - x1, y1 > y0 ? y1 - y0 : y0 - y1);
+    std::int64_t first = 0, last = length;  // steps k in [first, last) lie inside
+    ClipSteps(x0, dx, width_, first, last);
+    ClipSteps(y0, dy, height_, first, last);
+    const std::int64_t start = step;
+    for (std::int64_t k = first; k < last; ++k) {
+      step = start + k;
+      plot(x0 + k * dx, y0 + k * dy);
+    }
+    step = start + length;
   };
   line(0, 0, 0, bottom);
   line(0, bottom, right, bottom);
@@ -180,36 +211,119 @@ bool TMemoryDevice::IsGrey() const {
                      [](TRgbColor c) { return c.red == c.green && c.green == c.blue; });
 }
 
+namespace {
+
+// How the image is stored: grey at 1, 4 or 8 bits when every colour is a
+// grey that fits the depth (pages are black and white at 1:1 and hold the
+// 16-level ramp when shrunk), otherwise an 8-bit palette. Fewer bits make
+// the file smaller and, above all, give zlib less to compress.
+struct TPngLayout {
+  bool palette = false;
+  int depth = 8;
+  std::array<std::uint8_t, 256> valueOfIndex{};  // the stored sample of each colour index
+};
+
+TPngLayout ChoosePngLayout(const std::vector<TRgbColor>& colors, const std::vector<std::uint8_t>& pixels) {
+  std::array<bool, 256> used{};
+  for (std::uint8_t index : pixels) used[index] = true;
+  TPngLayout layout;
+  bool grey = true, blackWhite = true, ramp = true;
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    if (!used[i]) continue;
+    const TRgbColor c = colors[i];
+    grey = grey && c.red == c.green && c.green == c.blue;
+    blackWhite = blackWhite && (c.red == 0 || c.red == 255);
+    ramp = ramp && c.red % 17 == 0;
+  }
+  layout.palette = !grey;
+  layout.depth = grey && blackWhite ? 1 : grey && ramp ? 4 : 8;
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    const int g = colors[i].red;
+    layout.valueOfIndex[i] = std::uint8_t(layout.palette ? i : layout.depth == 1 ? g / 255 : layout.depth == 4 ? g / 17 : g);
+  }
+  return layout;
+}
+
+void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void NoFlush(png_structp) {}
+
+// Packs one row of colour indexes into the stored samples, most significant
+// bits first; a whole output byte at a time.
+template <int Depth>
+void PackRowAt(const std::uint8_t* indexes, int width, const std::array<std::uint8_t, 256>& value, std::uint8_t* row) {
+  constexpr int PerByte = 8 / Depth;
+  int x = 0;
+  // Invariant: the first x pixels are in row[0 .. x / PerByte).
+  for (; x + PerByte <= width; x += PerByte) {
+    unsigned byte = 0;
+    for (int k = 0; k < PerByte; ++k) byte = byte << Depth | value[indexes[x + k]];
+    *row++ = std::uint8_t(byte);
+  }
+  if (x < width) {
+    unsigned byte = 0;
+    int k = 0;
+    for (; x < width; ++x, ++k) byte = byte << Depth | value[indexes[x]];
+    *row = std::uint8_t(byte << (Depth * (PerByte - k)));
+  }
+}
+
+void PackRow(const std::uint8_t* indexes, int width, const TPngLayout& layout, std::uint8_t* row) {
+  switch (layout.depth) {
+    case 1: PackRowAt<1>(indexes, width, layout.valueOfIndex, row); break;
+    case 4: PackRowAt<4>(indexes, width, layout.valueOfIndex, row); break;
+    default: PackRowAt<8>(indexes, width, layout.valueOfIndex, row); break;
+  }
+}
+
+// libpng reports errors by longjmp; nothing with a destructor lives between
+// the setjmp and the calls that may jump.
+bool WritePngRows(png_structp png, png_infop info, const TMemoryDevice& device, const TPngLayout& layout,
+                  std::uint8_t* row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, png_uint_32(device.Width()), png_uint_32(device.Height()), layout.depth,
+               layout.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (layout.palette) {
+    png_color palette[256];
+    const std::vector<TRgbColor>& colors = device.Colors();
+    for (std::size_t i = 0; i < colors.size(); ++i) palette[i] = png_color{colors[i].red, colors[i].green, colors[i].blue};
+    png_set_PLTE(png, info, palette, int(colors.size()));
+  }
+  // Filters pay off only for 8-bit grey; for palettes and packed samples
+  // they cost time and usually make the file larger.
+  if (layout.palette || layout.depth < 8) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  const std::uint8_t* indexes = device.Pixels().data();
+  for (int y = 0; y < device.Height(); ++y) {
+    PackRow(indexes + std::size_t(y) * std::size_t(device.Width()), device.Width(), layout, row);
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> TMemoryDevice::EncodePng() const {
   if (width_ <= 0 || height_ <= 0) return {};
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(width_);
-  image.height = png_uint_32(height_);
-
-  std::vector<std::uint8_t> grey;
-  std::vector<std::uint8_t> colormap;
-  const void* buffer = pixels_.data();
-  const void* map = nullptr;
-  if (IsGrey()) {
-    image.format = PNG_FORMAT_GRAY;
-    grey.resize(pixels_.size());
-    std::transform(pixels_.begin(), pixels_.end(), grey.begin(), [this](std::uint8_t i) { return colors_[i].red; });
-    buffer = grey.data();
-  } else {
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = png_uint_32(colors_.size());
-    for (TRgbColor c : colors_) colormap.insert(colormap.end(), {c.red, c.green, c.blue});
-    map = colormap.data();
+  const TPngLayout layout = ChoosePngLayout(colors_, pixels_);
+  std::vector<std::uint8_t> out;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width_));
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return {};
+  png_infop info = png_create_info_struct(png);
+  bool written = false;
+  if (info) {
+    png_set_write_fn(png, &out, AppendToVector, NoFlush);
+    written = WritePngRows(png, info, *this, layout, row.data());
   }
-
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(image, size, 0, buffer, 0, map)) return {};
-  std::vector<std::uint8_t> png(size);
-  if (!png_image_write_to_memory(&image, png.data(), &size, 0, buffer, 0, map)) return {};
-  png.resize(size);
-  return png;
+  png_destroy_write_struct(&png, info ? &info : nullptr);
+  if (!written) out.clear();
+  return out;
 }
 
 bool TMemoryDevice::WritePng(const std::string& path, std::string& error) const {

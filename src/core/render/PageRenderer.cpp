@@ -6,6 +6,7 @@
 #include <new>
 
 #include "dvi/DocumentError.h"
+#include "dvi/EmSpecial.h"
 #include "options/NumberParsing.h"
 
 namespace zerevuviv {
@@ -118,6 +119,9 @@ void TPageRenderer::DrawPage(TDviDocument& document, TOutputDevice& dc, const TD
     return;
   }
   if (!PrepareBandDib(int(width), geometry.rowsPerBand, depth, document.options.Gamma, dc)) return;
+  // em: lines default to 0.4 pt at the magnification in force.
+  defaultLineWidth_ = 0.4 * document.options.ResX * document.Mag / 72270.0;
+  aspect_ = document.options.ResY / document.options.ResX;
 
   // Bands follow each other from rect.top down without overlapping.
   for (int top = rect.top; top < rect.bottom;) {
@@ -163,9 +167,18 @@ void TPageRenderer::DrawBand(TDviDocument& document, const TDrawParameters& para
   band_ = TBand{dib.bits.data(), dib.width, dib.depth, parameters.rect.left, top, parameters.rect.right, bottom};
   // The band's rows are the lowest memory rows of the bottom-up bitmap.
   std::memset(dib.bits.data(), 0, std::size_t(bottom - top) * dib.RowBytes());
-  // The line engine of em: specials is set up here for each band once it
-  // exists; until then em: items draw nothing.
+  lineEngine_.SetTarget(&band_);
+  ResetLineEngine(document);
   for (const TDisplayItem& item : document.DisplayList) DrawItem(document, item, parameters);
+  lineEngine_.PathFlush();
+}
+
+// Each band and each page replays its lines from the default width.
+void TPageRenderer::ResetLineEngine(const TDviDocument& document) {
+  auto clip = [](int v) { return std::int16_t(std::clamp(v, -32768, 32767)); };
+  lineEngine_.SetLineClip(clip(band_.left), clip(band_.top), clip(band_.right - 1), clip(band_.bottom - 1));
+  lineWidth_ = defaultLineWidth_ * document.options.Zoom;
+  lineEngine_.SetLineWidth(lineWidth_, lineWidth_ * aspect_);
 }
 
 void TPageRenderer::DrawItem(TDviDocument& document, const TDisplayItem& item, const TDrawParameters& parameters) {
@@ -176,9 +189,12 @@ void TPageRenderer::DrawItem(TDviDocument& document, const TDisplayItem& item, c
     case ItemRule:
       break;
     case ItemEm:
-      DrawEmItem(item);
+      DrawEmItem(document, item, parameters);
       return;
-    default:  // colours are recorded, not drawn; the page end only concerns the line engine
+    case ItemPageEnd:
+      ResetLineEngine(document);  // flushes the page's last polyline
+      return;
+    default:  // colours are recorded, not drawn
       return;
   }
   // A rule or glyph of no width or height shows nothing.
@@ -201,7 +217,7 @@ void TPageRenderer::DrawItem(TDviDocument& document, const TDisplayItem& item, c
     if (item.ref >= names.size()) return;
     const auto begin = names.begin() + std::ptrdiff_t(item.ref);
     pictureName_.assign(begin, std::find(begin, names.end(), '\0'));
-    DrawPicture(pictureName_, place.ws, place.hs, place.xs, place.ys);
+    DrawPicture(document, pictureName_, place.ws, place.hs, place.xs, place.ys);
   }
 }
 
@@ -252,14 +268,99 @@ const TScaledImage* TPageRenderer::ScaledImageOf(const TGlyphBitmap& bitmap, int
   return scaledImage.get();
 }
 
-// Pictures are read row by row from their files into the band; until that
-// reader exists a picture item draws nothing here.
-void TPageRenderer::DrawPicture(const std::string& /*fileName*/, Int64 /*w*/, Int64 /*h*/, Int64 /*x*/,
-                                Int64 /*y*/) {}
+// A picture is read from its file for every band it crosses: only the rows
+// the band needs, through a window of K rows that slides down as the view
+// rows advance. A row that cannot be read ends the picture there; the rows
+// before stay drawn.
+void TPageRenderer::DrawPicture(TDviDocument& document, const std::string& fileName, Int64 w, Int64 h, Int64 x,
+                                Int64 y) {
+  if (!band_.Active()) return;
+  const Int64 x0 = std::max<Int64>(x, band_.left), y0 = std::max<Int64>(y, band_.top);
+  const Int64 x1 = std::min<Int64>(x + w - 1, band_.right - 1), y1 = std::min<Int64>(y + h - 1, band_.bottom - 1);
+  if (x1 < x0 || y1 < y0) return;
+  if (picture_.OpenPicture(document, fileName) < 0) return;
+  const Int64 width = picture_.Header().width, height = picture_.Header().height;
+  const std::size_t rowBytes = picture_.RowBytes();
+  const Int64 window = (height + h - 1) / h + 2;  // K rows
+  try {
+    pictureRows_.assign(std::size_t(window) * rowBytes, 0);
+  } catch (const std::bad_alloc&) {
+    picture_.ClosePicture();
+    return;
+  }
+  bool readable = true;
+  // Rows first .. last fill the window from its start; an unreadable row
+  // and all after it stay blank.
+  auto readRows = [&](Int64 from, Int64 to, Int64 first) {
+    for (Int64 r = from; r <= to; ++r) {
+      std::uint8_t* row = pictureRows_.data() + std::size_t(r - first) * rowBytes;
+      std::fill(row, row + rowBytes, std::uint8_t(0));
+      if (readable && picture_.ReadPictureRow(int(r), row) != 0) readable = false;
+    }
+  };
+  Int64 first = std::max<Int64>((y0 - y) * height / h - 1, 0);
+  Int64 last = std::min(first + window - 1, height - 1);
+  readRows(first, last, first);
+  const int bandHeight = band_.bottom - band_.top;
+  for (Int64 k = y0; k <= y1; ++k) {
+    const Int64 need = std::min(height - 1, ((k - y + 1) * height + h - 1) / h);
+    if (need > last) {
+      const Int64 newFirst = first + (need - last);
+      const Int64 kept = std::max<Int64>(last - newFirst + 1, 0);
+      if (kept > 0)
+        std::memmove(pictureRows_.data(), pictureRows_.data() + std::size_t(newFirst - first) * rowBytes,
+                     std::size_t(kept) * rowBytes);
+      readRows(std::max(last + 1, newFirst), need, newFirst);
+      first = newFirst;
+      last = need;
+    }
+    if (ScaleBitmap(pictureRows_.data(), int(width), int(height), int(first), int(last), int(w), int(h),
+                    int(x0 - x), int(k - y), int(x1 - x0 + 1), 1, band_.bits, int(x0 - band_.left),
+                    int(k - band_.top), band_.bitmapWidth, bandHeight, band_.depth) != 0) {
+      document.messenger.Platform().MessageBox("Internal bug: incorrect bitmap range", "System message",
+                                               TBoxIcon::Information, TBoxButtons::Ok);
+      break;
+    }
+  }
+  picture_.ClosePicture();
+}
 
-// em: points, lines and paths go to the line engine by kind; until it
-// exists they draw nothing.
-void TPageRenderer::DrawEmItem(const TDisplayItem& /*item*/) {}
+// em: items by kind: points are only looked up; lines, widths and paths go
+// to the line engine.
+void TPageRenderer::DrawEmItem(TDviDocument& document, const TDisplayItem& item,
+                               const TDrawParameters& parameters) {
+  const double zoom = document.options.Zoom;
+  const double argument = EmRefValue(item.ref) * zoom / 256.0;  // the value counts 1/256 font pixel
+  double x = 0, y = 0;
+  switch (EmRefKind(item.ref)) {
+    case EmLine: {
+      const double width = EmRefValue(item.ref) == 0 ? lineWidth_ : argument;
+      const std::size_t asking = std::size_t(&item - document.DisplayList.begin());
+      double x2 = 0, y2 = 0;
+      const int undefined1 = FindEmPoint(document, std::uint16_t(item.width), asking, zoom, parameters.originX,
+                                         parameters.originY, x, y);
+      const int undefined2 = FindEmPoint(document, std::uint16_t(item.height), asking, zoom, parameters.originX,
+                                         parameters.originY, x2, y2);
+      if (undefined1 == 0 && undefined2 == 0)
+        lineEngine_.DrawCutLine(x, y, item.x, x2, y2, item.y, width, width * aspect_);
+      return;
+    }
+    case EmLineWidth:
+      lineWidth_ = argument;
+      lineEngine_.SetLineWidth(lineWidth_, lineWidth_ * aspect_);
+      return;
+    case EmMoveTo:
+      EmViewPosition(item, zoom, parameters.originX, parameters.originY, x, y);
+      lineEngine_.PathMoveTo(x, y);
+      return;
+    case EmLineTo:
+      EmViewPosition(item, zoom, parameters.originX, parameters.originY, x, y);
+      lineEngine_.PathLineTo(x, y);
+      return;
+    default:  // points, and kinds this program does not know
+      return;
+  }
+}
 
 void TPageRenderer::DrawPageFrame(const TDviDocument& document, const TDrawParameters& parameters,
                                   TOutputDevice& dc) {

@@ -11,11 +11,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dvi/DviDocument.h"
+#include "dvi/Pictures.h"
 #include "platform/MemoryDevice.h"
 #include "platform/OutputDevice.h"
 #include "render/GreyPalette.h"
+#include "render/LineEngine.h"
 #include "render/RasterPrimitives.h"
 
 namespace zerevuviv {
@@ -88,14 +91,22 @@ class TPageRenderer {
                  std::unique_ptr<TScaledImage>& scaledImage);
   const TScaledImage* ScaledImageOf(const TGlyphBitmap& bitmap, int w, int h, const TItemPlacement& place,
                                     std::unique_ptr<TScaledImage>& scaledImage);
-  void DrawPicture(const std::string& fileName, std::int64_t w, std::int64_t h, std::int64_t x, std::int64_t y);
-  void DrawEmItem(const TDisplayItem& item);
+  void DrawPicture(TDviDocument& document, const std::string& fileName, std::int64_t w, std::int64_t h,
+                   std::int64_t x, std::int64_t y);
+  void ResetLineEngine(const TDviDocument& document);
+  void DrawEmItem(TDviDocument& document, const TDisplayItem& item, const TDrawParameters& parameters);
   void DrawPageFrame(const TDviDocument& document, const TDrawParameters& parameters, TOutputDevice& dc);
 
   std::unique_ptr<TDib> bandDib_;
   TBand band_;
   TGreyPalette palette_;
   std::string pictureName_;  // reused for every picture item
+  TPictureFile picture_;
+  std::vector<std::uint8_t> pictureRows_;  // the row window of the picture being drawn
+  TLineEngine lineEngine_;
+  double defaultLineWidth_ = 0;  // em: lines, view pixels: 0.4 pt at the magnification and Zoom
+  double lineWidth_ = 0;         // the current em: line width, view pixels
+  double aspect_ = 1;            // ResY / ResX: a width across rows is width x aspect
 };
 
 // Frees the scaledImage of every glyph; called before Zoom changes.

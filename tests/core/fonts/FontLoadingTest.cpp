@@ -65,6 +65,7 @@ TEST_F(FontLoadingTest, CompletesTheTemplatesAndPreparesTheLoaderStorage) {
 
   TFontSetup chinese;
   chinese.WritePk("cmr10", {PkChar('A', OldArt)});
+  chinese.dir.Write("HZFONTS/ccfonts.def", std::string());  // read whenever there are Chinese fonts
   ASSERT_EQ(chinese.OpenAndLoad(MakeFontDocument({TFontUse()}, 1000, {"ccfnt24"})), 0)
       << chinese.platform.LastBoxText();
   EXPECT_EQ(chinese.document.OutlineWorkArea.size(), 65520u);

@@ -95,6 +95,34 @@ TEST(MemoryDevice, DrawsTheFrameDottedAndAndedWithThePen) {
   EXPECT_EQ(small.Color(0, 1), White);
 }
 
+// A frame far larger than the image (a hostile postamble's page size) is
+// drawn in the time of the image, not of the frame, and a frame partly
+// outside keeps the dots where a large enough image has them.
+TEST(MemoryDevice, FrameOutsideTheImageCostsNothingAndKeepsTheDots) {
+  struct Case {
+    int right, bottom;
+  };
+  const std::vector<Case> cases = {{40, 30}, {-10, 50}, {5, -3}, {-7, -9}, {6, 4}, {3, 0}, {0, 0}, {100, 2}};
+  constexpr int Small = 7, Large = 120;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.right) + " x " + std::to_string(c.bottom));
+    TMemoryDevice small(Small, Small - 1), large(Large, Large);
+    small.DrawDottedFrame(c.right, c.bottom, Blue);
+    large.DrawDottedFrame(c.right, c.bottom, Blue);
+    for (int y = 0; y < small.Height(); ++y)
+      for (int x = 0; x < small.Width(); ++x) EXPECT_EQ(small.Color(x, y), large.Color(x, y)) << x << "," << y;
+  }
+
+  constexpr int Huge = 2147483647;
+  TMemoryDevice image(2, 2);
+  image.DrawDottedFrame(Huge, Huge, Blue);
+  // The path's first dot; (1, 0) is the last step of the path, an odd one.
+  EXPECT_EQ(image.Color(0, 0), Blue);
+  EXPECT_EQ(image.Color(1, 0), White);
+  EXPECT_EQ(image.Color(0, 1), White);
+  EXPECT_EQ(image.Color(1, 1), White);
+}
+
 struct TDecoded {
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgb;

@@ -1,0 +1,177 @@
+#include "dvi/EmSpecial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dvi/DviScale.h"
+#include "options/NumberParsing.h"
+
+namespace zerevuviv {
+
+namespace {
+
+constexpr double WidthUnitsPerPixel = 256.0;  // an item's width counts 1/256 font pixel
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* SkipBlanks(const char* p) {
+  while (*p != '\0' && IsBlank(*p)) ++p;
+  return p;
+}
+
+// The keyword at p when the word there is exactly it; the position after it.
+const char* AfterKeyword(const char* p, const char* keyword) {
+  const std::size_t length = std::strlen(keyword);
+  if (std::strncmp(p, keyword, length) != 0) return nullptr;
+  const char after = p[length];
+  return after == '\0' || IsBlank(after) ? p + length : nullptr;
+}
+
+// A run of decimal digits; its value modulo 2^24, which keeps the low 16 bits
+// that points are matched by. nullptr when there is no digit.
+const char* ReadPointNumber(const char* p, std::uint32_t& number) {
+  if (!IsDigit(*p)) return nullptr;
+  number = 0;
+  for (; IsDigit(*p); ++p) number = (number * 10 + std::uint32_t(*p - '0')) & EmValueMask;
+  return p;
+}
+
+// An optional cut letter; p when there is none (the cut stays perpendicular).
+const char* ReadCut(const char* p, int& cut) {
+  if (*p == 'h') cut = CutHorizontal;
+  else if (*p == 'v') cut = CutVertical;
+  else if (*p == 'p') cut = CutPerpendicular;
+  else return p;
+  return p + 1;
+}
+
+// The whole rest of the text as a length, in inches; false when it does not parse.
+bool ReadWidth(const char* p, double pxDivisor, double& inches) {
+  TLength length;
+  if (ParseLength(p, 0, length) == 0) return false;
+  if (length.unit == UnitPx) inches = length.value / pxDivisor;
+  else inches = length.value * LengthUnits[length.unit].inchesPerUnit;
+  return true;
+}
+
+int ParseLine(const char* p, double pxDivisor, TEmCommand& command) {
+  p = ReadPointNumber(SkipBlanks(p), command.point1);
+  if (p == nullptr) return -1;
+  p = SkipBlanks(ReadCut(SkipBlanks(p), command.cut1));
+  if (*p != ',') return -1;
+  p = ReadPointNumber(SkipBlanks(p + 1), command.point2);
+  if (p == nullptr) return -1;
+  p = SkipBlanks(ReadCut(SkipBlanks(p), command.cut2));
+  command.widthInches = 0;
+  if (*p == '\0') return EmLine;
+  if (*p != ',') return -1;
+  return ReadWidth(p + 1, pxDivisor, command.widthInches) ? EmLine : -1;
+}
+
+// The width value of an item: 1/256 font pixels at the magnification; false
+// when it does not fit 24 unsigned bits.
+bool WidthValue(const TDviDocument& document, double inches, std::uint32_t& value) {
+  const double scaled = inches * document.options.ResX * document.Mag * WidthUnitsPerPixel / 1000.0 + 0.5;
+  if (!(scaled > -1.0) || scaled >= double(EmValueMask) + 1.0) return false;  // NaN too
+  value = std::uint32_t(std::max(0.0, std::trunc(scaled)));
+  return true;
+}
+
+// The remainder of a position beyond its rounded pixel, in 1/32767 pixel.
+std::int16_t Fraction(std::int32_t dvi, double pixelsPerUnit, std::int16_t pixel) {
+  const double fraction = (dvi * pixelsPerUnit - pixel) * EmFractionUnit;
+  if (std::isnan(fraction)) return 0;
+  return std::int16_t(std::clamp(fraction, -32768.0, 32767.0));
+}
+
+void SetPosition(const TDviDocument& document, std::int32_t h, std::int32_t v, TDisplayItem& item) {
+  item.x = ScaleToPixels(h, ScaleRound, document.FixedX);
+  item.y = ScaleToPixels(v, ScaleRound, document.FixedY);
+  item.width = Fraction(h, document.PixelsPerUnitX, item.x);
+  item.height = Fraction(v, document.PixelsPerUnitY, item.y);
+}
+
+bool IsPoint(const TDisplayItem& item, std::uint16_t number) {
+  return item.type == ItemEm && EmRefKind(item.ref) == EmPoint && std::uint16_t(item.ref) == number;
+}
+
+}  // namespace
+
+int ParseEmSpecial(const char* text, double pxDivisor, TEmCommand& command) {
+  command = TEmCommand{};
+  const char* p = SkipBlanks(text);
+  const char* rest = nullptr;
+  if ((rest = AfterKeyword(p, "point")) != nullptr) {
+    if (ReadPointNumber(SkipBlanks(rest), command.point1) == nullptr) return -1;
+    command.kind = EmPoint;
+  } else if ((rest = AfterKeyword(p, "line")) != nullptr) {
+    command.kind = ParseLine(rest, pxDivisor, command);
+  } else if ((rest = AfterKeyword(p, "linewidth")) != nullptr) {
+    command.kind = ReadWidth(rest, pxDivisor, command.widthInches) ? EmLineWidth : -1;
+  } else if (AfterKeyword(p, "moveto") != nullptr) {
+    command.kind = EmMoveTo;
+  } else if (AfterKeyword(p, "lineto") != nullptr) {
+    command.kind = EmLineTo;
+  }
+  return command.kind;
+}
+
+bool MakeEmItem(const TDviDocument& document, const TEmCommand& command, std::int32_t h, std::int32_t v,
+                TDisplayItem& item) {
+  item = TDisplayItem{};
+  item.type = ItemEm;
+  std::uint32_t value = 0;
+  switch (command.kind) {
+    case EmPoint:
+      SetPosition(document, h, v, item);
+      value = command.point1;
+      break;
+    case EmLine:
+      if (!WidthValue(document, command.widthInches, value)) return false;
+      item.width = std::int16_t(std::uint16_t(command.point1));
+      item.height = std::int16_t(std::uint16_t(command.point2));
+      item.x = std::int16_t(command.cut1);
+      item.y = std::int16_t(command.cut2);
+      break;
+    case EmLineWidth:
+      if (!WidthValue(document, command.widthInches, value)) return false;
+      break;
+    case EmMoveTo:
+    case EmLineTo:
+      SetPosition(document, h, v, item);
+      break;
+    default:
+      return false;
+  }
+  item.ref = EmRef(command.kind, value);
+  return true;
+}
+
+void EmViewPosition(const TDisplayItem& item, double zoom, int originX, int originY, double& x, double& y) {
+  x = RoundShort((item.x + item.width / EmFractionUnit) * zoom) + originX;
+  y = RoundShort((item.y + item.height / EmFractionUnit) * zoom) + originY;
+}
+
+int FindEmPoint(TDviDocument& document, int number, std::size_t asking, double zoom, int originX, int originY,
+                double& x, double& y) {
+  const TDisplayList& list = document.DisplayList;
+  const std::uint16_t wanted = std::uint16_t(number);
+  // Backwards first: the nearest definition before the line wins.
+  for (std::size_t i = std::min(asking, list.Size()); i-- > 0 && list[i].type != ItemPageEnd;) {
+    if (IsPoint(list[i], wanted)) {
+      EmViewPosition(list[i], zoom, originX, originY, x, y);
+      return 0;
+    }
+  }
+  for (std::size_t i = asking + 1; i < list.Size() && list[i].type != ItemPageEnd; ++i) {
+    if (IsPoint(list[i], wanted)) {
+      EmViewPosition(list[i], zoom, originX, originY, x, y);
+      return 0;
+    }
+  }
+  document.messenger.Warn(TMessage::Same(Format("em:point %d undefined, line ignored.", number)), false);
+  return 1;
+}
+
+}  // namespace zerevuviv

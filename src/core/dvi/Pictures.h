@@ -1,0 +1,88 @@
+// BMF pictures: one-bit bitmaps placed by BMF= specials, found beside the
+// document or as members of its DBA archive, and read row by row while
+// they are drawn.
+//
+// A BMF file (big-endian): an optional marker of four 0xFF bytes (present
+// only when the rows are compressed), the horizontal and vertical resolution
+// in dots per inch x 65536, width, height, x offset (pixels from the left
+// edge to the reference point), y offset (rows from the reference row up to
+// the bottom row), then the rows, top first, (width + 7) / 8 bytes each.
+// Compressed, every row is a record: a little-endian word, mode in its top
+// four bits and data length in its low twelve, then the data: mode 0 the
+// row itself, mode 2 PackBits, mode 3 a delta from the previous row.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dvi/DviDocument.h"
+
+namespace zerevuviv {
+
+constexpr std::size_t MaxPictureName = 255;  // characters of a completed picture path
+
+struct TPictureHeader {
+  std::uint32_t resolutionX = 0, resolutionY = 0;  // dots per inch x 65536
+  std::int16_t width = 0;                          // pixels, > 0
+  std::int16_t height = 0;                         // rows, > 0
+  std::int16_t xOffset = 0;                        // pixels from the left edge to the reference point
+  std::int16_t yOffset = 0;                        // rows from the reference row up to the bottom row
+};
+
+// Whether the picture `name` can be had. A bare name (no "/", "\\" or ":")
+// is looked for in the document's directory and then becomes that path; an
+// explicit path is opened as given. In a DBA document a picture is "found"
+// even when no file exists: it may be a member.
+bool FindPictureFile(const TDviDocument& document, std::string& name);
+
+// The picture of a BMF= special at the DVI position (h, v): an ItemBitmap
+// whose ref is the offset of the name's copy in PictureNames. A picture that
+// cannot be found or read places nothing, silently.
+void PlacePicture(TDviDocument& document, const std::string& name, std::int32_t h, std::int32_t v);
+
+// One open picture and the row last decoded.
+class TPictureFile {
+ public:
+  TPictureFile() = default;
+  ~TPictureFile() { ClosePicture(); }
+  TPictureFile(const TPictureFile&) = delete;
+  TPictureFile& operator=(const TPictureFile&) = delete;
+
+  // -1 when the picture cannot be opened or its header is unusable,
+  // otherwise 1 for compressed rows and 0 for plain ones. A picture already
+  // open under the same name (whatever the case) is not read again.
+  int OpenPicture(const TDviDocument& document, const std::string& name);
+  // Row r into `row` (RowBytes() bytes), bits beyond the width cleared: 0;
+  // 1 when no picture is open or r is not a row of it; -1 on a read error or
+  // a damaged row record (`row` is then unspecified).
+  int ReadPictureRow(int r, std::uint8_t* row);
+  void ClosePicture();
+
+  bool IsOpen() const { return file_ != nullptr; }
+  bool Compressed() const { return compressed_; }
+  const TPictureHeader& Header() const { return header_; }
+  std::size_t RowBytes() const { return rowBytes_; }
+
+ private:
+  int OpenFile(const TDviDocument& document, const std::string& name);
+  bool ReadHeader();
+  int DecodeUpTo(int r);
+  bool ApplyRecord();
+  bool ReadAt(std::int64_t position, std::uint8_t* bytes, std::size_t count);
+
+  std::FILE* file_ = nullptr;
+  std::string name_;           // as it was opened by
+  std::int64_t start_ = 0;     // the picture's first byte: 0, or a DBA member's position
+  bool compressed_ = false;
+  TPictureHeader header_;
+  std::size_t rowBytes_ = 0;
+  std::uint8_t lastMask_ = 0xFF;  // for the last byte of a row
+  int decodedRow_ = 0;            // the row in row_; height: none
+  std::vector<std::uint8_t> row_;
+  std::vector<std::uint8_t> record_;  // data of the record being applied
+};
+
+}  // namespace zerevuviv

@@ -1,0 +1,225 @@
+#include "fonts/TrueTypeGlyphs.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <limits>
+#include <new>
+#include <tuple>
+#include <vector>
+
+#include "dvi/DocumentError.h"
+#include "fonts/FontLoading.h"
+#include "platform/FreeTypeRasterizer.h"
+#include "render/RasterPrimitives.h"
+
+namespace zerevuviv {
+
+namespace {
+
+constexpr double CellGrowth = 1.1;        // a TrueType cell is 10 % larger than the nominal one
+constexpr double ItalicCellGrowth = 1.5;  // and an italic one 50 % wider
+constexpr int LevelOneRange = 3760;       // keeps a ziti's level-2 requests after its level-1 ones
+
+// value + 0.5 truncated, at least 1 and within 16 bits (a damaged
+// assignment file may hold any mag).
+std::int16_t RoundedPixels(double value) {
+  const double rounded = value + 0.5;
+  if (!(rounded >= 1)) return 1;
+  if (rounded >= std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
+  return std::int16_t(rounded);
+}
+
+int Clamped(long long value) {
+  return int(std::min<long long>(std::max<long long>(value, std::numeric_limits<int>::min()),
+                                 std::numeric_limits<int>::max()));
+}
+
+TMessage PaddedProgress(const TMessage& text) {
+  return TMessage(Format("%-60s", text.chinese.c_str()), Format("%-60s", text.english.c_str()));
+}
+
+// The slots a ziti's face draws: 2z + 1 and, except for ziti 0 (whose slot 0
+// is the document's user font), 2z; -1 for none.
+std::array<int, 2> FaceSlots(int z) { return {2 * z + 1, z >= 1 ? 2 * z : -1}; }
+
+bool SlotExists(const TDviDocument& document, int slot) {
+  return slot >= 0 && std::size_t(slot) < document.ZitiSlots.size();
+}
+
+// A record that the face must draw, and its slot.
+struct TRequest {
+  TCjkGlyph* record;
+  int slot;
+};
+
+// The ziti's records without a bitmap after the set-aside glyphs have been
+// taken back: slot 2z + 1, then slot 2z.
+void CollectRequests(TDviDocument& document, int z, std::vector<TRequest>& requests) {
+  for (const int slot : FaceSlots(z)) {
+    if (!SlotExists(document, slot)) continue;
+    for (TCjkGlyph& record : document.ZitiSlots[std::size_t(slot)].glyphs) {
+      if (!record.bitmap.empty() || record.sizeIndex >= document.CcFonts.size()) continue;
+      const TCcFontDef& nominal = document.CcFonts[record.sizeIndex];
+      const TCellSize cell = TrueTypeCell(document, z, nominal.width, nominal.height).value_or(TCellSize());
+      record.bitmap = TakeSetAsideCjkGlyph(document, slot, record.code, cell.width, cell.height);
+      if (record.bitmap.empty()) requests.push_back({&record, slot});
+    }
+  }
+}
+
+// One font per nominal size: by size, then by code with the level-2 slot after the level-1 slot.
+void SortRequests(std::vector<TRequest>& requests) {
+  std::sort(requests.begin(), requests.end(), [](const TRequest& a, const TRequest& b) {
+    return std::make_tuple(a.record->sizeIndex, a.record->code + LevelOneRange * (a.slot % 2)) <
+           std::make_tuple(b.record->sizeIndex, b.record->code + LevelOneRange * (b.slot % 2));
+  });
+}
+
+std::size_t RecordCount(const TDviDocument& document, int z) {
+  std::size_t count = 0;
+  for (const int slot : FaceSlots(z))
+    if (SlotExists(document, slot)) count += document.ZitiSlots[std::size_t(slot)].Count();
+  return count;
+}
+
+// Draws the sorted requests of ziti z, selecting the face once per nominal
+// size. A face that cannot be selected skips the rest of the ziti when the
+// user goes on.
+void RenderRequests(TDviDocument& document, int z, const std::string& face, const std::vector<TRequest>& requests,
+                    TGlyphRasterizer& rasterizer) {
+  TTrueTypeFont font(document.TrueTypeFonts, rasterizer);
+  int selectedSize = -1;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    TCjkGlyph& record = *requests[i].record;
+    const int slot = requests[i].slot;
+    if (slot == 1 && record.code == 0) continue;  // the ideographic space stays blank
+    if (record.sizeIndex != selectedSize) {
+      const TCcFontDef& nominal = document.CcFonts[record.sizeIndex];
+      if (font.SelectTrueTypeFont(z, nominal.width, nominal.height) != 0) {
+        if (document.messenger.Warn(TMessage("字库打开失败", "Cannot open TrueType font"), true)) return;
+        DocumentError(document, TMessage());
+      }
+      selectedSize = record.sizeIndex;
+    }
+    const int sequence = GbSequenceNumber(slot, record.code);
+    const int quWei = QuWeiNumber(sequence);
+    if ((i + 1) % 16 == 0)
+      document.messenger.ShowProgress(PaddedProgress(FormatPair("装载TrueType字库 `%s' - %-5d(code=%04d)",
+                                                                "Loading TrueType font `%s' - %-5d(code=%04d)",
+                                                                face.c_str(), int(i), quWei)));
+    record.bitmap = font.RenderTrueTypeGlyph(unsigned(GbCode(sequence)));
+    if (record.bitmap.empty() &&
+        !document.messenger.Warn(FormatPair("调入字符失败(区位码=%04d)!", "Cannot load character (QuWei=%04d)", quWei),
+                                 true))
+      DocumentError(document, TMessage());
+  }
+}
+
+void LoadTrueTypeZiti(TDviDocument& document, int z, std::vector<TRequest>& requests,
+                      const std::function<TGlyphRasterizer&()>& rasterizer) {
+  const std::size_t count = RecordCount(document, z);
+  if (count == 0) return;
+  const std::string face = *TrueTypeFace(document.TrueTypeFonts, z);
+  document.messenger.ShowProgress(
+      FormatPair("装载TrueType字库 `%s' ...", "Loading TrueType font `%s' ...", face.c_str()));
+  std::vector<TRequest>().swap(requests);
+  try {
+    requests.reserve(count);
+  } catch (const std::bad_alloc&) {
+    if (document.messenger.Warn(TMessage("内存不够", "No enough memory"), true)) return;
+    DocumentError(document, TMessage());
+  }
+  CollectRequests(document, z, requests);
+  if (requests.empty()) return;
+  SortRequests(requests);
+  RenderRequests(document, z, face, requests, rasterizer());
+}
+
+}  // namespace
+
+std::optional<std::string> TrueTypeFace(const TTrueTypeAssignments* assignments, int ziti, TCellSize* cell) {
+  if (assignments == nullptr || !assignments->HasFace(ziti)) return std::nullopt;
+  const TTrueTypeAssignment& assignment = *assignments->Of(ziti);
+  if (cell != nullptr) {
+    const double widthGrowth = assignment.logFont.lfItalic != 0 ? ItalicCellGrowth : CellGrowth;
+    cell->width = RoundedPixels(assignment.mag * cell->width * widthGrowth);
+    cell->height = RoundedPixels(assignment.mag * cell->height * CellGrowth);
+  }
+  return assignment.logFont.FaceName();
+}
+
+std::optional<TCellSize> TrueTypeCell(const TDviDocument& document, int ziti, int width, int height) {
+  TCellSize cell;
+  cell.width = std::int16_t(width);
+  cell.height = std::int16_t(height);
+  if (!TrueTypeFace(document.TrueTypeFonts, ziti, &cell)) return std::nullopt;
+  return cell;
+}
+
+int TTrueTypeFont::SelectTrueTypeFont(int ziti, int width, int height) {
+  ReleaseTrueTypeFont();
+  TCellSize cell;
+  cell.width = std::int16_t(width);
+  cell.height = std::int16_t(height);
+  if (!TrueTypeFace(assignments_, ziti, &cell)) return 1;
+  const TTrueTypeAssignment& assignment = *assignments_->Of(ziti);
+  const int emWidth = RoundedPixels(assignment.mag * width);
+  const int emHeight = RoundedPixels(assignment.mag * height);
+  TLogFont logFont = assignment.logFont;
+  logFont.lfHeight = std::int16_t(emHeight);
+  logFont.lfWidth = std::int16_t((emWidth + 1) / 2);
+  logFont.lfQuality = ProofQuality;
+  font_ = rasterizer_.CreateFontIndirect(logFont);
+  if (!font_) return 1;
+  cellWidth_ = cell.width;
+  cellHeight_ = cell.height;
+  offsetX_ = (cellWidth_ - emWidth + 1) / 2;
+  offsetY_ = (cellHeight_ - emHeight + 1) / 2;
+  descent_ = font_->GetTextMetrics().tmDescent;
+  return 0;
+}
+
+TGlyphBitmap TTrueTypeFont::RenderTrueTypeGlyph(unsigned gbCode) {
+  if (!font_) return TGlyphBitmap();
+  TGlyphMetrics metrics;
+  const long size = font_->GetGlyphOutline(gbCode, metrics, 0, nullptr);
+  if (size <= 0) return TGlyphBitmap();
+  std::vector<std::uint8_t> image;
+  TGlyphBitmap glyph;
+  try {
+    image.resize(std::size_t(size));
+    glyph.resize(GlyphBytes(cellWidth_, cellHeight_));
+  } catch (const std::bad_alloc&) {
+    return TGlyphBitmap();
+  }
+  if (font_->GetGlyphOutline(gbCode, metrics, image.size(), image.data()) <= 0) return TGlyphBitmap();
+  const std::uint32_t boxWidth = metrics.gmBlackBoxX, boxHeight = metrics.gmBlackBoxY;
+  // Only an image that lies inside what was fetched is drawn.
+  if (boxWidth > std::uint32_t(std::numeric_limits<int>::max()) ||
+      boxHeight > std::uint32_t(std::numeric_limits<int>::max()) ||
+      GlyphOutlineRowBytes(boxWidth) * boxHeight > image.size())
+    return glyph;
+  // The baseline lies descent rows above the em square's bottom.
+  const int x = Clamped(static_cast<long long>(metrics.gmptGlyphOrigin.x) + offsetX_);
+  const int y = Clamped(static_cast<long long>(cellHeight_) - metrics.gmptGlyphOrigin.y - descent_ - offsetY_);
+  OrBlit(image.data(), int(boxWidth), int(boxHeight), 1, 0, 0, int(boxWidth), int(boxHeight), 4, false,
+         glyph.data(), x, y, cellWidth_, cellHeight_, 1, 1, false);
+  return glyph;
+}
+
+void LoadTrueTypeGlyphs(TDviDocument& document) {
+  if (document.CcFonts.empty() || document.TrueTypeFonts == nullptr) return;
+  std::unique_ptr<TFreeTypeRasterizer> freeType;  // made only when a face must draw
+  const std::function<TGlyphRasterizer&()> rasterizer = [&]() -> TGlyphRasterizer& {
+    if (document.GlyphRasterizer != nullptr) return *document.GlyphRasterizer;
+    if (!freeType) freeType = std::make_unique<TFreeTypeRasterizer>();
+    return *freeType;
+  };
+  std::vector<TRequest> requests;
+  for (int z = 0; z < ZitiCount; ++z) {
+    if (TrueTypeFace(document.TrueTypeFonts, z)) LoadTrueTypeZiti(document, z, requests, rasterizer);
+  }
+}
+
+}  // namespace zerevuviv

@@ -1,0 +1,217 @@
+#include "render/LineEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dvi/EmSpecial.h"
+#include "options/NumberParsing.h"
+
+namespace zerevuviv {
+
+namespace {
+
+using Int64 = std::int64_t;
+
+constexpr double MinPathStep = 1e-6;         // pixels: a shorter lineto is ignored
+constexpr double MinSquaredLength = 1e-12;   // squared pixels: a shorter segment has no length
+constexpr double ParallelLimit = 0.01;       // |c x d| below it: the cut runs along the segment
+constexpr double LeanLimit = 0.01;           // |O . u| below it: a join offset is perpendicular
+constexpr double LongMitre = 0.0625;         // s^2 below it: the mitre is over four half-widths long
+constexpr Int64 NoSpan = 32767;              // an empty span is [NoSpan, -NoSpan]
+
+TVector operator+(TVector a, TVector b) { return {a.x + b.x, a.y + b.y}; }
+TVector operator-(TVector a, TVector b) { return {a.x - b.x, a.y - b.y}; }
+TVector operator-(TVector a) { return {-a.x, -a.y}; }
+TVector Scaled(TVector a, double f) { return {a.x * f, a.y * f}; }
+double Dot(TVector a, TVector b) { return a.x * b.x + a.y * b.y; }
+double Length(TVector a) { return std::sqrt(Dot(a, a)); }
+
+// Nearest integer, halves away from zero.
+Int64 Nearest(double v) { return RoundLong(v); }
+
+struct TPoint {
+  Int64 x, y;
+};
+
+bool Between(Int64 v, Int64 a, Int64 b) { return a <= b ? a <= v && v <= b : b <= v && v <= a; }
+
+// The span of one row grows by where the edge from `from` to `to` crosses it;
+// the edge's x at row y follows the slope dx / dy (not necessarily its own).
+void AddCrossing(Int64 y, TPoint from, TPoint to, Int64 dx, Int64 dy, Int64& xmin, Int64& xmax) {
+  if (!Between(y, from.y, to.y)) return;
+  if (dy == 0) {
+    xmin = std::min({xmin, from.x, to.x});
+    xmax = std::max({xmax, from.x, to.x});
+    return;
+  }
+  const Int64 x = from.x + (y - from.y) * dx / dy;
+  if (!Between(x, from.x, to.x)) return;
+  xmin = std::min(xmin, x);
+  xmax = std::max(xmax, x);
+}
+
+}  // namespace
+
+TVector CutOffset(TVector d, TVector c, TVector u, double hx, double hy) {
+  if (std::fabs(c.x * d.y - c.y * d.x) < ParallelLimit) return {u.y * hx, -u.x * hy};
+  const TVector cut = Scaled(c, 1.0 / Length(c));
+  const TVector sum = cut + u;
+  const double sumLength = Length(sum);
+  if (!(sumLength > 0)) return {cut.y * hx, -cut.x * hy};  // the cut turns straight back
+  const TVector bisector = Scaled(sum, 1.0 / sumLength);
+  const double along = Dot(bisector, u);
+  const double s2 = 1.0 - along * along;
+  if (s2 < LongMitre) return {cut.y * hx, -cut.x * hy};
+  const double s = std::sqrt(s2);
+  return {bisector.x * hx / s, bisector.y * hy / s};
+}
+
+void TLineEngine::SetLineClip(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
+  clipLeft_ = left;
+  clipTop_ = top;
+  clipRight_ = right;
+  clipBottom_ = bottom;
+}
+
+void TLineEngine::SetLineWidth(double widthX, double widthY) {
+  PathFlush();
+  halfX_ = (widthX - 1) * 0.5;
+  halfY_ = (widthY - 1) * 0.5;
+}
+
+void TLineEngine::PathMoveTo(double x, double y) {
+  PathFlush();
+  start_ = current_ = TVector{x, y};
+}
+
+void TLineEngine::PathLineTo(double x, double y) {
+  if (std::fabs(x - current_.x) + std::fabs(y - current_.y) < MinPathStep) return;
+  const TVector point{x, y};
+  if (open_) DrawPendingSegment(point - current_);
+  current_ = point;
+  open_ = true;
+}
+
+void TLineEngine::PathFlush() {
+  if (open_) DrawPendingSegment(current_ - start_);  // a square end
+  open_ = false;
+  joined_ = false;
+}
+
+// The pending segment S -> C ends on the cut that bisects its angle with the
+// next segment's direction, so the next segment starts from the same corners.
+void TLineEngine::DrawPendingSegment(TVector next) {
+  TVector end;
+  if (DrawThickSegment(start_, start_ - current_, joined_, previousEnd_, current_, next, false, end, halfX_,
+                       halfY_)) {
+    joined_ = true;
+    previousEnd_ = end;
+    start_ = current_;
+  } else {
+    joined_ = false;  // no length: the next segment starts from the same S
+  }
+}
+
+bool TLineEngine::DrawCutLine(double x1, double y1, int cut1, double x2, double y2, int cut2, double widthX,
+                              double widthY) {
+  const TVector d{x2 - x1, y2 - y1};
+  const TVector c1 = cut1 == CutHorizontal ? TVector{d.x, -d.y} : cut1 == CutVertical ? TVector{-d.x, d.y} : -d;
+  const TVector c2 = cut2 == CutHorizontal ? TVector{-d.x, d.y} : cut2 == CutVertical ? TVector{d.x, -d.y} : d;
+  TVector scratch1, scratch2;
+  return DrawThickSegment({x1, y1}, c1, false, scratch1, {x2, y2}, c2, false, scratch2, (widthX - 1) * 0.5,
+                          (widthY - 1) * 0.5);
+}
+
+bool TLineEngine::DrawThickSegment(TVector p1, TVector c1, bool joined1, TVector& o1, TVector p2, TVector c2,
+                                   bool joined2, TVector& o2, double hx, double hy) {
+  const TVector d = p2 - p1;
+  if (!(Dot(d, d) >= MinSquaredLength)) return false;
+  const TVector u = Scaled(d, 1.0 / Length(d));
+  if (joined1 && std::fabs(Dot(o1, u)) < LeanLimit) {
+    joined1 = false;
+    c1 = TVector{};
+  }
+  if (joined2 && std::fabs(Dot(o2, u)) < LeanLimit) {
+    joined2 = false;
+    c2 = TVector{};
+  }
+  hx = std::max(hx, 0.0);
+  hy = std::max(hy, 0.0);
+  if (!joined1) o1 = CutOffset(d, c1, u, hx, hy);
+  if (!joined2) o2 = CutOffset(d, -c2, u, hx, hy);
+  // Both offsets to the same side of the line.
+  if (o1.y * u.x > o1.x * u.y) o1 = -o1;
+  if (o2.y * u.x > o2.x * u.y) o2 = -o2;
+
+  // A segment whose corners all lie beyond one side of the clip (by more
+  // than their rounding) draws nothing there and costs no more than this.
+  const double left = std::min({p1.x - std::fabs(o1.x), p2.x - std::fabs(o2.x)});
+  const double right = std::max({p1.x + std::fabs(o1.x), p2.x + std::fabs(o2.x)});
+  const double top = std::min({p1.y - std::fabs(o1.y), p2.y - std::fabs(o2.y)});
+  const double bottom = std::max({p1.y + std::fabs(o1.y), p2.y + std::fabs(o2.y)});
+  if (!(right >= clipLeft_ - 1 && left <= clipRight_ + 1 && bottom >= clipTop_ - 1 && top <= clipBottom_ + 1))
+    return true;
+  // The quadrilateral is filled from the segment's own ends, not from ends
+  // moved onto the clip: a line then has the same pixels wherever band
+  // edges cross it. FillQuad keeps to the clip's rows and columns.
+  if (std::fabs(d.x) >= std::fabs(d.y)) {  // rather horizontal: scan the band's columns
+    FillQuad({p1.y, p1.x}, {-o1.y, -o1.x}, {p2.y, p2.x}, {-o2.y, -o2.x}, clipTop_, clipBottom_, clipLeft_,
+             clipRight_, true);
+  } else {
+    FillQuad(p1, o1, p2, o2, clipLeft_, clipRight_, clipTop_, clipBottom_, false);
+  }
+  return true;
+}
+
+void TLineEngine::FillQuad(TVector centre1, TVector offset1, TVector centre2, TVector offset2, int scanLow,
+                           int scanHigh, int crossLow, int crossHigh, bool swapped) {
+  // P2 and P4 come from the rounded P1 and P3, so that the width does not
+  // depend on where the line lies.
+  const TPoint q1{Nearest(centre1.x - offset1.x), Nearest(centre1.y - offset1.y)};
+  const TPoint q2{Nearest(q1.x + 2 * offset1.x), Nearest(q1.y + 2 * offset1.y)};
+  const TPoint q3{Nearest(centre2.x - offset2.x), Nearest(centre2.y - offset2.y)};
+  const TPoint q4{Nearest(q3.x + 2 * offset2.x), Nearest(q3.y + 2 * offset2.y)};
+  const Int64 slopeX = q3.x - q1.x, slopeY = q3.y - q1.y;  // both long sides follow the centre line
+
+  const Int64 top = std::min({q1.y, q2.y, q3.y, q4.y}), bottom = std::max({q1.y, q2.y, q3.y, q4.y});
+  // The row before the clip is worked out too (not drawn): the first row
+  // drawn then joins it as it would if the page were drawn in one band.
+  const Int64 first = std::max<Int64>(top, Int64(crossLow) - 1), last = std::min<Int64>(bottom, crossHigh);
+  Int64 pmin = -NoSpan, pmax = NoSpan, runStart = first;
+  auto emit = [&](Int64 from, Int64 to) {
+    from = std::max<Int64>(from, crossLow);
+    if (to < from || pmax < pmin || pmax < scanLow || pmin > scanHigh) return;
+    // Beyond the scan clip nothing shows; cutting there keeps the sizes small.
+    const Int64 low = std::max<Int64>(pmin, scanLow), high = std::min<Int64>(pmax, scanHigh);
+    const int rows = int(to - from + 1), width = int(high - low + 1);
+    if (swapped) Emit(rows, width, int(from), int(low));
+    else Emit(width, rows, int(low), int(from));
+  };
+  // Invariant: rows runStart .. y - 1 all have the span [pmin, pmax].
+  for (Int64 y = first; y <= last; ++y) {
+    Int64 xmin = NoSpan, xmax = -NoSpan;
+    AddCrossing(y, q1, q3, slopeX, slopeY, xmin, xmax);
+    AddCrossing(y, q2, q4, slopeX, slopeY, xmin, xmax);
+    AddCrossing(y, q1, q2, q2.x - q1.x, q2.y - q1.y, xmin, xmax);
+    AddCrossing(y, q3, q4, q4.x - q3.x, q4.y - q3.y, xmin, xmax);
+    // Consecutive rows touch: a steep thin line has no gaps.
+    if (xmin > pmax) xmin = pmax + 1;
+    if (xmax < pmin) xmax = pmin - 1;
+    if (y == first) {
+      runStart = y;
+    } else if (xmin != pmin || xmax != pmax) {
+      emit(runStart, y - 1);
+      runStart = y;
+    }
+    pmin = xmin;
+    pmax = xmax;
+  }
+  if (first <= last) emit(runStart, last);
+}
+
+void TLineEngine::Emit(int w, int h, int x, int y) {
+  if (record_ != nullptr) record_->push_back({w, h, x, y});
+  if (band_ != nullptr) FillBandRect(*band_, w, h, x, y);
+}
+
+}  // namespace zerevuviv

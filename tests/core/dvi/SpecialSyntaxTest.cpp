@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/dvi/PageFixture.h"
+#include "dvi/EmSpecial.h"
+#include "dvi/Specials.h"
+
+namespace zerevuviv {
+namespace {
+
+constexpr double Pt = 1 / 72.27, Cm = 1 / 2.54;  // inches
+
+TEST(ParseEmSpecial, ReadsEachKeywordExactlyAsWritten) {
+  struct Case {
+    const char* text;
+    int kind;
+    std::uint32_t point1 = 0, point2 = 0;
+    int cut1 = CutPerpendicular, cut2 = CutPerpendicular;
+    double inches = 0;
+  };
+  const std::vector<Case> cases = {
+      {"point 3", EmPoint, 3},
+      {"  point\t12abc", EmPoint, 12},         // anything after the digits is ignored
+      {"point 16777219", EmPoint, 3},           // kept modulo 2^24
+      {"point", -1},
+      {"point -3", -1},                         // no sign
+      {"Point 1", -1},                          // keywords in lower case only
+      {"point1", -1},                           // a keyword ends at a blank
+      {"line 1,2", EmLine, 1, 2},
+      {"line 1h,2v,0.4pt", EmLine, 1, 2, CutHorizontal, CutVertical, 0.4 * Pt},
+      {"line 1, 2", EmLine, 1, 2},
+      {"line 1 h , 2 p", EmLine, 1, 2, CutHorizontal, CutPerpendicular},
+      {"line 7v,8", EmLine, 7, 8, CutVertical, CutPerpendicular},
+      {"line 1,2,3px", EmLine, 1, 2, CutPerpendicular, CutPerpendicular, 3.0 / 600},
+      {"line 1,2,0.8PT", EmLine, 1, 2, CutPerpendicular, CutPerpendicular, 0.8 * Pt},
+      {"line 1,2,", EmLine, 1, 2, CutPerpendicular, CutPerpendicular, 1 * Cm},  // a missing length is 1 cm
+      {"line 1 2", -1},
+      {"line1,2", -1},
+      {"line ,2", -1},
+      {"line 1,", -1},
+      {"line 1,2 x", -1},
+      {"line 1H,2", -1},                        // cut letters in lower case only
+      {"line 1,2,abc", -1},
+      {"linewidth 2", EmLineWidth, 0, 0, CutPerpendicular, CutPerpendicular, 2 * Cm},
+      {"linewidth", EmLineWidth, 0, 0, CutPerpendicular, CutPerpendicular, 1 * Cm},
+      {"linewidth 2px", EmLineWidth, 0, 0, CutPerpendicular, CutPerpendicular, 2.0 / 600},
+      {"linewidth 3PX", EmLineWidth, 0, 0, CutPerpendicular, CutPerpendicular, 3.0 / 600},
+      {"linewidth 1in", EmLineWidth, 0, 0, CutPerpendicular, CutPerpendicular, 1},
+      {"linewidth2pt", -1},
+      {"linewidth 2 furlongs", -1},
+      {"moveto", EmMoveTo},
+      {"lineto and more", EmLineTo},
+      {"movetox", -1},
+      {"", -1},
+      {"graph 1", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TEmCommand command;
+    ASSERT_EQ(ParseEmSpecial(c.text, 600, command), c.kind);
+    if (c.kind < 0) continue;
+    EXPECT_EQ(command.point1, c.point1);
+    EXPECT_EQ(command.point2, c.point2);
+    EXPECT_EQ(command.cut1, c.cut1);
+    EXPECT_EQ(command.cut2, c.cut2);
+    EXPECT_NEAR(command.widthInches, c.inches, 1e-9);
+  }
+}
+
+TEST(ParseEmSpecial, GivesTheCutsAsOneValue) {
+  TEmCommand command;
+  ASSERT_EQ(ParseEmSpecial("line 1h,2v", 600, command), EmLine);
+  EXPECT_EQ(command.Cuts(), 0 + 256 * 1);
+  ASSERT_EQ(ParseEmSpecial("line 1,2", 600, command), EmLine);
+  EXPECT_EQ(command.Cuts(), 2 + 256 * 2);
+}
+
+TEST(ParseColorSpecial, RecordsTheThreeForms) {
+  struct Case {
+    const char* text;
+    bool recorded;
+    std::uint32_t ref = 0;
+    std::vector<int> words = {0, 0, 0, 0};  // width, height, x, y
+  };
+  const std::vector<Case> cases = {
+      {"5", true, 5},
+      {"0", true, 0},
+      {"32767", true, 32767},
+      {"-1,3,4", true, ColorRectangleRef, {3, 4, 0, 0}},
+      {"-1, 3 ,4", true, ColorRectangleRef, {3, 4, 0, 0}},
+      {"-1,3", false},                                                  // a rectangle needs both sizes
+      {"-2,255,0", true, ColorPatternRef, {0x00FF, 0x00FF, 0x00FF, 0x00FF}},
+      {"-2,1,2,3", true, ColorPatternRef, {0x0201, 0x0103, 0x0302, 0x0201}},  // 1 2 3 1 2 3 1 2
+      {"-2,1,2,3,4,5,6,7,8,9", true, ColorPatternRef, {0x0201, 0x0403, 0x0605, 0x0807}},
+      {"-2,300", true, ColorPatternRef, {0x2C2C, 0x2C2C, 0x2C2C, 0x2C2C}},   // the low byte
+      {"-2", true, ColorPatternRef},                                    // no pattern: all zero
+      {"-3,1", false},
+      {"x", false},
+      {"5x", false},
+      {"99999", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TDisplayItem item;
+    item.width = 77;
+    ASSERT_EQ(ParseColorSpecial(c.text, item), c.recorded ? 0 : 1);
+    if (!c.recorded) continue;
+    EXPECT_EQ(item.type, ItemColor);
+    EXPECT_EQ(item.ref, c.ref);
+    EXPECT_EQ(std::vector<int>({item.width, item.height, item.x, item.y}), c.words);
+    EXPECT_EQ(item.base, 0);
+  }
+}
+
+TEST(SpecialPrefixes, MatchAsTheDispatchTestsThem) {
+  EXPECT_TRUE(IsZitiSpecial("ZiTi=K"));
+  EXPECT_FALSE(IsZitiSpecial("ziti=K"));
+  EXPECT_TRUE(IsPictureSpecial("bmf=pic.bmf"));
+  EXPECT_FALSE(IsPictureSpecial("BMF="));
+  EXPECT_TRUE(IsColorSpecial("color=5"));
+  EXPECT_FALSE(IsColorSpecial("COLOR="));
+  EXPECT_TRUE(IsCountedEmSpecial("EM:point 1"));
+  EXPECT_TRUE(IsCountedEmSpecial("em:linewidth -1pt"));  // counted: the bound may be generous
+  EXPECT_FALSE(IsCountedEmSpecial("em:Point 1"));
+  EXPECT_FALSE(IsCountedEmSpecial("em:"));
+  EXPECT_FALSE(IsCountedEmSpecial("e:point 1"));
+}
+
+class SpecialItemsTest : public PageFixture {
+ protected:
+  // Interprets one page whose body puts the specials at (h, v).
+  std::vector<TDisplayItem> ItemsOf(const std::vector<std::string>& specials, std::int32_t h = 0,
+                                    std::int32_t v = 0) {
+    EXPECT_EQ(OpenAndScan([&](DviWriter& w) {
+                w.Right(h).Down(v);
+                for (const std::string& s : specials) w.Special(s);
+              }),
+              0);
+    EXPECT_EQ(InterpretPage(document, 0), 0);
+    std::vector<TDisplayItem> items = Items();
+    EXPECT_FALSE(items.empty());
+    if (!items.empty()) items.pop_back();  // the page end
+    return items;
+  }
+};
+
+TEST_F(SpecialItemsTest, PositionedKindsKeepTheirSubPixelRemainders) {
+  // h = 10.6 px rounds to 11 and leaves -0.4; v = 20.25 px rounds to 20 and leaves 0.25.
+  const std::vector<TDisplayItem> items =
+      ItemsOf({"em:point 3", "EM:moveto", "em:lineto"}, 10 * Px + 6 * Px / 10, 20 * Px + Px / 4);
+  ASSERT_EQ(items.size(), 3u);
+  const std::uint32_t refs[] = {EmRef(EmPoint, 3), EmRef(EmMoveTo, 0), EmRef(EmLineTo, 0)};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[i].type, ItemEm);
+    EXPECT_EQ(items[i].x, 11);
+    EXPECT_EQ(items[i].y, 20);
+    EXPECT_NEAR(items[i].width, -0.4 * 32767, 2);
+    EXPECT_NEAR(items[i].height, 0.25 * 32767, 2);
+    EXPECT_EQ(items[i].base, 0);
+    EXPECT_EQ(items[i].ref, refs[i]);
+  }
+}
+
+TEST_F(SpecialItemsTest, LinesAndWidthsCarryTheirWidthInSubPixels) {
+  const std::vector<TDisplayItem> items =
+      ItemsOf({"em:line 1h,2v,0.4pt", "em:line 5,6", "em:linewidth 2px", "em:linewidth 1in"}, 7 * Px, 9 * Px);
+  ASSERT_EQ(items.size(), 4u);
+  // 0.4 pt at 600 dpi is 3.3209 pixels: 850.1 in 1/256 pixel.
+  ExpectItem(items[0], ItemEm, CutHorizontal, CutVertical, 1, 2, 0);
+  EXPECT_EQ(items[0].ref, EmRef(EmLine, 850));
+  ExpectItem(items[1], ItemEm, CutPerpendicular, CutPerpendicular, 5, 6, 0);
+  EXPECT_EQ(items[1].ref, EmRef(EmLine, 0));
+  ExpectItem(items[2], ItemEm, 0, 0, 0, 0, 0);
+  EXPECT_EQ(items[2].ref, EmRef(EmLineWidth, 512));
+  EXPECT_EQ(items[3].ref, EmRef(EmLineWidth, 600 * 256));
+}
+
+TEST_F(SpecialItemsTest, WidthsFollowTheMagnification) {
+  options.MagOverride = 2000;
+  const std::vector<TDisplayItem> items = ItemsOf({"em:linewidth 3PX"});
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].ref, EmRef(EmLineWidth, 2 * 3 * 256));
+}
+
+TEST_F(SpecialItemsTest, ColoursAreRecorded) {
+  const std::vector<TDisplayItem> items = ItemsOf({"COLOR=-2,255,0", "color=7"}, 5 * Px, 5 * Px);
+  ASSERT_EQ(items.size(), 2u);
+  ExpectItem(items[0], ItemColor, 255, 255, 255, 255, 0);
+  EXPECT_EQ(items[0].ref, ColorPatternRef);
+  ExpectItem(items[1], ItemColor, 0, 0, 0, 0, 0);
+  EXPECT_EQ(items[1].ref, 7u);
+}
+
+TEST_F(SpecialItemsTest, MalformedAndUnknownSpecialsLeaveNothingAndSayNothing) {
+  const std::vector<TDisplayItem> items =
+      ItemsOf({"em:line 1 2", "em:Point 1", "em:", "em:graph", "em:linewidth -1pt", "em:line 1,2,-3pt",
+               "em:linewidth 100000in", "COLOR=", "COLOR=x", "COLOR=-1,2", "BMF=", "ziti=K", "papersize=a4",
+               std::string("em:point\0 3", 11)});
+  EXPECT_TRUE(items.empty());
+  EXPECT_TRUE(platform.Boxes().empty());
+  EXPECT_TRUE(document.IsOpen);
+}
+
+class FindEmPointTest : public OpeningFixture {
+ protected:
+  FindEmPointTest() {
+    options.Chinese = 0;
+    document.DisplayList.Allocate(16);
+  }
+  std::size_t Add(std::uint16_t type, std::uint32_t ref = 0, int x = 0, int y = 0, int fx = 0, int fy = 0) {
+    TDisplayItem item;
+    item.type = type;
+    item.ref = ref;
+    item.x = std::int16_t(x);
+    item.y = std::int16_t(y);
+    item.width = std::int16_t(fx);
+    item.height = std::int16_t(fy);
+    document.DisplayList.Append(item);
+    return document.DisplayList.Size() - 1;
+  }
+};
+
+TEST_F(FindEmPointTest, TheNearestPointBeforeWinsThenTheNearestAfter) {
+  Add(ItemEm, EmRef(EmPoint, 1), 100, 100);
+  Add(ItemEm, EmRef(EmPoint, 1), 10, 20);
+  Add(ItemEm, EmRef(EmLineTo, 1), 900, 900);  // not a point, whatever its value
+  const std::size_t line = Add(ItemEm, EmRef(EmLine, 0));
+  Add(ItemEm, EmRef(EmPoint, 2), 30, 40);
+  Add(ItemEm, EmRef(EmPoint, 2), 300, 400);
+  Add(ItemEm, EmRef(EmPoint, 1), 500, 500);
+  double x = 0, y = 0;
+  ASSERT_EQ(FindEmPoint(document, 1, line, 1.0, 0, 0, x, y), 0);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 20);
+  ASSERT_EQ(FindEmPoint(document, 2, line, 1.0, 0, 0, x, y), 0);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+  EXPECT_TRUE(platform.Titles().empty());
+}
+
+TEST_F(FindEmPointTest, PlacesThePointWithItsRemainderAtTheZoom) {
+  Add(ItemEm, EmRef(EmPoint, 4), 11, 20, -16383, 8191);  // 10.5, 20.25 font pixels
+  const std::size_t line = Add(ItemEm, EmRef(EmLine, 0));
+  double x = 0, y = 0;
+  ASSERT_EQ(FindEmPoint(document, 4, line, 0.5, 7, 9, x, y), 0);
+  EXPECT_EQ(x, 5 + 7);   // 5.25 rounds to 5
+  EXPECT_EQ(y, 10 + 9);  // 10.125 rounds to 10
+  ASSERT_EQ(FindEmPoint(document, 4, line, 2.0, 0, 0, x, y), 0);
+  EXPECT_EQ(x, 21);      // 20.9999..
+  EXPECT_EQ(y, 40);
+}
+
+TEST_F(FindEmPointTest, MatchesTheLow16BitsOfThePointNumber) {
+  Add(ItemEm, EmRef(EmPoint, 65536 + 3), 1, 2);
+  const std::size_t line = Add(ItemEm, EmRef(EmLine, 0));
+  double x = 0, y = 0;
+  EXPECT_EQ(FindEmPoint(document, 3, line, 1.0, 0, 0, x, y), 0);
+}
+
+TEST_F(FindEmPointTest, APointNeverLeavesItsPage) {
+  Add(ItemEm, EmRef(EmPoint, 5), 1, 1);
+  Add(ItemPageEnd);
+  const std::size_t line = Add(ItemEm, EmRef(EmLine, 0));
+  Add(ItemPageEnd);
+  Add(ItemEm, EmRef(EmPoint, 5), 2, 2);
+  double x = -1, y = -1;
+  EXPECT_EQ(FindEmPoint(document, 5, line, 1.0, 0, 0, x, y), 1);
+  EXPECT_EQ(x, -1);
+  ASSERT_EQ(platform.Titles().size(), 1u);
+  EXPECT_EQ(platform.Titles().back(), "Warning: em:point 5 undefined, line ignored.");
+  EXPECT_TRUE(platform.Boxes().empty());  // a notice, not a question
+}
+
+}  // namespace
+}  // namespace zerevuviv
