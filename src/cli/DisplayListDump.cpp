@@ -6,6 +6,7 @@
 
 #include "JsonWriter.h"
 #include "dvi/EmSpecial.h"
+#include "fonts/TrueTypeAssignments.h"
 
 namespace zerevuviv {
 
@@ -35,7 +36,9 @@ void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::F
     case ItemHanzi: {
       const int slot = HanziRefSlot(item.ref);
       const TCjkGlyph& glyph = document.ZitiSlots[std::size_t(slot)].glyphs[HanziRefIndex(item.ref)];
-      std::fprintf(out, ", \"slot\": %d, \"code\": %u, \"size_index\": %u", slot, glyph.code, glyph.sizeIndex);
+      const bool trueType = document.TrueTypeFonts && document.TrueTypeFonts->HasFace(slot / 2) && slot != 0;
+      std::fprintf(out, ", \"slot\": %d, \"code\": %u, \"size_index\": %u, \"truetype\": %s", slot, glyph.code,
+                   glyph.sizeIndex, trueType ? "true" : "false");
       break;
     }
     case ItemEm:

@@ -5,6 +5,7 @@
 #include "JsonWriter.h"
 #include "dvi/DocumentOpening.h"
 #include "fonts/FontLoading.h"
+#include "fonts/TrueTypeAssignments.h"
 
 namespace zerevuviv {
 
@@ -48,6 +49,20 @@ void PrintCcFonts(const TDviDocument& document, std::FILE* out) {
   std::fprintf(out, "%s],\n", document.CcFonts.empty() ? "" : "\n  ");
 }
 
+// The zitis drawn from TrueType faces instead of outline fonts.
+void PrintTrueTypeZitis(const TDviDocument& document, std::FILE* out) {
+  std::fprintf(out, "  \"truetype_zitis\": [");
+  bool first = true;
+  for (int z = 0; z < ZitiCount; ++z) {
+    if (!document.TrueTypeFonts || !document.TrueTypeFonts->HasFace(z)) continue;
+    const TTrueTypeAssignment& face = *document.TrueTypeFonts->Of(z);
+    std::fprintf(out, "%s\n    {\"ziti\": \"%c\", \"face\": %s, \"mag\": %s}", first ? "" : ",", char('@' + z),
+                 JsonString(face.logFont.FaceName()).c_str(), JsonNumber(face.mag).c_str());
+    first = false;
+  }
+  std::fprintf(out, "%s],\n", first ? "" : "\n  ");
+}
+
 }  // namespace
 
 void PrintDocumentInfo(const TDviDocument& document, std::FILE* out) {
@@ -63,6 +78,7 @@ void PrintDocumentInfo(const TDviDocument& document, std::FILE* out) {
   PrintPages(document, out);
   PrintPkFonts(document, out);
   PrintCcFonts(document, out);
+  PrintTrueTypeZitis(document, out);
   if (document.DummyFontNumber >= 0)
     std::fprintf(out, "  \"dummy_font\": %d\n", document.DummyFontNumber);
   else

@@ -19,6 +19,10 @@ const char* const RenderUsage =
     "  --output=PATTERN  render every selected page into a PNG file; %d (or %01d .. %09d)\n"
     "                    in PATTERN is the page's position in the file, counting from 1\n"
     "  --frame           with --output: draw the dotted page frame as the screen does\n"
+    "  --list-truetype   print which TrueType face draws each ziti\n"
+    "  --assign-truetype=Z:FACE  let the TrueType face FACE draw ziti Z (@, A .. Z)\n"
+    "  --remove-truetype=Z       draw ziti Z from the outline fonts again\n"
+    "                    (both write the file zerevuviv.FNT beside the program)\n"
     "  --help            print this text\n"
     "\n"
     "Other options:\n"
@@ -71,6 +75,12 @@ std::optional<std::string> ParseRenderArguments(int argc, const char* const* arg
       int page = 0;
       if (!ParsePageIndex(arg + std::strlen("--dump-page="), page)) return std::string("invalid page index in ") + arg;
       result.dumpPage = page;
+    } else if (std::strcmp(arg, "--list-truetype") == 0) {
+      result.listTrueType = true;
+    } else if (StartsWith(arg, "--assign-truetype=")) {
+      result.assignTrueType = std::string(arg + std::strlen("--assign-truetype="));
+    } else if (StartsWith(arg, "--remove-truetype=")) {
+      result.removeTrueType = std::string(arg + std::strlen("--remove-truetype="));
     } else if (StartsWith(arg, "--output=") && arg[std::strlen("--output=")] != '\0') {
       result.output = std::string(arg + std::strlen("--output="));
     } else {

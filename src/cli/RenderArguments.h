@@ -17,6 +17,9 @@ struct TRenderArguments {
   std::optional<int> dumpPage;          // page index from 0
   std::optional<std::string> output;    // PNG file pattern
   bool frame = false;
+  bool listTrueType = false;
+  std::optional<std::string> assignTrueType;  // "Z:FACE"
+  std::optional<std::string> removeTrueType;  // "Z"
   std::vector<std::string> viewerArguments;  // argv[0] first, then the rest in order
 };
 

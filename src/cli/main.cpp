@@ -9,6 +9,8 @@
 #include "DocumentSession.h"
 #include "PageImages.h"
 #include "RenderArguments.h"
+#include "TrueTypeCommands.h"
+#include "fonts/TrueTypeAssignments.h"
 #include "options/OptionParser.h"
 #include "platform/FileAccess.h"
 
@@ -27,6 +29,17 @@ std::optional<std::string> ReadViewerOptions(const TRenderArguments& arguments, 
   argv.push_back(identityPath.c_str());
   for (std::size_t i = 1; i < arguments.viewerArguments.size(); ++i) argv.push_back(arguments.viewerArguments[i].c_str());
   return ParseOptions(options, int(argv.size()), argv.data());
+}
+
+// The assignment file's commands, in the order assign, remove, list.
+int RunTrueTypeCommands(const TRenderArguments& arguments, TTrueTypeAssignments& trueTypeFonts,
+                        TMessenger& messenger) {
+  if (arguments.assignTrueType && AssignTrueTypeFace(trueTypeFonts, *arguments.assignTrueType, messenger) != 0)
+    return 1;
+  if (arguments.removeTrueType && RemoveTrueTypeAssignment(trueTypeFonts, *arguments.removeTrueType, messenger) != 0)
+    return 1;
+  if (arguments.listTrueType) ListTrueTypeAssignments(trueTypeFonts, messenger);
+  return 0;
 }
 
 }  // namespace
@@ -52,17 +65,24 @@ int main(int argc, char** argv) {
     messenger.ShowError(ExecutablePath() + ":\n\n" + *message);
     return ExitBadOption;
   }
+  TMessenger messenger(platform, options);
+  TTrueTypeAssignments trueTypeFonts(AssignmentFileName(identityPath));
+  ReadAssignments(trueTypeFonts);
+  if (RunTrueTypeCommands(arguments, trueTypeFonts, messenger) != 0) return ExitFailure;
+  const bool documentAction = arguments.info || arguments.dumpPage || arguments.output;
+  if (!documentAction) {
+    if (arguments.listTrueType || arguments.assignTrueType || arguments.removeTrueType) return 0;
+    std::fprintf(stderr, "zerevuviv-render: no action given\n\n%s", RenderUsage);
+    return ExitBadOption;
+  }
   if (!options.DviName) {
     std::fprintf(stderr, "zerevuviv-render: %s\n\n%s", options.Chinese ? "没有指定文件" : "no document named",
                  RenderUsage);
     return ExitBadOption;
   }
-  if (!arguments.info && !arguments.dumpPage && !arguments.output) {
-    std::fprintf(stderr, "zerevuviv-render: no action given\n\n%s", RenderUsage);
-    return ExitBadOption;
-  }
 
   TDocumentSession session(platform, options, identityPath);
+  session.Document().TrueTypeFonts = &trueTypeFonts;
   const int failed = session.Load(*options.DviName);
   platform.FinishProgressLine();
   if (failed) return ExitFailure;
