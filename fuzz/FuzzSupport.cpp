@@ -23,23 +23,6 @@ bool ShowsBoxes() {
   return shows;
 }
 
-}  // namespace
-
-TBoxAnswer TSilentPlatform::MessageBox(const std::string& text, const std::string& caption, TBoxIcon,
-                                       TBoxButtons buttons) {
-  TBoxAnswer answer = TBoxAnswer::Ok;
-  if (buttons == TBoxButtons::YesNo) {
-    answer = nextYes_ ? TBoxAnswer::Yes : TBoxAnswer::No;
-    nextYes_ = !nextYes_;
-  }
-  if (ShowsBoxes()) std::fprintf(stderr, "box: %s: %s\n", caption.c_str(), text.c_str());
-  return answer;
-}
-
-int TSilentPlatform::StartProgram(const std::vector<std::string>&) { return 2; }
-
-namespace {
-
 // TMPDIR when set, else memory: a target rewrites its input file on every
 // run, which costs milliseconds on a disk file system.
 std::string BaseDir() {
@@ -69,6 +52,19 @@ class TScratchDir {
 };
 
 }  // namespace
+
+TBoxAnswer TSilentPlatform::MessageBox(const std::string& text, const std::string& caption, TBoxIcon,
+                                       TBoxButtons buttons) {
+  TBoxAnswer answer = TBoxAnswer::Ok;
+  if (buttons == TBoxButtons::YesNo) {
+    answer = nextYes_ ? TBoxAnswer::Yes : TBoxAnswer::No;
+    nextYes_ = !nextYes_;
+  }
+  if (ShowsBoxes()) std::fprintf(stderr, "box: %s: %s\n", caption.c_str(), text.c_str());
+  return answer;
+}
+
+int TSilentPlatform::StartProgram(const std::vector<std::string>&) { return 2; }
 
 const std::string& ScratchDir() {
   static const TScratchDir dir;

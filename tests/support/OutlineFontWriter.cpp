@@ -271,7 +271,11 @@ std::vector<std::uint8_t> OutlineFontWriter::Bytes() const {
   const int count = Count();
   std::vector<std::vector<std::uint8_t>> records;
   if (kind_ == OutlineTreeIndexed) BuildTree();
-  for (int c = 0; c < count; ++c) records.push_back(kind_ == OutlineTreeIndexed ? TreeEncoded(c) : KeyEncoded(c));
+  for (int c = 0; c < count; ++c) {
+    records.push_back(kind_ == OutlineTreeIndexed ? TreeEncoded(c) : KeyEncoded(c));
+    // Record lengths are read as 16-bit values.
+    if (records.back().size() > 0xFFFF) throw std::length_error("outline glyph record longer than 65535 bytes");
+  }
   if (kind_ == OutlineKeyFixed) {
     std::size_t length = 1;
     for (const auto& record : records) length = std::max(length, record.size());

@@ -9,7 +9,7 @@
 //   std::vector<std::uint8_t> bytes = w.Bytes();
 //
 // Characters without a glyph get an empty outline (the end-of-glyph command
-// alone). Contours are closed implicitly: the last point joins the first.
+// alone); a record longer than 65535 bytes throws std::length_error. Contours are closed implicitly: the last point joins the first.
 // Design coordinates lie in 0 .. W - 1 and 0 .. H - 1; the grid is at most
 // 256 x 256 so that every step fits one operand byte. The forced header
 // values and RecordBytes() make damaged files.

@@ -76,8 +76,10 @@ void LoadOutlineGlyphs(TDviDocument& document) {
   if (document.CcFonts.empty()) return;
   const int slots = std::min<int>(ZitiSlotCount, int(document.ZitiSlots.size()));
   for (int s = 0; s < slots; ++s) {
-    // The zitis with a TrueType face have been drawn from it.
-    if (TrueTypeFace(document.TrueTypeFonts, s / 2)) continue;
+    // The zitis with a TrueType face have been drawn from it, except the
+    // user font: a face for ziti 0 serves only its symbols (slot 1), so
+    // slot 0 still comes from its outline font.
+    if (s != 0 && TrueTypeFace(document.TrueTypeFonts, s / 2)) continue;
     if (!document.ZitiSlots[std::size_t(s)].glyphs.empty()) LoadSlot(document, s);
   }
 }

@@ -1,5 +1,6 @@
 // The Chinese glyphs drawn from outline font files, the last step of
-// LoadFonts: every record of a slot without a TrueType face gets its bitmap,
+// LoadFonts: every record of a slot whose ziti has no TrueType face (and of
+// slot 0, the user font, which no face serves) gets its bitmap,
 // taken back from a reload when its slot, code and size are unchanged, or
 // scan-converted from the slot's outline font file.
 #pragma once

@@ -223,14 +223,12 @@ struct TPngLayout {
   std::array<std::uint8_t, 256> valueOfIndex{};  // the stored sample of each colour index
 };
 
-TPngLayout ChoosePngLayout(const std::vector<TRgbColor>& colors, const std::vector<std::uint8_t>& pixels) {
-  std::array<bool, 256> used{};
-  for (std::uint8_t index : pixels) used[index] = true;
+// The colour list holds only colours that bands brought in, so it stands for
+// the pixels without a pass over them.
+TPngLayout ChoosePngLayout(const std::vector<TRgbColor>& colors) {
   TPngLayout layout;
   bool grey = true, blackWhite = true, ramp = true;
-  for (std::size_t i = 0; i < colors.size(); ++i) {
-    if (!used[i]) continue;
-    const TRgbColor c = colors[i];
+  for (const TRgbColor c : colors) {
     grey = grey && c.red == c.green && c.green == c.blue;
     blackWhite = blackWhite && (c.red == 0 || c.red == 255);
     ramp = ramp && c.red % 17 == 0;
@@ -271,9 +269,30 @@ void PackRowAt(const std::uint8_t* indexes, int width, const std::array<std::uin
   }
 }
 
-void PackRow(const std::uint8_t* indexes, int width, const TPngLayout& layout, std::uint8_t* row) {
+// One bit per pixel when the image has at most two colours: eight indexes
+// (each 0 or 1) are gathered into one byte by a multiplication that moves
+// bit 0 of byte k to bit 7 - k of the top byte.
+void PackTwoColourRow(const std::uint8_t* indexes, int width, const std::array<std::uint8_t, 256>& value,
+                      std::uint8_t* row) {
+  const std::uint8_t flip = value[0] ? 0xFF : 0x00;  // the sample of index 0 is 1: invert
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, indexes + x, 8);
+    *row++ = std::uint8_t(((eight & 0x0101010101010101ull) * 0x8040201008040201ull) >> 56) ^ flip;
+  }
+  if (x < width) PackRowAt<1>(indexes + x, width - x, value, row);
+}
+
+void PackRow(const std::uint8_t* indexes, int width, const TPngLayout& layout, std::uint8_t* row, bool twoColours) {
   switch (layout.depth) {
-    case 1: PackRowAt<1>(indexes, width, layout.valueOfIndex, row); break;
+    case 1:
+      if (twoColours) {
+        PackTwoColourRow(indexes, width, layout.valueOfIndex, row);
+      } else {
+        PackRowAt<1>(indexes, width, layout.valueOfIndex, row);
+      }
+      break;
     case 4: PackRowAt<4>(indexes, width, layout.valueOfIndex, row); break;
     default: PackRowAt<8>(indexes, width, layout.valueOfIndex, row); break;
   }
@@ -298,8 +317,10 @@ bool WritePngRows(png_structp png, png_infop info, const TMemoryDevice& device, 
   if (layout.palette || layout.depth < 8) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   const std::uint8_t* indexes = device.Pixels().data();
+  // With two colours index 1's sample is the inverse of index 0's.
+  const bool twoColours = device.Colors().size() <= 2 && layout.valueOfIndex[0] != layout.valueOfIndex[1];
   for (int y = 0; y < device.Height(); ++y) {
-    PackRow(indexes + std::size_t(y) * std::size_t(device.Width()), device.Width(), layout, row);
+    PackRow(indexes + std::size_t(y) * std::size_t(device.Width()), device.Width(), layout, row, twoColours);
     png_write_row(png, row);
   }
   png_write_end(png, info);
@@ -310,7 +331,7 @@ bool WritePngRows(png_structp png, png_infop info, const TMemoryDevice& device, 
 
 std::vector<std::uint8_t> TMemoryDevice::EncodePng() const {
   if (width_ <= 0 || height_ <= 0) return {};
-  const TPngLayout layout = ChoosePngLayout(colors_, pixels_);
+  const TPngLayout layout = ChoosePngLayout(colors_);
   std::vector<std::uint8_t> out;
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width_));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

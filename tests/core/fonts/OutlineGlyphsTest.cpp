@@ -256,5 +256,33 @@ TEST_F(OutlineGlyphsTest, ZitisDrawnByTrueTypeNeverOpenAnOutlineFont) {
   document.TrueTypeFonts = nullptr;
 }
 
+TEST_F(OutlineGlyphsTest, AFaceForZitiZeroLeavesTheUserFontToItsOutlineFile) {
+  TFaceMatch match;
+  if (!TFreeTypeRasterizer().MatchFace("AR PL UMing CN", 400, false, match))
+    GTEST_SKIP() << "fonts-arphic-uming is not installed";
+  TTrueTypeAssignments assignments;
+  assignments.TrueTypeFonts[0].logFont.SetFaceName("AR PL UMing CN");
+  assignments.TrueTypeFonts[0].logFont.lfWeight = 400;
+  assignments.TrueTypeFonts[0].mag = 1.0;
+  document.TrueTypeFonts = &assignments;
+  WriteFont("USER.HZ", OutlineFontWriter(OutlineKeyIndexed, 16, 16).AddGlyph(0, Square));
+  WriteDefinition("USER.HZ 1\n");
+  // Under ziti "@": a level-1 character (the user font) and a symbol (the face).
+  const std::vector<std::uint8_t> dvi =
+      ChineseDocument([](DviWriter& w) { w.SetChar(48).SetChar(33).SetChar(33).SetChar(34); });
+  ASSERT_EQ(OpenAndLoad(dvi), 0) << platform.LastBoxText();
+  EXPECT_TRUE(platform.Boxes().empty());
+  // Slot 0 draws at its ziti's TrueType cell, as the interpreter places it.
+  const TCellSize cell = SlotCellSize(document, 0, 0);
+  EXPECT_GT(cell.width, 16);
+  const TCjkGlyph& user = Record(0, 0);
+  ASSERT_EQ(user.bitmap.size(), GlyphBytes(cell.width, cell.height));
+  const GlyphArt art = ArtFromBitmap(user.bitmap.data(), cell.width, cell.height);
+  EXPECT_EQ(art[0], std::string(std::size_t(cell.width), '.'));
+  EXPECT_NE(art[std::size_t(cell.height / 2)].find('*'), std::string::npos);
+  EXPECT_FALSE(Record(1, 1).bitmap.empty());  // the symbol, from the face
+  document.TrueTypeFonts = nullptr;
+}
+
 }  // namespace
 }  // namespace zerevuviv
