@@ -1,10 +1,13 @@
 #include "DocumentInfo.h"
 
+#include <algorithm>
 #include <string>
 
 #include "JsonWriter.h"
 #include "dvi/DocumentOpening.h"
+#include "dvi/ChineseText.h"
 #include "fonts/FontLoading.h"
+#include "fonts/SlotFonts.h"
 #include "fonts/TrueTypeAssignments.h"
 
 namespace zerevuviv {
@@ -39,12 +42,42 @@ void PrintPkFonts(const TDviDocument& document, std::FILE* out) {
   std::fprintf(out, "%s],\n", document.PkFonts.empty() ? "" : "\n  ");
 }
 
+// Where slot `slot`'s glyphs come from: a TrueType face, the document's user
+// font or an outline file in FontDir.
+std::string SlotSource(const TDviDocument& document, int slot) {
+  if (slot != 0 && document.TrueTypeFonts && document.TrueTypeFonts->HasFace(slot / 2))
+    return "truetype:" + document.TrueTypeFonts->Of(slot / 2)->logFont.FaceName();
+  if (slot == 0) return UserFontPath(document.FileName);
+  const std::string& file = document.SlotFonts[std::size_t(slot)].fileName;
+  return file.empty() ? std::string() : document.options.FontDir + file;
+}
+
+// The slots in which Chinese font `font` has glyphs, with their glyph size
+// and source.
+void PrintCcFontSlots(const TDviDocument& document, std::size_t font, std::FILE* out) {
+  std::fprintf(out, ", \"slots\": [");
+  bool first = true;
+  for (int slot = 0; slot < int(document.ZitiSlots.size()); ++slot) {
+    const auto& glyphs = document.ZitiSlots[std::size_t(slot)].glyphs;
+    const bool used = std::any_of(glyphs.begin(), glyphs.end(), [font](const TCjkGlyph& g) { return g.sizeIndex == font; });
+    if (!used) continue;
+    const TCellSize size = SlotCellSize(document, slot, int(font));
+    const std::string source = SlotSource(document, slot);
+    std::fprintf(out, "%s{\"slot\": %d, \"glyph_width\": %d, \"glyph_height\": %d, \"source\": %s}", first ? "" : ", ",
+                 slot, size.width, size.height, source.empty() ? "null" : JsonString(source).c_str());
+    first = false;
+  }
+  std::fprintf(out, "]");
+}
+
 void PrintCcFonts(const TDviDocument& document, std::FILE* out) {
   std::fprintf(out, "  \"cc_fonts\": [");
   for (std::size_t i = 0; i < document.CcFonts.size(); ++i) {
     const TCcFontDef& font = document.CcFonts[i];
-    std::fprintf(out, "%s\n    {\"number\": %u, \"width\": %d, \"height\": %d, \"design_size\": %d}", i ? "," : "",
+    std::fprintf(out, "%s\n    {\"number\": %u, \"width\": %d, \"height\": %d, \"design_size\": %d", i ? "," : "",
                  font.number, font.width, font.height, font.designSize);
+    PrintCcFontSlots(document, i, out);
+    std::fprintf(out, "}");
   }
   std::fprintf(out, "%s],\n", document.CcFonts.empty() ? "" : "\n  ");
 }
