@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PkDocument.h"
+#include "fonts/TrueTypeAssignments.h"
 #include "support/BmfWriter.h"
 #include "support/DviWriter.h"
 #include "support/OutlineFontWriter.h"
@@ -61,7 +62,8 @@ TBytes EveryCommandDocument() {
   w.Special("ZiTi=B").FontNum(1).SetChar(48).SetChar(33).SetChar(87).SetChar(126);
   w.FontNum(9).SetChar('C').FontNum(1).SetChar(33).SetChar(33);
   w.Special("COLOR=1").Special("color=-1 100 200").Special("COLOR=-2 1 2 3 4 5 6 7 8");
-  w.Special("BMF=PIC1.BMF").Special("BMF=PIC2.BMF").Special("em:point 1").Special("em:linewidth 1pt").Special("em:point 2");
+  w.Special("BMF=PIC1.BMF").Special("BMF=PIC2.BMF");
+  w.Special("em:point 1").Special("em:linewidth 1pt").Special("em:point 2");
   w.Special("em:line 1h,2v,0.5pt").Special("em:moveto").Special("em:lineto").Special("EM:", 2);
   w.Special(std::string(300, 'x'), 2).Special(std::string("ZiTi=A\0tail", 11), 4);
   w.Font(0, 1).Nop().SetChar('A').Font(0, 4).SetChar(255);
@@ -245,6 +247,28 @@ void WriteOutlineSeeds(const std::string& root) {
   outline.Add("full-count.pz", large.Bytes());
 }
 
+// Assignment files as the program saves them: none, and three faces.
+void WriteAssignmentSeeds(const std::string& root) {
+  const std::string dir = root + "/fuzz_assignments";
+  std::filesystem::create_directories(dir);
+  TTrueTypeAssignments none(dir + "/none.FNT");
+  TTrueTypeAssignments three(dir + "/three.FNT");
+  const struct {
+    char letter;
+    const char* face;
+    int weight;
+    bool italic;
+  } faces[] = {{'@', "AR PL UMing CN", 400, false}, {'A', "AR PL UKai CN", 700, false}, {'Z', "Face", 400, true}};
+  for (const auto& f : faces) {
+    TLogFont chosen;
+    if (ChosenLogFont(f.face, f.weight, f.italic, chosen)) DefineTrueTypeFace(three, ZitiOfLetter(f.letter), chosen);
+  }
+  if (!WriteAssignments(none) || !WriteAssignments(three)) {
+    std::fprintf(stderr, "fuzz_seeds: cannot write the assignment files in %s\n", dir.c_str());
+    std::exit(1);
+  }
+}
+
 void WriteOptionSeeds(const std::string& root) {
   TSeedDir options(root, "fuzz_options");
   options.Add("all-letters.ini",
@@ -273,6 +297,7 @@ int main(int argc, char** argv) {
   zerevuviv::WritePkSeeds(root);
   zerevuviv::WritePkRasterSeeds(root);
   zerevuviv::WriteOutlineSeeds(root);
+  zerevuviv::WriteAssignmentSeeds(root);
   zerevuviv::WriteOptionSeeds(root);
   return 0;
 }

@@ -1,6 +1,7 @@
-// Writers of BMF pictures for test fixtures: plain rows, or compressed with
-// each row's record in mode 0 (the row), 2 (PackBits) or 3 (delta from the
-// previous row), chosen per row; any record can be replaced by raw bytes.
+// Writers of BMF pictures for test fixtures, over the product's encoder
+// (dvi/BmfEncoder.h): plain rows, compressed with each row's record in a
+// mode the test chooses (0 the row, 2 PackBits, 3 delta from the previous
+// row) or in the shortest one; any record can be replaced by raw bytes.
 //
 //   BmfWriter b(10, 3);                        // 10 x 3 pixels, 300 dpi
 //   b.SetRow(0, {0xFF, 0xC0});
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "dvi/Pictures.h"
 
 namespace zerevuviv {
 
@@ -35,6 +38,9 @@ class BmfWriter {
 
   // The 16-byte header; the rows uncompressed after it.
   std::vector<std::uint8_t> Plain() const;
+  // The marker, the header and the shortest record of every row, as the
+  // product writes pictures (empty when a row has no record that fits).
+  std::vector<std::uint8_t> Smallest() const;
   // The marker, the header and one record per row, row r in modes[r % size].
   std::vector<std::uint8_t> Compressed(const std::vector<int>& modes) const;
   // The same with row r's record replaced by `record` (word and data).
@@ -47,7 +53,7 @@ class BmfWriter {
   static std::vector<std::uint8_t> Delta(const Row& previous, const Row& row);
 
  private:
-  std::vector<std::uint8_t> Header() const;
+  TPictureHeader Header() const;
 
   int width_, height_;
   std::uint32_t resolutionX_, resolutionY_;

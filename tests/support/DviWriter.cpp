@@ -4,6 +4,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "dvi/DbaArchiveWriter.h"
+
 namespace zerevuviv {
 
 int UnsignedBytes(std::uint32_t value) {
@@ -215,31 +217,16 @@ DbaWriter& DbaWriter::ForceEntryCount(std::int16_t count) {
   return *this;
 }
 
-namespace {
-
-void PutLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int count) {
-  for (int i = 0; i < count; ++i) out.push_back(std::uint8_t(value >> (8 * i)));
-}
-
-}  // namespace
-
+// The product's archive, with the forced header values patched in.
 std::vector<std::uint8_t> DbaWriter::Bytes() const {
-  std::vector<std::uint8_t> out = {'D', 'B', 'A', 0};
-  PutLittle(out, dviLength_ ? *dviLength_ : std::uint32_t(dvi_.size()), 4);
-  PutLittle(out, std::uint16_t(entryCount_ ? *entryCount_ : std::int16_t(members_.size())), 2);
-  PutLittle(out, 0, 2);
-  // Member data follows the DVI data, in the order the members were added.
-  std::uint32_t dataPosition = std::uint32_t(DviOffset() + dvi_.size());
-  for (const Member& m : members_) {
-    PutLittle(out, dataPosition, 4);
-    PutLittle(out, std::uint32_t(m.data.size()), 4);
-    std::string name = m.name.substr(0, 15);
-    name.resize(16, '\0');
-    out.insert(out.end(), name.begin(), name.end());
-    dataPosition += std::uint32_t(m.data.size());
-  }
-  out.insert(out.end(), dvi_.begin(), dvi_.end());
-  for (const Member& m : members_) out.insert(out.end(), m.data.begin(), m.data.end());
+  std::vector<TDbaMember> members;
+  for (const Member& m : members_) members.push_back(TDbaMember{m.name, m.data});
+  std::vector<std::uint8_t> out = DbaArchiveBytes(dvi_, members);
+  const auto patch = [&out](std::size_t at, std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) out[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+  };
+  if (dviLength_) patch(4, *dviLength_, 4);
+  if (entryCount_) patch(8, std::uint16_t(*entryCount_), 2);
   return out;
 }
 

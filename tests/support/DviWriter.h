@@ -172,7 +172,7 @@ class DbaWriter {
   DbaWriter& ForceEntryCount(std::int16_t count);
   std::vector<std::uint8_t> Bytes() const;
   // Where the DVI data begins: 12 + 24 x members.
-  std::size_t DviOffset() const { return 12 + 24 * members_.size(); }
+  std::size_t DviOffset() const { return 12 + 24 * members_.size(); }  // as DbaDviOffset
 
  private:
   struct Member {

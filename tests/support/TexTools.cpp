@@ -231,4 +231,36 @@ std::vector<std::vector<DvitypeChar>> RunDvitypeCharacters(const std::string& dv
   return pages;
 }
 
+std::vector<std::vector<DvitypeSpecial>> RunDvitypeSpecials(const std::string& dviPath) {
+  std::vector<std::vector<DvitypeSpecial>> pages;
+  const ProcessResult result = RunProcess({"dvitype", "-output-level=4", dviPath});
+  if (result.exitCode != 0) return pages;
+  // "153: xxx 'em:point 1'", "h:=0+5927902=5927902, hh:=375" (moves and
+  // characters), "v:=14661428-9323350=5338078", "level 6:(h=0,v=14661428,..."
+  // (the registers after push and pop).
+  const std::regex special(R"(^\d+: xxx '(.*)'\s*$)");
+  const std::regex hMove(R"(h:=-?\d+[-+]\d+=(-?\d+))");
+  const std::regex vMove(R"(v:=-?\d+[-+]\d+=(-?\d+))");
+  const std::regex level(R"(level \d+:\(h=(-?\d+),v=(-?\d+),)");
+  std::istringstream lines(result.out);
+  std::string line;
+  std::int32_t h = 0, v = 0;
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    if (line.find("beginning of page") != std::string::npos) {
+      pages.emplace_back();
+      h = v = 0;
+    } else if (std::regex_search(line, m, special)) {
+      if (!pages.empty()) pages.back().push_back(DvitypeSpecial{h, v, m[1].str()});
+    } else if (std::regex_search(line, m, level)) {
+      h = std::int32_t(std::stol(m[1]));
+      v = std::int32_t(std::stol(m[2]));
+    } else {
+      if (std::regex_search(line, m, hMove)) h = std::int32_t(std::stol(m[1]));
+      if (std::regex_search(line, m, vMove)) v = std::int32_t(std::stol(m[1]));
+    }
+  }
+  return pages;
+}
+
 }  // namespace zerevuviv::test

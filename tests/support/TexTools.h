@@ -68,4 +68,12 @@ struct DvitypeChar {
 // The characters of every page, in order (dvitype at output level 4).
 std::vector<std::vector<DvitypeChar>> RunDvitypeCharacters(const std::string& dviPath);
 
+// The specials of every page, in order, with the DVI position at each
+// (dvitype at output level 4).
+struct DvitypeSpecial {
+  std::int32_t h = 0, v = 0;  // DVI units
+  std::string text;
+};
+std::vector<std::vector<DvitypeSpecial>> RunDvitypeSpecials(const std::string& dviPath);
+
 }  // namespace zerevuviv::test
