@@ -93,13 +93,12 @@ void OpenChineseDocument(benchmark::State& state, TPhases phases) {
     if (phases == TPhases::LoadFonts) state.PauseTiming();
     bool failed = OpenDocument(document, files.dviPath) != 0 || PrescanDocument(document) != 0;
     if (phases == TPhases::LoadFonts) state.ResumeTiming();
-    if (phases == TPhases::OpenAndPrescan) state.PauseTiming();
-    failed = failed || LoadFonts(document) != 0;
-    if (phases != TPhases::OpenAndPrescan) state.PauseTiming();
-    if (failed) return state.SkipWithError("the document did not load");
-    glyphs = document.ZitiSlots[2].glyphs.size();
+    if (phases != TPhases::OpenAndPrescan) failed = failed || LoadFonts(document) != 0;
+    state.PauseTiming();  // not the freeing of the document
+    if (!failed) glyphs = document.ZitiSlots[2].glyphs.size();
     CloseDocument(document);
     state.ResumeTiming();
+    if (failed) return state.SkipWithError("the document did not load");
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t(glyphs));
   state.counters["glyphs"] = double(glyphs);

@@ -200,7 +200,8 @@ TEST_F(BmftoolTest, UnusableImagesAreRefusedAndTheOldOutputStays) {
   ASSERT_EQ(written.exitCode, 0) << written.err;
   EXPECT_EQ(ReadFileBytes(output)[0], 0xFF) << "replaced by the picture";
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-    EXPECT_EQ(entry.path().filename().string().rfind("out.bmf.", 0), std::string::npos) << "left behind: " << entry.path();
+    EXPECT_EQ(entry.path().filename().string().rfind("out.bmf.", 0), std::string::npos)
+        << "left behind: " << entry.path();
   const test::ProcessResult missing = Bmftool({"picture", dir.File("missing.pbm"), dir.File("new.bmf")});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("Cannot read image file"), std::string::npos) << missing.err;

@@ -23,7 +23,8 @@ TDbaNameCheck CheckDbaMemberName(const std::vector<TDbaMember>& members, std::si
   return TDbaNameCheck::Ok;
 }
 
-std::vector<std::uint8_t> DbaArchiveBytes(const std::vector<std::uint8_t>& dvi, const std::vector<TDbaMember>& members) {
+std::vector<std::uint8_t> DbaArchiveBytes(const std::vector<std::uint8_t>& dvi,
+                                          const std::vector<TDbaMember>& members) {
   std::vector<std::uint8_t> out = {'D', 'B', 'A', 0};
   PutLittle(out, std::uint32_t(dvi.size()), 4);
   PutLittle(out, std::uint32_t(members.size()), 2);

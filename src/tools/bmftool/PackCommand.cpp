@@ -30,8 +30,8 @@ std::uint16_t Big16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 
 // The header must be readable with a positive size, and plain rows complete.
 std::optional<TMessage> CheckPicture(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const bool compressed = bytes.size() >= BmfMarkerBytes && bytes[0] == 0xFF && bytes[1] == 0xFF &&
-                          bytes[2] == 0xFF && bytes[3] == 0xFF;
+  const bool compressed =
+      bytes.size() >= BmfMarkerBytes && bytes[0] == 0xFF && bytes[1] == 0xFF && bytes[2] == 0xFF && bytes[3] == 0xFF;
   const std::size_t header = compressed ? BmfMarkerBytes : 0;
   bool usable = bytes.size() >= header + BmfHeaderBytes;
   if (usable) {
@@ -53,8 +53,9 @@ TMessage NameProblem(TDbaNameCheck check, const std::string& path, const std::st
     case TDbaNameCheck::Empty:
       return FormatPair("\"%s\" 没有文件名", "\"%s\" has no file name", path.c_str());
     case TDbaNameCheck::TooLong:
-      return FormatPair("成员名 \"%s\" (来自 \"%s\") 超过 %zu 个字符", "Member name \"%s\" (of \"%s\") is longer than %zu characters",
-                        name.c_str(), path.c_str(), DbaMaxMemberName);
+      return FormatPair("成员名 \"%s\" (来自 \"%s\") 超过 %zu 个字符",
+                        "Member name \"%s\" (of \"%s\") is longer than %zu characters", name.c_str(), path.c_str(),
+                        DbaMaxMemberName);
     default:
       return FormatPair("成员名 \"%s\" (来自 \"%s\") 重复了 (不分大小写)",
                         "Member name \"%s\" (of \"%s\") is given twice (case does not count)", name.c_str(),

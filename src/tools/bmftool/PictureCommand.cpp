@@ -51,8 +51,9 @@ int RunPictureCommand(const TPictureRequest& request, bool chinese) {
   if (!request.plain) {
     bytes = EncodeBmfCompressed(header, image.rows);
     if (!bytes)
-      Complain(TMessage("有的行太宽, 压缩不了; 写不压缩的图像", "Some rows are too wide to compress; writing plain rows"),
-               chinese);
+      Complain(
+          TMessage("有的行太宽, 压缩不了; 写不压缩的图像", "Some rows are too wide to compress; writing plain rows"),
+          chinese);
   }
   const bool compressed = bytes.has_value();
   if (!compressed) bytes = EncodeBmfPlain(header, image.rows);
