@@ -1,5 +1,7 @@
 #include "platform/FreeTypeRasterizer.h"
 
+#include "platform/Gb2312Decoder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -33,37 +35,6 @@ constexpr int SyntheticBoldFrom = 600;      // lfWeight asking for bold
 constexpr FT_Int32 LoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO;
 
 FT_Fixed ToFixed(double value) { return FT_Fixed(std::lround(value * 65536.0)); }
-
-// Two-byte GB2312 codes to Unicode; one converter per font.
-class TGbDecoder {
- public:
-  TGbDecoder() : cd_(iconv_open("UTF-32LE", "GB2312")) {}
-  ~TGbDecoder() {
-    if (Valid()) iconv_close(cd_);
-  }
-  TGbDecoder(const TGbDecoder&) = delete;
-  TGbDecoder& operator=(const TGbDecoder&) = delete;
-
-  bool Valid() const { return cd_ != iconv_t(-1); }
-
-  // The code point, 0 when the code is no GB2312 character.
-  char32_t Decode(unsigned gbCode) {
-    if (!Valid() || gbCode > 0xFFFF) return 0;
-    char in[2] = {char(gbCode >> 8), char(gbCode & 0xFF)};
-    unsigned char out[8] = {};
-    char* inPtr = in;
-    char* outPtr = reinterpret_cast<char*>(out);
-    std::size_t inLeft = sizeof in, outLeft = sizeof out;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-    if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == std::size_t(-1) || inLeft != 0 ||
-        sizeof out - outLeft != 4)
-      return 0;
-    return char32_t(out[0]) | char32_t(out[1]) << 8 | char32_t(out[2]) << 16 | char32_t(out[3]) << 24;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 // A family name as fontconfig compares them: without blanks, ASCII letters
 // in lower case.
@@ -111,7 +82,7 @@ class TFreeTypeFont : public TRasterFont {
   std::shared_ptr<TFreeTypeRasterizer::TLibrary> library_;  // outlives the face
   FT_Face face_;
   bool embolden_;
-  TGbDecoder decoder_;
+  TGb2312Decoder decoder_;
 };
 
 // Loads and renders the glyph into the face's glyph slot; false when the
