@@ -109,7 +109,9 @@ TEST_F(PrescanTest, ChineseRecordsOrderByCodeThenSize) {
   EXPECT_EQ(document.ZitiSlots[1].glyphs[0].sizeIndex, 1);
   for (int slot = 0; slot < ZitiSlotCount; ++slot) {
     EXPECT_TRUE(document.ZitiSlots[slot].usedMap.empty()) << slot;
-    if (slot != 1 && slot != 2) EXPECT_TRUE(document.ZitiSlots[slot].glyphs.empty()) << slot;
+    if (slot != 1 && slot != 2) {
+      EXPECT_TRUE(document.ZitiSlots[slot].glyphs.empty()) << slot;
+    }
   }
   EXPECT_EQ(document.DisplayList.Capacity(), 5u);
 }
