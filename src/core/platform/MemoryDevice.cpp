@@ -315,6 +315,9 @@ bool WritePngRows(png_structp png, png_infop info, const TMemoryDevice& device, 
   // Filters pay off only for 8-bit grey; for palettes and packed samples
   // they cost time and usually make the file larger.
   if (layout.palette || layout.depth < 8) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // Pages are mostly paper: zlib's fastest level already finds the long
+  // runs, at a third of the default level's time.
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
   const std::uint8_t* indexes = device.Pixels().data();
   // With two colours index 1's sample is the inverse of index 0's.
