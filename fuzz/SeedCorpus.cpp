@@ -229,6 +229,16 @@ void WritePkRasterSeeds(const std::string& root) {
 
 // A square with a hole, a curved stroke and raw commands (a polyline and
 // a curve), in every storage kind.
+// Pictures in every row coding, at two resolutions, and cut short.
+void WritePictureSeeds(const std::string& root) {
+  TSeedDir bmf(root, "fuzz_bmf");
+  bmf.Add("plain.bmf", PlainPicture());
+  bmf.Add("compressed.bmf", CompressedPicture());
+  const TBytes smallest = BmfWriter(70, 33, 150, 150).Paint([](int x, int y) { return (x * y) % 7 < 3; }).Smallest();
+  bmf.Add("smallest.bmf", smallest);
+  bmf.Add("cut.bmf", TBytes(smallest.begin(), smallest.begin() + long(smallest.size() / 2)));
+}
+
 void WriteOutlineSeeds(const std::string& root) {
   TSeedDir outline(root, "fuzz_outline");
   const OutlineGlyph box = {
@@ -296,6 +306,7 @@ int main(int argc, char** argv) {
   zerevuviv::WriteDviSeeds(root);
   zerevuviv::WritePkSeeds(root);
   zerevuviv::WritePkRasterSeeds(root);
+  zerevuviv::WritePictureSeeds(root);
   zerevuviv::WriteOutlineSeeds(root);
   zerevuviv::WriteAssignmentSeeds(root);
   zerevuviv::WriteOptionSeeds(root);
