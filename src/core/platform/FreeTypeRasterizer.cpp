@@ -83,6 +83,10 @@ class TFreeTypeFont : public TRasterFont {
   FT_Face face_;
   bool embolden_;
   TGb2312Decoder decoder_;
+  // The code whose image the face's glyph slot holds: callers ask for the
+  // size first and then for the image of the same code, which is rendered once.
+  unsigned slotCode_ = 0;
+  bool slotReady_ = false;
 };
 
 // Loads and renders the glyph into the face's glyph slot; false when the
@@ -117,7 +121,11 @@ void TFreeTypeFont::CopyImage(const FT_Bitmap& bitmap, std::uint8_t* buffer) con
 
 long TFreeTypeFont::GetGlyphOutline(unsigned gbCode, TGlyphMetrics& metrics, std::size_t size,
                                     std::uint8_t* buffer) {
-  if (!RenderGlyph(gbCode)) return GlyphOutlineError;
+  if (!slotReady_ || slotCode_ != gbCode) {
+    slotCode_ = gbCode;
+    slotReady_ = RenderGlyph(gbCode);
+  }
+  if (!slotReady_) return GlyphOutlineError;
   const FT_GlyphSlot slot = face_->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
   metrics.gmBlackBoxX = bitmap.width;

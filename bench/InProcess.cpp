@@ -1,0 +1,241 @@
+// What the page view waits for, measured inside the process on one document:
+//   open to first page  OpenDocument, PrescanDocument, LoadFonts,
+//                       ParsePageList, InterpretPage(0) and the first draw
+//                       of that page at zoom 0.2 (its glyphs scaled)
+//   page turn           interpreting and drawing the next page, glyphs
+//                       already scaled (median and worst over the pages;
+//                       also the first visit, when the draw scales them)
+//   zoom change         FreeScaledGlyphs, then the draw at zoom 0.25 that
+//                       scales them again
+//   reload              SetGlyphsAside, OpenDocument + PrescanDocument +
+//                       LoadFonts of the unchanged file, ReleaseSetAsideGlyphs;
+//                       with the outline font files of a copy of FontDir
+//                       renamed away meanwhile, so that any outline font
+//                       opened fails, and the page drawn afterwards compared
+//                       with the one drawn before
+// Prints one Markdown table row; --header prints the table's head.
+//
+//   bench_InProcess --header
+//   bench_InProcess NAME DOCUMENT.dvi [RUNS]
+//
+// The settings are the viewer's beside the build's programs (ZEREVUVIVOPTS,
+// CCPKPATH, CCHZPATH ...); missing PK fonts are made by makepk.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchDocument.h"
+#include "dvi/DocumentOpening.h"
+#include "dvi/PageInterpreter.h"
+#include "dvi/Prescan.h"
+#include "fonts/FontLoading.h"
+#include "fonts/SlotFonts.h"
+#include "options/OptionParser.h"
+#include "platform/FileAccess.h"
+#include "platform/HeadlessPlatform.h"
+#include "platform/MemoryDevice.h"
+#include "render/PageRenderer.h"
+
+using namespace zerevuviv;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// The page view of one document: its picture at the current Zoom and the
+// renderer that paints it.
+class TView {
+ public:
+  explicit TView(TDviDocument& document) : document_(document) {}
+
+  // The whole picture of the interpreted page; a new image only when the
+  // picture's size changed (not part of a page turn's cost in the viewer).
+  void Draw() {
+    const TPictureLayout layout = PictureLayout(document_);
+    if (!device_ || device_->Width() != layout.width || device_->Height() != layout.height)
+      device_ = std::make_unique<TMemoryDevice>(int(layout.width), int(layout.height));
+    TDrawParameters parameters;
+    parameters.originX = layout.originX;
+    parameters.originY = layout.originY;
+    parameters.rect = TViewRect{0, 0, int(layout.width), int(layout.height)};
+    renderer_.DrawPage(document_, *device_, parameters);
+  }
+  const std::vector<std::uint8_t>& Pixels() const { return device_->Pixels(); }
+
+ private:
+  TDviDocument& document_;
+  TPageRenderer renderer_;
+  std::unique_ptr<TMemoryDevice> device_;
+};
+
+bool OpenAndPrescan(TDviDocument& document, const std::string& dvi) {
+  return OpenDocument(document, dvi) == 0 && PrescanDocument(document) == 0 && LoadFonts(document) == 0;
+}
+
+// Open to first page in a fresh document; -1 on failure.
+double OpenToFirstPage(TViewerOptions& options, TMessenger& messenger, const std::string& identity,
+                       const std::string& dvi) {
+  TDviDocument document(options, messenger, identity);
+  TView view(document);
+  const auto start = Clock::now();
+  if (!OpenAndPrescan(document, dvi) || ParsePageList(document, options.PageList) != 0 ||
+      InterpretPage(document, 0) != 0)
+    return -1;
+  view.Draw();
+  return Milliseconds(start);
+}
+
+// Renames every outline font file of `dir` (all but ccfonts.def) to
+// name.away, or back; the number renamed.
+int RenameOutlineFonts(const fs::path& dir, bool away) {
+  int renamed = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    const bool isAway = entry.path().extension() == ".away";
+    if (name == "ccfonts.def" || isAway == away) continue;
+    fs::path target = entry.path();
+    if (away) target += ".away";
+    else target.replace_extension();
+    fs::rename(entry.path(), target);
+    ++renamed;
+  }
+  return renamed;
+}
+
+struct TResults {
+  int pages = 0;
+  double openToFirstPage = -1;
+  double pageTurn = -1, pageTurnWorst = -1, pageTurnFirstVisit = -1;
+  double zoomChange = -1;
+  double reload = -1;
+  std::size_t pkFilesOnReload = 0;
+  int outlineFontsAway = 0;
+  bool reloadSameImage = false;
+};
+
+// Page turns, zoom change and reload in one document opened as the viewer
+// opens it; false on a failure (already reported).
+bool MeasureViewing(TViewerOptions& options, TMessenger& messenger, const std::string& identity,
+                    const std::string& dvi, const fs::path& fontCopy, int runs, TResults& results) {
+  TDviDocument document(options, messenger, identity);
+  TView view(document);
+  if (!OpenAndPrescan(document, dvi) || ParsePageList(document, options.PageList) != 0) return false;
+  results.pages = document.PageCount;
+  std::vector<double> firstVisit, turns;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int page = 0; page < document.PageCount; ++page) {
+      const auto start = Clock::now();
+      if (InterpretPage(document, page) != 0) return false;
+      view.Draw();
+      if (page > 0) (pass == 0 ? firstVisit : turns).push_back(Milliseconds(start));
+    }
+  }
+  results.pageTurnFirstVisit = Median(firstVisit);
+  results.pageTurn = Median(turns);
+  results.pageTurnWorst = turns.empty() ? -1 : *std::max_element(turns.begin(), turns.end());
+
+  // Page 1 (or the only page) at zoom 0.25, then back at 0.2 for the reload.
+  const int page = document.PageCount > 1 ? 1 : 0;
+  if (InterpretPage(document, page) != 0) return false;
+  std::vector<double> zoomChanges;
+  for (int run = 0; run < runs; ++run) {
+    for (const double zoom : {0.25, 0.2}) {
+      FreeScaledGlyphs(document);
+      options.Zoom = zoom;
+      const auto start = Clock::now();
+      view.Draw();
+      if (zoom == 0.25) zoomChanges.push_back(Milliseconds(start));
+    }
+  }
+  results.zoomChange = Median(zoomChanges);
+
+  view.Draw();
+  const std::vector<std::uint8_t> before = view.Pixels();
+  std::vector<double> reloads;
+  results.reloadSameImage = true;
+  for (int run = 0; run < runs; ++run) {
+    SetGlyphsAside(document, SlotGlyphSizeOf(document));
+    results.outlineFontsAway = RenameOutlineFonts(fontCopy, true);
+    const auto start = Clock::now();
+    const bool loaded = OpenAndPrescan(document, dvi);
+    ReleaseSetAsideGlyphs(document);
+    reloads.push_back(Milliseconds(start));
+    RenameOutlineFonts(fontCopy, false);
+    if (!loaded || ParsePageList(document, options.PageList) != 0 || InterpretPage(document, page) != 0)
+      return false;
+    results.pkFilesOnReload = std::max<std::size_t>(
+        results.pkFilesOnReload,
+        std::count_if(document.PkPaths.begin(), document.PkPaths.end(), [](const std::string& p) { return !p.empty(); }));
+    view.Draw();
+    results.reloadSameImage = results.reloadSameImage && view.Pixels() == before;
+  }
+  results.reload = Median(reloads);
+  return true;
+}
+
+void PrintHeader() {
+  std::printf("| document | pages | open to first page | page turn: median, worst (first visit) | zoom change "
+              "0.2 to 0.25 | reload | PK files opened on reload | outline files renamed away, page same |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--header") {
+    PrintHeader();
+    return 0;
+  }
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s --header | NAME DOCUMENT.dvi [RUNS]\n", argv[0]);
+    return 2;
+  }
+  const std::string name = argv[1], dvi = argv[2];
+  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
+  THeadlessPlatform platform;
+  TViewerOptions options;
+  const std::string identity = ExecutableDir() + "../bin/zerevuviv.EXE";
+  const char* viewerArgv[] = {identity.c_str()};
+  if (auto message = ParseOptions(options, 1, viewerArgv)) {
+    std::fprintf(stderr, "%s\n", message->c_str());
+    return 2;
+  }
+  options.Zoom = 0.2;
+  // A copy of the Chinese fonts whose outline files the reload renames away.
+  TScratchDir scratch;
+  const fs::path fontCopy = scratch.File("HZFONTS");
+  fs::create_directories(fontCopy);
+  if (fs::is_directory(options.FontDir))
+    for (const auto& entry : fs::directory_iterator(options.FontDir))
+      fs::copy_file(entry.path(), fontCopy / entry.path().filename());
+  options.FontDir = fontCopy.string() + "/";
+  TMessenger messenger(platform, options);
+
+  // Once unmeasured: makes missing PK fonts, fills the page cache.
+  if (OpenToFirstPage(options, messenger, identity, dvi) < 0) return 1;
+  std::vector<double> opens;
+  for (int run = 0; run < runs; ++run) opens.push_back(OpenToFirstPage(options, messenger, identity, dvi));
+  TResults results;
+  results.openToFirstPage = Median(opens);
+  if (!MeasureViewing(options, messenger, identity, dvi, fontCopy, runs, results)) return 1;
+
+  std::printf("| %s | %d | %.1f ms | %.2f ms, %.2f ms (%.2f ms) | %.1f ms | %.2f ms | %zu | %d, %s |\n",
+              name.c_str(), results.pages, results.openToFirstPage, results.pageTurn, results.pageTurnWorst,
+              results.pageTurnFirstVisit, results.zoomChange, results.reload, results.pkFilesOnReload,
+              results.outlineFontsAway, results.reloadSameImage ? "yes" : "NO");
+  return 0;
+}
