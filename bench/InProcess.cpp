@@ -62,12 +62,17 @@ class TView {
  public:
   explicit TView(TDviDocument& document) : document_(document) {}
 
-  // The whole picture of the interpreted page; a new image only when the
-  // picture's size changed (not part of a page turn's cost in the viewer).
-  void Draw() {
+  // A new image when the picture's size changed (the viewer's window does
+  // not change with the page, so this is kept out of the timings).
+  void Fit() {
     const TPictureLayout layout = PictureLayout(document_);
     if (!device_ || device_->Width() != layout.width || device_->Height() != layout.height)
       device_ = std::make_unique<TMemoryDevice>(int(layout.width), int(layout.height));
+  }
+  // The whole picture of the interpreted page.
+  void Draw() {
+    Fit();
+    const TPictureLayout layout = PictureLayout(document_);
     TDrawParameters parameters;
     parameters.originX = layout.originX;
     parameters.originY = layout.originY;
@@ -156,6 +161,7 @@ bool MeasureViewing(TViewerOptions& options, TMessenger& messenger, const std::s
     for (const double zoom : {0.25, 0.2}) {
       FreeScaledGlyphs(document);
       options.Zoom = zoom;
+      view.Fit();
       const auto start = Clock::now();
       view.Draw();
       if (zoom == 0.25) zoomChanges.push_back(Milliseconds(start));

@@ -28,7 +28,7 @@ class TByteExpansion {
  public:
   static constexpr int PerByte = 8 / Depth;
 
-  explicit TByteExpansion(const std::array<std::uint8_t, 256>& colorOfValue) {
+  explicit TByteExpansion(const std::array<std::uint8_t, 256>& colorOfValue) : paper_(colorOfValue[0]) {
     for (unsigned byte = 0; byte < 256; ++byte)
       for (int k = 0; k < PerByte; ++k) {
         const std::uint8_t one = std::uint8_t(byte);
@@ -44,14 +44,24 @@ class TByteExpansion {
       *out++ = pixels_[row[byte]][std::size_t(k)];
       if (++k == PerByte) k = 0, ++byte;
     }
-    for (; count >= PerByte; count -= PerByte, out += PerByte) {
+    while (count >= PerByte) {
+      // Paper (value 0 in every pixel of eight bytes) is one fill.
+      std::uint64_t eight = 1;
+      if (count >= 8 * PerByte) std::memcpy(&eight, row + byte, 8);
+      if (eight == 0) {
+        std::memset(out, paper_, 8 * PerByte);
+        byte += 8, count -= 8 * PerByte, out += 8 * PerByte;
+        continue;
+      }
       const std::array<std::uint8_t, PerByte>& p = pixels_[row[byte++]];
       for (int i = 0; i < PerByte; ++i) out[i] = p[std::size_t(i)];
+      count -= PerByte, out += PerByte;
     }
     for (int i = 0; i < count; ++i) out[i] = pixels_[row[byte]][std::size_t(i)];
   }
 
  private:
+  std::uint8_t paper_;  // the image colour of pixel value 0
   std::array<std::array<std::uint8_t, PerByte>, 256> pixels_;
 };
 
@@ -254,12 +264,23 @@ void NoFlush(png_structp) {}
 template <int Depth>
 void PackRowAt(const std::uint8_t* indexes, int width, const std::array<std::uint8_t, 256>& value, std::uint8_t* row) {
   constexpr int PerByte = 8 / Depth;
+  unsigned paper = 0;  // a byte of index 0 (mostly the page's paper) in every sample
+  for (int k = 0; k < PerByte; ++k) paper = paper << Depth | value[0];
   int x = 0;
   // Invariant: the first x pixels are in row[0 .. x / PerByte).
-  for (; x + PerByte <= width; x += PerByte) {
+  while (x + PerByte <= width) {
+    // Eight pixels of index 0 are one fill.
+    std::uint64_t eight = 1;
+    if (x + 8 <= width) std::memcpy(&eight, indexes + x, 8);
+    if (eight == 0) {
+      std::memset(row, int(paper), 8 / PerByte);
+      row += 8 / PerByte, x += 8;
+      continue;
+    }
     unsigned byte = 0;
     for (int k = 0; k < PerByte; ++k) byte = byte << Depth | value[indexes[x + k]];
     *row++ = std::uint8_t(byte);
+    x += PerByte;
   }
   if (x < width) {
     unsigned byte = 0;

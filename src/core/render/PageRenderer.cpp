@@ -119,6 +119,7 @@ void TPageRenderer::DrawPage(TDviDocument& document, TOutputDevice& dc, const TD
     return;
   }
   if (!PrepareBandDib(int(width), geometry.rowsPerBand, depth, document.options.Gamma, dc)) return;
+  if (!PlaceItems(document, parameters)) return;
   // em: lines default to 0.4 pt at the magnification in force.
   defaultLineWidth_ = 0.4 * document.options.ResX * document.Mag / 72270.0;
   aspect_ = document.options.ResY / document.options.ResX;
@@ -162,6 +163,25 @@ bool TPageRenderer::RealizeGreyPalette(bool invalidate, TOutputDevice& dc) {
   return zerevuviv::RealizeGreyPalette(palette_, invalidate, dc);
 }
 
+// Where each shown item lands, once for all bands of the page; false
+// without memory for the list (nothing is drawn, the next paint tries again).
+bool TPageRenderer::PlaceItems(const TDviDocument& document, const TDrawParameters& parameters) {
+  const TDisplayList& items = document.DisplayList;
+  try {
+    placements_.resize(items.Size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (std::size_t i = 0; i < items.Size(); ++i) {
+    const TDisplayItem& item = items[i];
+    const bool shown = item.type == ItemBitmap || item.type == ItemPkChar || item.type == ItemHanzi ||
+                       item.type == ItemRule;
+    if (shown && item.width > 0 && item.height > 0)
+      placements_[i] = PlaceItem(item, document.options.Zoom, parameters.originX, parameters.originY);
+  }
+  return true;
+}
+
 void TPageRenderer::DrawBand(TDviDocument& document, const TDrawParameters& parameters, int top, int bottom) {
   TDib& dib = *bandDib_;
   band_ = TBand{dib.bits.data(), dib.width, dib.depth, parameters.rect.left, top, parameters.rect.right, bottom};
@@ -169,7 +189,8 @@ void TPageRenderer::DrawBand(TDviDocument& document, const TDrawParameters& para
   std::memset(dib.bits.data(), 0, std::size_t(bottom - top) * dib.RowBytes());
   lineEngine_.SetTarget(&band_);
   ResetLineEngine(document);
-  for (const TDisplayItem& item : document.DisplayList) DrawItem(document, item, parameters);
+  const TDisplayList& items = document.DisplayList;
+  for (std::size_t i = 0; i < items.Size(); ++i) DrawItem(document, items[i], placements_[i], parameters);
   lineEngine_.PathFlush();
 }
 
@@ -181,7 +202,8 @@ void TPageRenderer::ResetLineEngine(const TDviDocument& document) {
   lineEngine_.SetLineWidth(lineWidth_, lineWidth_ * aspect_);
 }
 
-void TPageRenderer::DrawItem(TDviDocument& document, const TDisplayItem& item, const TDrawParameters& parameters) {
+void TPageRenderer::DrawItem(TDviDocument& document, const TDisplayItem& item, const TItemPlacement& place,
+                             const TDrawParameters& parameters) {
   switch (item.type) {
     case ItemBitmap:
     case ItemPkChar:
@@ -199,7 +221,6 @@ void TPageRenderer::DrawItem(TDviDocument& document, const TDisplayItem& item, c
   }
   // A rule or glyph of no width or height shows nothing.
   if (item.width <= 0 || item.height <= 0) return;
-  const TItemPlacement place = PlaceItem(item, document.options.Zoom, parameters.originX, parameters.originY);
 
   if (item.type == ItemRule) {
     FillBandRect(band_, int(place.ws), int(place.hs), int(place.xs), int(place.ys));

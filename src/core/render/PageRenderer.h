@@ -86,7 +86,9 @@ class TPageRenderer {
  private:
   bool PrepareBandDib(int width, int rows, int depth, double gamma, TOutputDevice& dc);
   void DrawBand(TDviDocument& document, const TDrawParameters& parameters, int top, int bottom);
-  void DrawItem(TDviDocument& document, const TDisplayItem& item, const TDrawParameters& parameters);
+  bool PlaceItems(const TDviDocument& document, const TDrawParameters& parameters);
+  void DrawItem(TDviDocument& document, const TDisplayItem& item, const TItemPlacement& place,
+                const TDrawParameters& parameters);
   void DrawGlyph(const TDisplayItem& item, const TItemPlacement& place, const TGlyphBitmap& bitmap,
                  std::unique_ptr<TScaledImage>& scaledImage);
   const TScaledImage* ScaledImageOf(const TGlyphBitmap& bitmap, int w, int h, const TItemPlacement& place,
@@ -98,6 +100,7 @@ class TPageRenderer {
   void DrawPageFrame(const TDviDocument& document, const TDrawParameters& parameters, TOutputDevice& dc);
 
   std::unique_ptr<TDib> bandDib_;
+  std::vector<TItemPlacement> placements_;  // of the display list's items, made once per DrawPage for all bands
   TBand band_;
   TGreyPalette palette_;
   std::string pictureName_;  // reused for every picture item

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -175,6 +176,53 @@ TEST(MemoryDevice, WritePngReportsWhyItFailed) {
   TMemoryDevice empty(0, 0);
   EXPECT_FALSE(empty.WritePng(dir.File("empty.png"), error));
   EXPECT_EQ(error, "the image is empty");
+}
+
+// Pages are mostly paper, and the band copy and the PNG rows take long runs
+// of it whole: rows of 150 pixels with ink at run edges, copied from an
+// odd source column to an odd image column, must come out pixel for pixel,
+// at each band depth and in each PNG layout (1-bit, 4-bit ramp, 8-bit grey).
+TEST(MemoryDevice, KeepsInkBetweenRunsOfPaperInTheCopyAndInThePng) {
+  constexpr int Width = 150, Height = 3, SrcX = 3, ToX = 5;
+  const std::vector<int> inkColumns = {0, 3, 4, 7, 8, 10, 11, 18, 19, 66, 67, 100, 130, 146, 149};
+  for (const int depth : {1, 4, 8}) {
+    SCOPED_TRACE("band depth " + std::to_string(depth));
+    const unsigned maxValue = (1u << depth) - 1;
+    // A ramp of 17 steps at depth 4 (a 4-bit PNG); at depth 8 greys off
+    // that ramp (an 8-bit PNG).
+    auto greyOf = [&](unsigned value) {
+      return std::uint8_t(depth == 1 ? 255 * (1 - value) : depth == 4 ? 255 - 17 * value : 255 - value / 2);
+    };
+    TDib dib;
+    dib.width = Width;
+    dib.height = Height;
+    dib.depth = depth;
+    for (unsigned v = 0; v <= maxValue; ++v) dib.colors.push_back(TRgbColor{greyOf(v), greyOf(v), greyOf(v)});
+    dib.bits.assign(dib.RowBytes() * Height, 0);
+    // Row 0 has every ink column, row 1 only paper, row 2 the last column.
+    auto valueAt = [&](int x, int y) -> unsigned {
+      const bool ink = y == 0 ? std::find(inkColumns.begin(), inkColumns.end(), x) != inkColumns.end()
+                              : y == 2 && x == Width - 1;
+      return ink ? 1 + unsigned(x) % maxValue : 0;
+    };
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x)
+        test::PutPixel(dib.bits.data() + std::size_t(Height - 1 - y) * dib.RowBytes(), x, depth, valueAt(x, y));
+
+    TMemoryDevice image(Width + 10, Height);
+    image.SetDIBitsToDevice(ToX, 0, Width - SrcX, Height, SrcX, 0, 0, Height, dib);
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < image.Width(); ++x) {
+        const int from = x - ToX + SrcX;
+        const std::uint8_t grey = x >= ToX && from < Width ? greyOf(valueAt(from, y)) : 255;
+        ASSERT_EQ(image.Color(x, y), (TRgbColor{grey, grey, grey})) << x << "," << y;
+      }
+    const TDecoded decoded = Decode(image.EncodePng());
+    ASSERT_EQ(decoded.width, image.Width());
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < image.Width(); ++x)
+        ASSERT_EQ(decoded.rgb[std::size_t((y * image.Width() + x) * 3)], image.Color(x, y).red) << x << "," << y;
+  }
 }
 
 TEST(MemoryDevice, UsesTheNearestColourOnceAllColoursAreTaken) {
