@@ -26,20 +26,15 @@
 #include "platform/MemoryDevice.h"
 #include "render/PageRenderer.h"
 
+#include "Stopwatch.h"
+
 using namespace zerevuviv;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using bench::Clock;
+using bench::Median;
+using bench::Milliseconds;
 
 // Unpacks every character packet of a PK file; returns the glyphs unpacked.
 int UnpackEveryGlyph(const std::string& path, std::vector<std::uint8_t>& out) {

@@ -40,21 +40,16 @@
 #include "platform/MemoryDevice.h"
 #include "render/PageRenderer.h"
 
+#include "Stopwatch.h"
+
 using namespace zerevuviv;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? -1 : values[values.size() / 2];
-}
+using bench::Clock;
+using bench::Median;
+using bench::Milliseconds;
 
 // The page view of one document: its picture at the current Zoom and the
 // renderer that paints it.
