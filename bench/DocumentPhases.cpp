@@ -27,6 +27,7 @@
 #include "render/PageRenderer.h"
 
 #include "Stopwatch.h"
+#include "ViewerSettings.h"
 
 using namespace zerevuviv;
 
@@ -134,15 +135,9 @@ int main(int argc, char** argv) {
   const std::string dvi = argv[1];
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
   THeadlessPlatform platform;
-  // The viewer's settings (ZEREVUVIVOPTS, CCPKPATH, ...) as if the program
-  // stood in the build's bin directory.
   TViewerOptions options;
-  const std::string identity = ExecutableDir() + "../bin/zerevuviv.EXE";
-  const char* viewerArgv[] = {identity.c_str()};
-  if (auto message = ParseOptions(options, 1, viewerArgv)) {
-    std::fprintf(stderr, "%s\n", message->c_str());
-    return 2;
-  }
+  if (!bench::ReadViewerSettings(options)) return 2;
+  const std::string identity = bench::BinIdentity();
   TMessenger messenger(platform, options);
 
   std::vector<double> open, prescan, fonts, interpret;

@@ -41,6 +41,7 @@
 #include "render/PageRenderer.h"
 
 #include "Stopwatch.h"
+#include "ViewerSettings.h"
 
 using namespace zerevuviv;
 namespace fs = std::filesystem;
@@ -209,12 +210,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
   THeadlessPlatform platform;
   TViewerOptions options;
-  const std::string identity = ExecutableDir() + "../bin/zerevuviv.EXE";
-  const char* viewerArgv[] = {identity.c_str()};
-  if (auto message = ParseOptions(options, 1, viewerArgv)) {
-    std::fprintf(stderr, "%s\n", message->c_str());
-    return 2;
-  }
+  if (!bench::ReadViewerSettings(options)) return 2;
+  const std::string identity = bench::BinIdentity();
   options.Zoom = 0.2;
   // A copy of the Chinese fonts whose outline files the reload renames away.
   TScratchDir scratch;
