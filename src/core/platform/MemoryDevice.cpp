@@ -1,9 +1,8 @@
 #include "platform/MemoryDevice.h"
 
-#include <png.h>
+#include "platform/PngFile.h"
 
 #include <algorithm>
-#include <csetjmp>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@ namespace {
 
 const TRgbColor White{255, 255, 255};
 const TRgbColor Black{0, 0, 0};
+constexpr int FastestLevel = 1;
 
 unsigned PixelValue(const std::uint8_t* row, std::int64_t x, int depth) {
   const std::int64_t bit = x * depth;
@@ -226,7 +226,7 @@ namespace {
 // How the image is stored: grey at 1, 4 or 8 bits when every colour is a
 // grey that fits the depth (pages are black and white at 1:1 and hold the
 // 16-level ramp when shrunk), otherwise an 8-bit palette. Fewer bits make
-// the file smaller and, above all, give zlib less to compress.
+// the file smaller and, above all, give the compressor less to do.
 struct TPngLayout {
   bool palette = false;
   int depth = 8;
@@ -251,13 +251,6 @@ TPngLayout ChoosePngLayout(const std::vector<TRgbColor>& colors) {
   }
   return layout;
 }
-
-void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-void NoFlush(png_structp) {}
 
 // Packs one row of colour indexes into the stored samples, most significant
 // bits first; a whole output byte at a time.
@@ -319,36 +312,21 @@ void PackRow(const std::uint8_t* indexes, int width, const TPngLayout& layout, s
   }
 }
 
-// libpng reports errors by longjmp; nothing with a destructor lives between
-// the setjmp and the calls that may jump.
-bool WritePngRows(png_structp png, png_infop info, const TMemoryDevice& device, const TPngLayout& layout,
-                  std::uint8_t* row) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, png_uint_32(device.Width()), png_uint_32(device.Height()), layout.depth,
-               layout.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (layout.palette) {
-    png_color palette[256];
-    const std::vector<TRgbColor>& colors = device.Colors();
-    for (std::size_t i = 0; i < colors.size(); ++i) palette[i] = png_color{colors[i].red, colors[i].green, colors[i].blue};
-    png_set_PLTE(png, info, palette, int(colors.size()));
-  }
-  // Filters pay off only for 8-bit grey; for palettes and packed samples
-  // they cost time and usually make the file larger.
-  if (layout.palette || layout.depth < 8) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  // Pages are mostly paper: zlib's fastest level already finds the long
-  // runs, at a third of the default level's time.
-  png_set_compression_level(png, 1);
-  png_write_info(png, info);
+// Rows with filter type 0: packed samples filter badly, and pages are
+// mostly paper, which the fastest compression level already shrinks well.
+std::vector<std::uint8_t> Scanlines(const TMemoryDevice& device, const TPngLayout& layout) {
+  const std::size_t width = std::size_t(device.Width());
+  const std::size_t rowBytes = (width * std::size_t(layout.depth) + 7) / 8;
+  std::vector<std::uint8_t> scanlines((rowBytes + 1) * std::size_t(device.Height()));
   const std::uint8_t* indexes = device.Pixels().data();
   // With two colours index 1's sample is the inverse of index 0's.
   const bool twoColours = device.Colors().size() <= 2 && layout.valueOfIndex[0] != layout.valueOfIndex[1];
-  for (int y = 0; y < device.Height(); ++y) {
-    PackRow(indexes + std::size_t(y) * std::size_t(device.Width()), device.Width(), layout, row, twoColours);
-    png_write_row(png, row);
+  for (std::size_t y = 0; y < std::size_t(device.Height()); ++y) {
+    std::uint8_t* line = scanlines.data() + y * (rowBytes + 1);
+    line[0] = 0;
+    PackRow(indexes + y * width, device.Width(), layout, line + 1, twoColours);
   }
-  png_write_end(png, info);
-  return true;
+  return scanlines;
 }
 
 }  // namespace
@@ -356,19 +334,16 @@ bool WritePngRows(png_structp png, png_infop info, const TMemoryDevice& device, 
 std::vector<std::uint8_t> TMemoryDevice::EncodePng() const {
   if (width_ <= 0 || height_ <= 0) return {};
   const TPngLayout layout = ChoosePngLayout(colors_);
-  std::vector<std::uint8_t> out;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(width_));
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return {};
-  png_infop info = png_create_info_struct(png);
-  bool written = false;
-  if (info) {
-    png_set_write_fn(png, &out, AppendToVector, NoFlush);
-    written = WritePngRows(png, info, *this, layout, row.data());
+  TPngImageHeader header;
+  header.width = std::uint32_t(width_);
+  header.height = std::uint32_t(height_);
+  header.depth = layout.depth;
+  header.palette = layout.palette;
+  try {
+    return PngFileBytes(header, colors_, Scanlines(*this, layout), FastestLevel);
+  } catch (const std::bad_alloc&) {
+    return {};
   }
-  png_destroy_write_struct(&png, info ? &info : nullptr);
-  if (!written) out.clear();
-  return out;
 }
 
 bool TMemoryDevice::WritePng(const std::string& path, std::string& error) const {

@@ -1,7 +1,8 @@
 // An image in memory as an output device: up to 256 colours, each pixel an
 // index into the image's colour list, starting white. It receives bands as
 // SetDIBitsToDevice would put them on the screen and writes itself as PNG
-// (8-bit grey when every colour is grey, otherwise 8-bit palette).
+// (grey at 1, 4 or 8 bits when every colour is a grey of that depth,
+// otherwise an 8-bit palette).
 #pragma once
 
 #include <array>

@@ -1,0 +1,75 @@
+#include "platform/PngFile.h"
+
+#include <libdeflate.h>
+
+#include <array>
+#include <memory>
+
+namespace zerevuviv {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> Signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::uint8_t ColourTypeGrey = 0, ColourTypePalette = 3;
+
+void AppendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(value >> shift));
+}
+
+// A chunk whose data is already at the end of `out`, from `dataStart` on,
+// preceded by 8 bytes reserved for its length and type.
+void FinishChunk(std::vector<std::uint8_t>& out, std::size_t dataStart, const char (&type)[5]) {
+  const std::uint32_t length = std::uint32_t(out.size() - dataStart);
+  std::uint8_t* head = out.data() + dataStart - 8;
+  for (int k = 0; k < 4; ++k) head[k] = std::uint8_t(length >> (24 - 8 * k));
+  for (int k = 0; k < 4; ++k) head[4 + k] = std::uint8_t(type[k]);
+  // The CRC covers the type and the data.
+  AppendBigEndian32(out, libdeflate_crc32(0, head + 4, std::size_t(length) + 4));
+}
+
+std::size_t StartChunk(std::vector<std::uint8_t>& out) {
+  out.resize(out.size() + 8);
+  return out.size();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> PngFileBytes(const TPngImageHeader& header, const std::vector<TRgbColor>& palette,
+                                       const std::vector<std::uint8_t>& scanlines, int level) {
+  std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+      libdeflate_alloc_compressor(level), libdeflate_free_compressor);
+  if (!compressor) return {};
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), scanlines.size());
+
+  std::vector<std::uint8_t> out(Signature.begin(), Signature.end());
+  out.reserve(out.size() + 64 + 3 * palette.size() + bound);
+  std::size_t start = StartChunk(out);
+  AppendBigEndian32(out, header.width);
+  AppendBigEndian32(out, header.height);
+  out.push_back(std::uint8_t(header.depth));
+  out.push_back(header.palette ? ColourTypePalette : ColourTypeGrey);
+  out.push_back(0);  // deflate
+  out.push_back(0);  // adaptive filtering, one type byte per row
+  out.push_back(0);  // not interlaced
+  FinishChunk(out, start, "IHDR");
+
+  if (header.palette) {
+    start = StartChunk(out);
+    for (const TRgbColor c : palette) out.insert(out.end(), {c.red, c.green, c.blue});
+    FinishChunk(out, start, "PLTE");
+  }
+
+  start = StartChunk(out);
+  out.resize(start + bound);
+  const std::size_t compressed =
+      libdeflate_zlib_compress(compressor.get(), scanlines.data(), scanlines.size(), out.data() + start, bound);
+  if (compressed == 0) return {};
+  out.resize(start + compressed);
+  FinishChunk(out, start, "IDAT");
+
+  start = StartChunk(out);
+  FinishChunk(out, start, "IEND");
+  return out;
+}
+
+}  // namespace zerevuviv
