@@ -3,8 +3,9 @@
 //                       ParsePageList, InterpretPage(0) and the first draw
 //                       of that page at zoom 0.2 (its glyphs scaled)
 //   page turn           interpreting and drawing the next page, glyphs
-//                       already scaled (median and worst over the pages;
-//                       also the first visit, when the draw scales them)
+//                       already scaled (each page's median over RUNS turns;
+//                       the median and the worst page of those; also the
+//                       median first visit, when the draw scales them)
 //   zoom change         FreeScaledGlyphs, then the draw at zoom 0.25 that
 //                       scales them again
 //   reload              SetGlyphsAside, OpenDocument + PrescanDocument +
@@ -121,6 +122,7 @@ struct TResults {
   int pages = 0;
   double openToFirstPage = -1;
   double pageTurn = -1, pageTurnWorst = -1, pageTurnFirstVisit = -1;
+  int pageTurnWorstPage = -1;  // page index
   double zoomChange = -1;
   double reload = -1;
   std::size_t pkFilesOnReload = 0;
@@ -136,18 +138,30 @@ bool MeasureViewing(TViewerOptions& options, TMessenger& messenger, const std::s
   TView view(document);
   if (!OpenAndPrescan(document, dvi) || ParsePageList(document, options.PageList) != 0) return false;
   results.pages = document.PageCount;
-  std::vector<double> firstVisit, turns;
-  for (int pass = 0; pass < 2; ++pass) {
+  // A first visit scales the page's glyphs; each later pass turns every
+  // page again, and a page's turn is its median over those passes, so that
+  // the worst page is a slow page and not a moment the machine was busy.
+  std::vector<double> firstVisit;
+  std::vector<std::vector<double>> turnsOfPage(std::size_t(document.PageCount));
+  for (int pass = 0; pass <= std::max(runs, 1); ++pass) {
     for (int page = 0; page < document.PageCount; ++page) {
       const auto start = Clock::now();
       if (InterpretPage(document, page) != 0) return false;
       view.Draw();
-      if (page > 0) (pass == 0 ? firstVisit : turns).push_back(Milliseconds(start));
+      if (page == 0) continue;
+      (pass == 0 ? firstVisit : turnsOfPage[std::size_t(page)]).push_back(Milliseconds(start));
+    }
+  }
+  std::vector<double> turns;
+  for (int page = 1; page < document.PageCount; ++page) {
+    turns.push_back(Median(turnsOfPage[std::size_t(page)]));
+    if (turns.back() > results.pageTurnWorst) {
+      results.pageTurnWorst = turns.back();
+      results.pageTurnWorstPage = page;
     }
   }
   results.pageTurnFirstVisit = Median(firstVisit);
   results.pageTurn = Median(turns);
-  results.pageTurnWorst = turns.empty() ? -1 : *std::max_element(turns.begin(), turns.end());
 
   // Page 1 (or the only page) at zoom 0.25, then back at 0.2 for the reload.
   const int page = document.PageCount > 1 ? 1 : 0;
@@ -190,7 +204,7 @@ bool MeasureViewing(TViewerOptions& options, TMessenger& messenger, const std::s
 }
 
 void PrintHeader() {
-  std::printf("| document | pages | open to first page | page turn: median, worst (first visit) | zoom change "
+  std::printf("| document | pages | open to first page | page turn: median, worst page (first visit) | zoom change "
               "0.2 to 0.25 | reload | PK files opened on reload | outline files renamed away, page same |\n");
   std::printf("|---|---|---|---|---|---|---|---|\n");
 }
@@ -231,9 +245,9 @@ int main(int argc, char** argv) {
   results.openToFirstPage = Median(opens);
   if (!MeasureViewing(options, messenger, identity, dvi, fontCopy, runs, results)) return 1;
 
-  std::printf("| %s | %d | %.1f ms | %.2f ms, %.2f ms (%.2f ms) | %.1f ms | %.2f ms | %zu | %d, %s |\n",
+  std::printf("| %s | %d | %.1f ms | %.2f ms, %.2f ms on page %d (%.2f ms) | %.1f ms | %.2f ms | %zu | %d, %s |\n",
               name.c_str(), results.pages, results.openToFirstPage, results.pageTurn, results.pageTurnWorst,
-              results.pageTurnFirstVisit, results.zoomChange, results.reload, results.pkFilesOnReload,
+              results.pageTurnWorstPage + 1, results.pageTurnFirstVisit, results.zoomChange, results.reload, results.pkFilesOnReload,
               results.outlineFontsAway, results.reloadSameImage ? "yes" : "NO");
   return 0;
 }

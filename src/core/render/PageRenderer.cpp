@@ -309,14 +309,14 @@ void TPageRenderer::DrawPicture(TDviDocument& document, const std::string& fileN
     picture_.ClosePicture();
     return;
   }
-  bool readable = true;
-  // Rows first .. last fill the window from its start; an unreadable row
-  // and all after it stay blank.
+  // The first row that could not be read; it and all after it are blank.
+  Int64 endRow = height;
+  // Rows from .. to fill the window, whose first row is `first`.
   auto readRows = [&](Int64 from, Int64 to, Int64 first) {
     for (Int64 r = from; r <= to; ++r) {
       std::uint8_t* row = pictureRows_.data() + std::size_t(r - first) * rowBytes;
       std::fill(row, row + rowBytes, std::uint8_t(0));
-      if (readable && picture_.ReadPictureRow(int(r), row) != 0) readable = false;
+      if (r < endRow && picture_.ReadPictureRow(int(r), row) != 0) endRow = r;
     }
   };
   Int64 first = std::max<Int64>((y0 - y) * height / h - 1, 0);
@@ -324,6 +324,9 @@ void TPageRenderer::DrawPicture(TDviDocument& document, const std::string& fileN
   readRows(first, last, first);
   const int bandHeight = band_.bottom - band_.top;
   for (Int64 k = y0; k <= y1; ++k) {
+    // A picture may declare far more rows than its file holds: the view
+    // rows whose cells start below the last row read would only be blank.
+    if ((k - y) * height / h >= endRow) break;
     const Int64 need = std::min(height - 1, ((k - y + 1) * height + h - 1) / h);
     if (need > last) {
       const Int64 newFirst = first + (need - last);

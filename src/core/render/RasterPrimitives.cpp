@@ -36,11 +36,28 @@ void SetBits(std::uint8_t* row, Int64 first, Int64 last) {
   row[lastByte] |= lastMask;
 }
 
+// Without a popcount instruction in the baseline, the compiler's builtin
+// is a library call; this is the same count inline.
+std::uint32_t BitCount64(std::uint64_t v) {
+  v -= (v >> 1) & 0x5555555555555555ull;
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return std::uint32_t((v * 0x0101010101010101ull) >> 56);
+}
+
 bool BitAt(const std::uint8_t* row, Int64 x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 
 // The first ink pixel at or after x, or end; whole blank bytes are skipped.
 Int64 NextInk(const std::uint8_t* row, Int64 x, Int64 end) {
   while (x < end) {
+    if ((x & 63) == 0 && x + 64 <= end) {
+      std::uint64_t eight;
+      std::memcpy(&eight, row + (x >> 3), 8);
+      if (eight == 0) {
+        x += 64;
+        continue;
+      }
+    }
     if ((x & 7) == 0 && row[x >> 3] == 0) {
       x += 8;
       continue;
@@ -193,6 +210,12 @@ std::uint32_t CountInk(const std::uint8_t* src, std::ptrdiff_t stride, int x0, i
   for (int y = 0; y < rows; ++y, row += stride) {
     Int64 b = b0;
     if (maskedFirst) count += BitCountTable[row[b++] & firstMask];
+    // Eight bytes at a time: wide cells of large pictures shrunk far.
+    for (; b + 8 <= b1; b += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, row + b, 8);
+      if (eight != 0) count += BitCount64(eight);
+    }
     for (; b < b1; ++b) count += BitCountTable[row[b]];
     if (maskedLast) count += BitCountTable[row[b1] & lastMask];
   }

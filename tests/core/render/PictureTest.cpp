@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PageTestSupport.h"
+#include "dvi/BmfEncoder.h"
 #include "support/BmfWriter.h"
 #include "support/DviWriter.h"
 #include "support/TempDir.h"
@@ -142,6 +143,53 @@ TEST_F(PictureDrawingTest, ADbaMemberIsDrawnFromTheArchive) {
   const auto image = Draw(12, 8);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 8; ++x) EXPECT_EQ(Black(*image, 1 + x, 1 + y), x == y) << x << ", " << y;
+}
+
+// A hostile archive member: it declares 32767 x 32767 pixels, but the file
+// ends after ten rows, of which the first is solid and the rest repeat it.
+// Drawing it shrunk to a few view pixels must end with the file's rows (it
+// once scaled all 32767 blank rows below them, for every band and zoom,
+// and took seconds per page).
+TEST_F(PictureDrawingTest, APictureDeclaringMoreRowsThanItsFileHoldsEndsWithTheFile) {
+  TPictureHeader header;
+  header.resolutionX = header.resolutionY = 300u << 16;
+  header.width = header.height = 32767;
+  Bytes member = BmfMarker();
+  const Bytes headerBytes = BmfHeader(header);
+  member.insert(member.end(), headerBytes.begin(), headerBytes.end());
+  const Bytes solid = BmfRecord(2, PackBitsRow(Bytes((32767 + 7) / 8, 0xFF)));
+  member.insert(member.end(), solid.begin(), solid.end());
+  for (int r = 1; r < 10; ++r) {
+    const Bytes same = BmfRecord(3, {});
+    member.insert(member.end(), same.begin(), same.end());
+  }
+  DbaWriter archive;
+  archive.SetDvi(Bytes(100, 0));
+  archive.AddMember("HUGE.BMF", member);
+  dir.Write("doc.dba", archive.Bytes());
+  page.document.FileName = dir.File("doc.dba");
+  page.document.EntryCount = 1;
+  page.document.BaseOffset = 12 + 24;
+  AddPicture("huge.bmf", 40, 40, 2, 2);
+
+  for (const double zoom : {1.0, 0.2}) {
+    SCOPED_TRACE(zoom);
+    page.options.Zoom = zoom;
+    const auto image = Draw(60, 60);
+    // The first view row's cell holds the ten rows: black at 1:1, the
+    // lightest grey when shrunk; every row below is paper.
+    std::vector<int> inkedRows;
+    int inkedColumns = 0;
+    for (int y = 0; y < 60; ++y) {
+      int inked = 0;
+      for (int x = 0; x < 60; ++x) inked += image->Color(x, y) != TRgbColor{255, 255, 255};
+      if (inked > 0) inkedRows.push_back(y);
+      inkedColumns = std::max(inkedColumns, inked);
+    }
+    EXPECT_EQ(inkedRows.size(), 1u);
+    EXPECT_EQ(inkedColumns, zoom == 1 ? 40 : 8);
+  }
+  EXPECT_TRUE(page.platform.Boxes().empty());
 }
 
 }  // namespace
