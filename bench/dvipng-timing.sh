@@ -43,20 +43,19 @@ timing_document() { # dvi
   done
 }
 
-timing_seconds() { date +%s.%N; }
-timing_elapsed() { awk -v now="$(timing_seconds)" -v then="$1" 'BEGIN { printf "%.4f\n", now - then }'; }
 timing_median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # Runs a command under GNU time, its output discarded; prints "seconds KiB".
-# The wall time is taken around it, finer than time's own hundredths. A
-# failing command still gives its times (dvipng fails on fonts it cannot
-# find, having drawn the rest).
+# The wall time is taken around it from bash's clock (no process of its
+# own, so that small documents are not timed with a date program's start),
+# finer than time's own hundredths. A failing command still gives its times
+# (dvipng fails on fonts it cannot find, having drawn the rest).
 timing_measure() {
-  local start seconds
-  start=$(timing_seconds)
+  local start end
+  start=$EPOCHREALTIME
   /usr/bin/time -f %M -o "$timing_scratch/rss" "$@" >/dev/null 2>&1 || true
-  seconds=$(timing_elapsed "$start")
-  echo "$seconds $(tail -n 1 "$timing_scratch/rss")"
+  end=$EPOCHREALTIME
+  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }') $(tail -n 1 "$timing_scratch/rss")"
 }
 
 timing_ours() { # zoom

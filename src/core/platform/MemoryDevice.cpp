@@ -314,15 +314,18 @@ void PackRow(const std::uint8_t* indexes, int width, const TPngLayout& layout, s
 
 // Rows with filter type 0: packed samples filter badly, and pages are
 // mostly paper, which the fastest compression level already shrinks well.
-std::vector<std::uint8_t> Scanlines(const TMemoryDevice& device, const TPngLayout& layout) {
+// Every byte of the buffer is written, so it is left uninitialised.
+std::unique_ptr<std::uint8_t[]> Scanlines(const TMemoryDevice& device, const TPngLayout& layout,
+                                          std::size_t& size) {
   const std::size_t width = std::size_t(device.Width());
-  const std::size_t rowBytes = (width * std::size_t(layout.depth) + 7) / 8;
-  std::vector<std::uint8_t> scanlines((rowBytes + 1) * std::size_t(device.Height()));
+  const std::size_t lineBytes = (width * std::size_t(layout.depth) + 7) / 8 + 1;
+  size = lineBytes * std::size_t(device.Height());
+  std::unique_ptr<std::uint8_t[]> scanlines(new std::uint8_t[size]);
   const std::uint8_t* indexes = device.Pixels().data();
   // With two colours index 1's sample is the inverse of index 0's.
   const bool twoColours = device.Colors().size() <= 2 && layout.valueOfIndex[0] != layout.valueOfIndex[1];
   for (std::size_t y = 0; y < std::size_t(device.Height()); ++y) {
-    std::uint8_t* line = scanlines.data() + y * (rowBytes + 1);
+    std::uint8_t* line = scanlines.get() + y * lineBytes;
     line[0] = 0;
     PackRow(indexes + y * width, device.Width(), layout, line + 1, twoColours);
   }
@@ -340,7 +343,9 @@ std::vector<std::uint8_t> TMemoryDevice::EncodePng() const {
   header.depth = layout.depth;
   header.palette = layout.palette;
   try {
-    return PngFileBytes(header, colors_, Scanlines(*this, layout), FastestLevel);
+    std::size_t size = 0;
+    const std::unique_ptr<std::uint8_t[]> scanlines = Scanlines(*this, layout, size);
+    return PngFileBytes(header, colors_, scanlines.get(), size, FastestLevel);
   } catch (const std::bad_alloc&) {
     return {};
   }

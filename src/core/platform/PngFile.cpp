@@ -35,14 +35,13 @@ std::size_t StartChunk(std::vector<std::uint8_t>& out) {
 }  // namespace
 
 std::vector<std::uint8_t> PngFileBytes(const TPngImageHeader& header, const std::vector<TRgbColor>& palette,
-                                       const std::vector<std::uint8_t>& scanlines, int level) {
+                                       const std::uint8_t* scanlines, std::size_t scanlinesSize, int level) {
   std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
       libdeflate_alloc_compressor(level), libdeflate_free_compressor);
   if (!compressor) return {};
-  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), scanlines.size());
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), scanlinesSize);
 
   std::vector<std::uint8_t> out(Signature.begin(), Signature.end());
-  out.reserve(out.size() + 64 + 3 * palette.size() + bound);
   std::size_t start = StartChunk(out);
   AppendBigEndian32(out, header.width);
   AppendBigEndian32(out, header.height);
@@ -59,12 +58,14 @@ std::vector<std::uint8_t> PngFileBytes(const TPngImageHeader& header, const std:
     FinishChunk(out, start, "PLTE");
   }
 
-  start = StartChunk(out);
-  out.resize(start + bound);
+  // Compressed into a buffer of its own, left uninitialised: the bound is
+  // about the size of the rows, the result mostly a small part of it.
+  const std::unique_ptr<std::uint8_t[]> deflated(new std::uint8_t[bound]);
   const std::size_t compressed =
-      libdeflate_zlib_compress(compressor.get(), scanlines.data(), scanlines.size(), out.data() + start, bound);
+      libdeflate_zlib_compress(compressor.get(), scanlines, scanlinesSize, deflated.get(), bound);
   if (compressed == 0) return {};
-  out.resize(start + compressed);
+  start = StartChunk(out);
+  out.insert(out.end(), deflated.get(), deflated.get() + compressed);
   FinishChunk(out, start, "IDAT");
 
   start = StartChunk(out);

@@ -15,10 +15,10 @@ struct TPngImageHeader {
   bool palette = false;  // colour type 3 with `palette`, else grey
 };
 
-// `scanlines` holds every row as PNG stores it before compression: a filter
-// type byte, then the packed samples. `level` is libdeflate's, 1 (fastest)
+// `scanlines` (`scanlinesSize` bytes) holds every row as PNG stores it
+// before compression: a filter type byte, then the packed samples. `level` is libdeflate's, 1 (fastest)
 // to 12. Returns no bytes when the compressor cannot be had.
 std::vector<std::uint8_t> PngFileBytes(const TPngImageHeader& header, const std::vector<TRgbColor>& palette,
-                                       const std::vector<std::uint8_t>& scanlines, int level);
+                                       const std::uint8_t* scanlines, std::size_t scanlinesSize, int level);
 
 }  // namespace zerevuviv
