@@ -4,6 +4,10 @@
 # and takes each one's median wall time and peak memory (GNU time's maximum
 # resident set size).
 #
+#   timing_scratch_base              where to make SCRATCH: /dev/shm when it
+#                                    can be written (the PNG files then go to
+#                                    memory, not a disk whose writeback made
+#                                    the times vary by a third), else $TMPDIR
 #   timing_setup BUILD_DIR SCRATCH   once: the programs, the PK link directory
 #   timing_document DOCUMENT.dvi     per document: makes its fonts, links them
 #   timing_compare ZOOM RESOLUTION SHRINK RUNS
@@ -12,6 +16,10 @@
 # BUILD_DIR must hold a release build; its bin/PIXEL tree gets the
 # document's fonts from makepk in a warm-up run of zerevuviv-render. The
 # caller's CCHZPATH (the Chinese fonts) is passed on to zerevuviv-render.
+
+timing_scratch_base() {
+  if [[ -d /dev/shm && -w /dev/shm ]]; then echo /dev/shm; else echo "${TMPDIR:-/tmp}"; fi
+}
 
 timing_setup() { # build scratch
   timing_build=$(realpath "$1")
