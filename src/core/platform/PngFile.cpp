@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> Signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::uint8_t ColourTypeGrey = 0, ColourTypePalette = 3;
+constexpr std::size_t MaxChunkLength = 0x7FFFFFFF;
 
 void AppendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(value >> shift));
@@ -63,7 +64,7 @@ std::vector<std::uint8_t> PngFileBytes(const TPngImageHeader& header, const std:
   const std::unique_ptr<std::uint8_t[]> deflated(new std::uint8_t[bound]);
   const std::size_t compressed =
       libdeflate_zlib_compress(compressor.get(), scanlines, scanlinesSize, deflated.get(), bound);
-  if (compressed == 0) return {};
+  if (compressed == 0 || compressed > MaxChunkLength) return {};
   start = StartChunk(out);
   out.insert(out.end(), deflated.get(), deflated.get() + compressed);
   FinishChunk(out, start, "IDAT");

@@ -16,8 +16,9 @@ struct TPngImageHeader {
 };
 
 // `scanlines` (`scanlinesSize` bytes) holds every row as PNG stores it
-// before compression: a filter type byte, then the packed samples. `level` is libdeflate's, 1 (fastest)
-// to 12. Returns no bytes when the compressor cannot be had.
+// before compression: a filter type byte, then the packed samples. `level`
+// is libdeflate's, 1 (fastest) to 12. Returns no bytes when the compressor
+// cannot be had or the data does not fit one chunk.
 std::vector<std::uint8_t> PngFileBytes(const TPngImageHeader& header, const std::vector<TRgbColor>& palette,
                                        const std::uint8_t* scanlines, std::size_t scanlinesSize, int level);
 
