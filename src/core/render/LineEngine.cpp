@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dvi/EmSpecial.h"
+#include "render/EdgeWalk.h"
 #include "options/NumberParsing.h"
 
 namespace zerevuviv {
@@ -35,20 +36,34 @@ struct TPoint {
 
 bool Between(Int64 v, Int64 a, Int64 b) { return a <= b ? a <= v && v <= b : b <= v && v <= a; }
 
-// The span of one row grows by where the edge from `from` to `to` crosses it;
-// the edge's x at row y follows the slope dx / dy (not necessarily its own).
-void AddCrossing(Int64 y, TPoint from, TPoint to, Int64 dx, Int64 dy, Int64& xmin, Int64& xmax) {
-  if (!Between(y, from.y, to.y)) return;
-  if (dy == 0) {
-    xmin = std::min({xmin, from.x, to.x});
-    xmax = std::max({xmax, from.x, to.x});
-    return;
+// One edge of the quadrilateral, from `from` to `to`, crossing the scanned
+// rows in turn; its x at row y follows the slope dx / dy (not necessarily
+// its own).
+class TQuadEdge {
+ public:
+  TQuadEdge(TPoint from, TPoint to, Int64 dx, Int64 dy, Int64 firstRow)
+      : from_(from), to_(to), flat_(dy == 0), walk_(from.x, from.y, dx, flat_ ? 1 : dy, firstRow) {}
+
+  // The span of row y grows by where the edge crosses it; then the walk
+  // moves on to row y + 1.
+  void AddCrossing(Int64 y, Int64& xmin, Int64& xmax) {
+    if (Between(y, from_.y, to_.y)) {
+      if (flat_) {
+        xmin = std::min({xmin, from_.x, to_.x});
+        xmax = std::max({xmax, from_.x, to_.x});
+      } else if (const Int64 x = walk_.X(); Between(x, from_.x, to_.x)) {
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+      }
+    }
+    walk_.Step();
   }
-  const Int64 x = from.x + (y - from.y) * dx / dy;
-  if (!Between(x, from.x, to.x)) return;
-  xmin = std::min(xmin, x);
-  xmax = std::max(xmax, x);
-}
+
+ private:
+  TPoint from_, to_;
+  bool flat_;
+  TEdgeWalk walk_;
+};
 
 }  // namespace
 
@@ -187,13 +202,14 @@ void TLineEngine::FillQuad(TVector centre1, TVector offset1, TVector centre2, TV
     if (swapped) Emit(rows, width, int(from), int(low));
     else Emit(width, rows, int(low), int(from));
   };
+  TQuadEdge edges[] = {{q1, q3, slopeX, slopeY, first},
+                       {q2, q4, slopeX, slopeY, first},
+                       {q1, q2, q2.x - q1.x, q2.y - q1.y, first},
+                       {q3, q4, q4.x - q3.x, q4.y - q3.y, first}};
   // Invariant: rows runStart .. y - 1 all have the span [pmin, pmax].
   for (Int64 y = first; y <= last; ++y) {
     Int64 xmin = NoSpan, xmax = -NoSpan;
-    AddCrossing(y, q1, q3, slopeX, slopeY, xmin, xmax);
-    AddCrossing(y, q2, q4, slopeX, slopeY, xmin, xmax);
-    AddCrossing(y, q1, q2, q2.x - q1.x, q2.y - q1.y, xmin, xmax);
-    AddCrossing(y, q3, q4, q4.x - q3.x, q4.y - q3.y, xmin, xmax);
+    for (TQuadEdge& edge : edges) edge.AddCrossing(y, xmin, xmax);
     // Consecutive rows touch: a steep thin line has no gaps.
     if (xmin > pmax) xmin = pmax + 1;
     if (xmax < pmin) xmax = pmin - 1;
