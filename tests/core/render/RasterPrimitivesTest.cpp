@@ -78,6 +78,21 @@ TEST(CountInk, AgreesWithPixelCountingForEveryRectangleAndBothRowOrders) {
         }
 }
 
+// Cells wider than eight bytes are counted a word at a time: every start
+// within a byte and around a word's edge, every width across the row.
+TEST(CountInk, AgreesWithPixelCountingForCellsOfManyBytes) {
+  std::mt19937 random(9);
+  const int width = 211, height = 3, rowBytes = 27;
+  const std::vector<std::uint8_t> bits = RandomBytes(random, std::size_t(rowBytes * height));
+  for (const int x0 : {0, 1, 2, 3, 4, 5, 6, 7, 8, 63, 64, 65, 71})
+    for (int w = 1; x0 + w <= width; ++w) {
+      std::uint32_t expected = 0;
+      for (int y = 0; y < height; ++y)
+        for (int x = x0; x < x0 + w; ++x) expected += GetPixel(bits.data() + y * rowBytes, x, 1);
+      ASSERT_EQ(CountInk(bits.data(), rowBytes, x0, w, height), expected) << "x0 " << x0 << " width " << w;
+    }
+}
+
 TEST(ScaleRow, MapsEachRunFromItsFirstToItsLastPixel) {
   struct Case {
     const char* name;
@@ -99,6 +114,12 @@ TEST(ScaleRow, MapsEachRunFromItsFirstToItsLastPixel) {
       {"only columns 2 and 3, placed from bit 1", "##########", 5, 2, 3, 1, "....", ".##."},
       {"ink already there stays", "....#...", 8, 0, 7, 0, "#......#", "#...#..#"},
       {"a blank row changes nothing", "........", 4, 0, 3, 0, "#..#", "#..#"},
+      // Blank words are skipped whole: ink just after and inside them.
+      {"ink after blank words", std::string(64, '.') + "#" + std::string(62, '.') + "#" + std::string(63, '.') + "#",
+       192, 0, 191, 0, std::string(192, '.'),
+       std::string(64, '.') + "#" + std::string(62, '.') + "#" + std::string(63, '.') + "#"},
+      {"ink in a word's last pixel, the scan starting inside the first", std::string(127, '.') + "#", 128, 3, 127,
+       0, std::string(125, '.'), std::string(124, '.') + "#"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
