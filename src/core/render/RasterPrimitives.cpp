@@ -207,6 +207,16 @@ std::uint32_t CountInk(const std::uint8_t* src, std::ptrdiff_t stride, int x0, i
   }
   std::uint32_t count = 0;
   const std::uint8_t* row = src;
+  if (s + width <= 16) {
+    // The cell of a shrunk glyph: at most two bytes of every row, one mask.
+    const unsigned mask = (0xFFFFu >> s) & (0xFFFFu << (16 - s - width));
+    const bool twoBytes = s + width > 8;
+    for (int y = 0; y < rows; ++y, row += stride) {
+      const unsigned bits = (unsigned(row[b0]) << 8 | (twoBytes ? row[b0 + 1] : 0u)) & mask;
+      count += BitCountTable[bits >> 8] + BitCountTable[bits & 0xFF];
+    }
+    return count;
+  }
   for (int y = 0; y < rows; ++y, row += stride) {
     Int64 b = b0;
     if (maskedFirst) count += BitCountTable[row[b++] & firstMask];
