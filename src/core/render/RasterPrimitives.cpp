@@ -194,17 +194,9 @@ void OrBits(const std::uint8_t* s, Int64 srcBit, std::uint8_t* d, Int64 dstBit, 
 std::uint32_t CountInk(const std::uint8_t* src, std::ptrdiff_t stride, int x0, int width, int rows) {
   if (width <= 0 || rows <= 0 || x0 < 0) return 0;
   const Int64 end = Int64(x0) + width;
-  Int64 b0 = x0 / 8;
+  const Int64 b0 = x0 / 8;
   const Int64 b1 = end / 8;
   const int s = x0 % 8, t = int(end % 8);
-  const std::uint8_t lastMask = std::uint8_t((0xFF00 >> t) & 0xFF);
-  std::uint8_t firstMask = std::uint8_t(0xFF >> s);
-  bool maskedFirst = s != 0;
-  bool maskedLast = t != 0;
-  if (s != 0 && b1 == b0) {  // starts and ends in one byte
-    firstMask &= lastMask;
-    maskedLast = false;
-  }
   std::uint32_t count = 0;
   const std::uint8_t* row = src;
   if (s + width <= 16) {
@@ -217,6 +209,9 @@ std::uint32_t CountInk(const std::uint8_t* src, std::ptrdiff_t stride, int x0, i
     }
     return count;
   }
+  // Wider: the first and last bytes partly, the bytes between whole.
+  const std::uint8_t firstMask = std::uint8_t(0xFF >> s), lastMask = std::uint8_t((0xFF00 >> t) & 0xFF);
+  const bool maskedFirst = s != 0, maskedLast = t != 0;
   for (int y = 0; y < rows; ++y, row += stride) {
     Int64 b = b0;
     if (maskedFirst) count += BitCountTable[row[b++] & firstMask];
