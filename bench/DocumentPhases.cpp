@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "dvi/PageInterpreter.h"
 #include "dvi/Prescan.h"
 #include "fonts/FontLoading.h"
+#include "fonts/PkFont.h"
 #include "fonts/PkRaster.h"
 #include "options/OptionParser.h"
 #include "platform/FileAccess.h"
@@ -52,44 +54,16 @@ int UnpackEveryGlyph(const std::string& path, std::vector<std::uint8_t>& out) {
       else if (flag == 244) reader.Skip(4);                            // yyy
       continue;
     }
-    // The packet length counts the bytes after the character code.
-    const int form = flag & 7;
-    std::uint32_t length, width, height;
-    std::int64_t start;
-    if (form < 4) {
-      length = (flag & 3) * 256u + reader.ReadByte();
-      reader.Skip(1);  // cc
-      start = reader.Position();
-      reader.Skip(4);  // tfm, dx
-      width = reader.ReadByte();
-      height = reader.ReadByte();
-      reader.Skip(2);  // hoff, voff
-    } else if (form < 7) {
-      length = reader.ReadUnsigned(2);
-      reader.Skip(1);
-      start = reader.Position();
-      reader.Skip(5);
-      width = reader.ReadUnsigned(2);
-      height = reader.ReadUnsigned(2);
-      reader.Skip(4);
-    } else {
-      length = reader.ReadUnsigned(4);
-      reader.Skip(4);
-      start = reader.Position();
-      reader.Skip(12);
-      width = reader.ReadUnsigned(4);
-      height = reader.ReadUnsigned(4);
-      reader.Skip(8);
-    }
-    const std::int64_t raster = reader.Position();
-    const std::uint32_t rasterLength = std::uint32_t(start + length - raster);
+    const std::optional<TPkPacket> packet = ReadPkPacketHeader(reader, flag);
+    if (!packet) return -1;  // a packet over 65535 bytes: not a font the viewer loads
+    const int width = packet->width, height = packet->height;
     if (width > 0 && height > 0 && width <= 8192 && height <= 8192) {
-      out.resize(std::max(out.size(), GlyphBytes(int(width), int(height))));
-      UnpackPkRaster(reader, std::uint16_t(rasterLength), flag >> 4, (flag & 8) != 0, int(width), int(height),
+      out.resize(std::max(out.size(), GlyphBytes(width, height)));
+      UnpackPkRaster(reader, std::uint16_t(packet->rasterLength), packet->dynF, packet->blackFirst, width, height,
                      out.data());
       ++glyphs;
     }
-    reader.Seek(start + length);
+    reader.Seek(packet->rasterStart + packet->rasterLength);
   }
   return glyphs;
 }

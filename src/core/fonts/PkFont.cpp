@@ -35,21 +35,9 @@ TMessage CannotLoad(const std::string& path) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The fields of one character packet that the loader uses.
-struct TPkPacket {
-  int dynF = 0;
-  bool blackFirst = false;
-  std::uint8_t code = 0;
-  std::int32_t tfm = 0;                 // TFM width: design size x 2^-20
-  std::uint16_t width = 0, height = 0;  // pixels as the file gives them, 0 possible
-  std::int16_t hoff = 0, voff = 0;      // pixels
-  std::int64_t rasterStart = 0;         // file position of the raster
-  std::int64_t rasterLength = 0;        // bytes; negative in a damaged file
-};
+}  // namespace
 
-// Reads the fields after flag byte `flag`: short, extended short or long form.
-TPkPacket ReadPacketHeader(TDviDocument& document, std::uint8_t flag) {
-  TByteReader& in = document.PkReader;
+std::optional<TPkPacket> ReadPkPacketHeader(TByteReader& in, std::uint8_t flag) {
   TPkPacket packet;
   packet.dynF = flag >> 4;
   packet.blackFirst = (flag & 8) != 0;
@@ -66,7 +54,7 @@ TPkPacket ReadPacketHeader(TDviDocument& document, std::uint8_t flag) {
     packet.rasterLength = (form & 3) * 256 + pl - 8;
   } else if (form <= 6) {
     // Nonzero low bits extend the length beyond 16 bits.
-    if ((form & 3) != 0) DocumentError(document, CharacterTooBig);
+    if ((form & 3) != 0) return std::nullopt;
     const std::int64_t pl = in.ReadUnsigned(2);
     packet.code = in.ReadByte();
     packet.tfm = in.ReadSigned(3);
@@ -78,7 +66,7 @@ TPkPacket ReadPacketHeader(TDviDocument& document, std::uint8_t flag) {
     packet.rasterLength = pl - 13;
   } else {
     const std::int64_t pl = in.ReadUnsigned(4);
-    if (pl > MaxPacketLength) DocumentError(document, CharacterTooBig);
+    if (pl > MaxPacketLength) return std::nullopt;
     packet.code = std::uint8_t(in.ReadUnsigned(4));
     packet.tfm = in.ReadSigned(4);
     in.Skip(8);
@@ -90,6 +78,14 @@ TPkPacket ReadPacketHeader(TDviDocument& document, std::uint8_t flag) {
   }
   packet.rasterStart = in.Position();
   return packet;
+}
+
+namespace {
+
+TPkPacket ReadPacketHeader(TDviDocument& document, std::uint8_t flag) {
+  const std::optional<TPkPacket> packet = ReadPkPacketHeader(document.PkReader, flag);
+  if (!packet) DocumentError(document, CharacterTooBig);
+  return *packet;
 }
 
 // DVI units per TFM width unit of a font of scaled size `scale`.

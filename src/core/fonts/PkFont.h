@@ -2,11 +2,31 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "dvi/ByteReader.h"
 #include "dvi/DviDocument.h"
 
 namespace zerevuviv {
+
+// The fields of one character packet that the loader uses.
+struct TPkPacket {
+  int dynF = 0;
+  bool blackFirst = false;
+  std::uint8_t code = 0;
+  std::int32_t tfm = 0;                 // TFM width: design size x 2^-20
+  std::uint16_t width = 0, height = 0;  // pixels as the file gives them, 0 possible
+  std::int16_t hoff = 0, voff = 0;      // pixels
+  std::int64_t rasterStart = 0;         // file position of the raster
+  std::int64_t rasterLength = 0;        // bytes; negative in a damaged file
+};
+
+// Reads the fields after flag byte `flag` (short, extended short or long
+// form), leaving `in` at the raster; none for a packet longer than 65535
+// bytes ("Character too big!"). Reading past the file's end throws.
+std::optional<TPkPacket> ReadPkPacketHeader(TByteReader& in, std::uint8_t flag);
 
 // Gives every record of PK font `font` its bitmap: taken back from a reload
 // first, then decoded from the font's file, which is opened only when a
