@@ -198,6 +198,11 @@ bool SetMagnification(TViewerOptions& options, const char* argument) {
   return true;
 }
 
+bool SetPictureDirs(TViewerOptions& options, const char* argument) {
+  options.PictureDirs = CutToOptionText(argument);
+  return true;
+}
+
 bool SetPageList(TViewerOptions& options, const char* argument) {
   options.PageList = CutToOptionText(argument);
   return true;
@@ -262,6 +267,7 @@ struct TOptionLetter {
 const TOptionLetter OptionLetters[] = {
     {'B', SetBorder},
     {'E', SetEnglish},
+    {'F', SetPictureDirs},
     {'I', SetFontDir},
     {'M', SetMagnification},
     {'N', SetPageList},
