@@ -30,8 +30,9 @@ constexpr std::uint8_t Id = 89;  // identification byte after pre
 
 constexpr std::uint32_t MaxPacketLength = 65535;  // raster lengths are 16-bit
 // A glyph may be at most this many times its font's design size, plus a
-// margin for small sizes (large delimiters reach about three times).
-constexpr double GlyphSizeFactor = 16, GlyphSizeMargin = 256;
+// margin for small sizes (large delimiters reach about three times; 64 leaves
+// room for fonts of pictures).
+constexpr double GlyphSizeFactor = 64, GlyphSizeMargin = 256;
 
 TMessage CannotLoad(const std::string& path) {
   return FormatPair("字库文件\"%s\"打开失败", "Cannot load \"%s\"", path.c_str());

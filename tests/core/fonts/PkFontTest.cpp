@@ -340,18 +340,18 @@ TEST_F(PkFontTest, ASoundFileIsNotDeletedForACharacterItLacks) {
   }
 }
 
-// cmr10 at 10 pt and 600 dpi is 83 pixels; a glyph may be up to sixteen
-// times that and 256 pixels more (1584) before it is refused, unread, with
-// the file kept. The size is the packet's, whatever its raster holds.
+// cmr10 at 10 pt and 600 dpi is 83 pixels; a glyph may be up to 64 times
+// that and 256 pixels more (5569) before it is refused, unread, with the
+// file kept. The size is the packet's, whatever its raster holds.
 TEST_F(PkFontTest, AGlyphFarLargerThanItsFontIsRefusedBeforeItsBitmapIsMade) {
   const struct {
     std::uint32_t width, height;
     bool loads;
-  } cases[] = {{1500, 2, true}, {2, 1500, true}, {1700, 2, false}, {2, 1700, false}, {8192, 65535, false}};
+  } cases[] = {{5500, 2, true}, {2, 5500, true}, {5600, 2, false}, {2, 5600, false}, {8192, 65535, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     TFontSetup setup;
-    PkCharacter big = PkChar('A', GlyphArt(c.height < 2000 ? c.height : 1, std::string(c.width < 2000 ? c.width : 1, '*')));
+    PkCharacter big = PkChar('A', GlyphArt(c.height < 6000 ? c.height : 1, std::string(c.width < 6000 ? c.width : 1, '*')));
     big.form = PkForm::ExtendedShort;
     big.width = c.width;
     big.height = c.height;
