@@ -109,10 +109,14 @@ TEST_F(HzfontTest, RunsAddUpToOneDefinitionFile) {
   result = Hzfont({"-o", out, "-k", "2", "--level1", "KAI1.HZ", "--level2", "KAI2.HZ", "--ccfonts-def", "--slot",
                    "c", UkaiPath});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  const TSlotFontTable slots = ParseSlotFonts(ReadText(out + "/ccfonts.def"));
+  const std::string definition = ReadText(out + "/ccfonts.def");
+  // Ziti B's slots keep their places with hzfont's mark of an empty slot,
+  // which the reader takes for no file.
+  EXPECT_NE(definition.find("MING2.HZ 1\n- 1\n- 1\nKAI1.HZ"), std::string::npos) << definition;
+  const TSlotFontTable slots = ParseSlotFonts(definition);
   const std::vector<std::pair<std::string, int>> want = {
       {"MINE.PZ", 15000}, {"SYMBOL.HZ", 10000}, {"MING1.HZ", 10000}, {"MING2.HZ", 10000},
-      {"-", 10000},       {"-", 10000},         {"KAI1.HZ", 10000},  {"KAI2.HZ", 10000},
+      {"", 10000},        {"", 10000},          {"KAI1.HZ", 10000},  {"KAI2.HZ", 10000},
   };
   for (std::size_t s = 0; s < slots.size(); ++s) {
     SCOPED_TRACE(s);

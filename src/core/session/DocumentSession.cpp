@@ -9,6 +9,7 @@
 #include "fonts/FontLoading.h"
 #include "fonts/PkFont.h"
 #include "fonts/SlotFonts.h"
+#include "session/PageNavigation.h"
 
 namespace zerevuviv {
 
@@ -155,10 +156,7 @@ void TDocumentSession::UnloadDocument() {
   view_->TitleChanged();
 }
 
-bool TDocumentSession::IsSelected(int index) const {
-  if (index < 0 || index >= int(document_.PageCount) || std::size_t(index) >= document_.Pages.size()) return false;
-  return IsPageSelected(document_, document_.Pages[std::size_t(index)].count0, index + 1);
-}
+bool TDocumentSession::IsSelected(int index) const { return IsPageShown(document_, index); }
 
 int TDocumentSession::NextSelectedPage(int index) const {
   for (int i = std::max(index + 1, 0); i < int(document_.PageCount); ++i)

@@ -13,9 +13,6 @@ namespace zerevuviv {
 
 namespace {
 
-// Written into ccfonts.def for a slot before the last assigned one that has
-// no file: slots are positional, so the pair cannot be left out.
-const char* const UnassignedSlotName = "-";
 const char* const DefinitionName = "ccfonts.def";
 
 class TRun {
