@@ -73,6 +73,11 @@ int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, b
   int selected = 0;
   for (int i = 0; i < document.PageCount; ++i)
     if (IsPageSelected(document, document.Pages[std::size_t(i)].count0, i + 1)) ++selected;
+  if (selected == 0) {
+    // As the viewer says when the page filter leaves nothing to show.
+    messenger.ShowError(TMessage("没有选中的页号", "No page selected"));
+    return 1;
+  }
   if (selected > 1 && !PatternHasNumber(pattern)) {
     // Every page would overwrite the one before.
     messenger.ShowError(FormatPair("输出文件名 \"%s\" 中缺少页号 %%d", "The output name \"%s\" needs a %%d for the page number",

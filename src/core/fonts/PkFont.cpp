@@ -9,6 +9,7 @@
 #include "fonts/FontLoading.h"
 #include "fonts/PkGenerator.h"
 #include "fonts/PkRaster.h"
+#include "messages/Messenger.h"
 #include "options/NumberParsing.h"
 
 namespace zerevuviv {
@@ -123,6 +124,7 @@ class TPkFileReader {
       : document_(document),
         in_(document.PkReader),
         path_(std::move(path)),
+        font_(font),
         begin_(document.PkGlyphs.Begin(font)),
         count_(document.PkGlyphs.CountOf(font)),
         widthFactor_(WidthFactor(document, font)) {
@@ -147,14 +149,42 @@ class TPkFileReader {
   TPkGlyph& Record(std::uint32_t k) { return document_.PkGlyphs.glyphs[begin_ + k]; }
   [[noreturn]] void Reject(const TMessage& text) { RejectPkFile(document_, path_, text); }
 
-  // No-ops, then pre, the id, the comment and four unused numbers.
+  // No-ops, then pre, the id, the comment, the design size, the checksum and
+  // the pixels per point.
   void ReadPreamble() {
     std::uint8_t byte = in_.ReadByte();
     while (byte == pk_op::NoOp) byte = in_.ReadByte();
     if (byte != pk_op::Pre) Reject(InvalidPkFile);
     if (in_.ReadByte() != pk_op::Id) Reject(InvalidPkId);
     in_.Skip(in_.ReadByte());
-    in_.Skip(16);  // design size, checksum, hppp, vppp
+    in_.Skip(4);
+    checksum_ = std::uint32_t(in_.ReadUnsigned(4));
+    in_.Skip(8);
+  }
+
+  // A well-formed file made for the very font the document names (both
+  // checksums set and equal) is the document's mistake, not the file's: it
+  // is kept, and the characters it lacks are blank.
+  bool IsTheDocumentsFont() const {
+    const std::uint32_t expected = document_.PkFonts[font_].checksum;
+    return expected != 0 && checksum_ == expected;
+  }
+
+  void BlankMissingCharacters() {
+    for (std::uint32_t k = 0; k < count_; ++k) {
+      TPkGlyph& record = Record(k);
+      if (!record.bitmap.empty()) continue;
+      ReserveGlyphBuffer(document_, 1);
+      document_.GlyphBuffer[0] = 0;
+      record.bitmap = CopyGlyph(document_, 1, 1);
+      record.width = record.height = 1;
+      record.hoff = record.voff = 0;
+      record.advance = 0;
+    }
+    loaded_ = count_;
+    const std::string shown = PrintableText(path_);
+    document_.messenger.ShowError(TMessage(Format("%s.\n\"%s\"", UndefinedCharacters.chinese.c_str(), shown.c_str()),
+                                           Format("%s.\n\"%s\"", UndefinedCharacters.english.c_str(), shown.c_str())));
   }
 
   // A command other than a character packet; false after post.
@@ -165,7 +195,8 @@ class TPkFileReader {
       in_.Skip(4);
     } else if (flag == pk_op::Post) {
       in_.Close();
-      if (loaded_ < count_) Reject(UndefinedCharacters);
+      if (loaded_ < count_ && !IsTheDocumentsFont()) Reject(UndefinedCharacters);
+      if (loaded_ < count_) BlankMissingCharacters();
       return false;
     } else if (flag != pk_op::NoOp) {
       Reject(InvalidPkCommand);
@@ -219,10 +250,12 @@ class TPkFileReader {
   TDviDocument& document_;
   TByteReader& in_;
   const std::string path_;
+  const std::size_t font_;
   const std::uint32_t begin_, count_;  // the font's records in PkGlyphs
   const double widthFactor_;           // DVI units per TFM width unit
   std::uint32_t next_ = 0;             // where the next search starts
   std::uint32_t loaded_ = 0;           // records with a bitmap
+  std::uint32_t checksum_ = 0;         // the file's, from its preamble
 };
 
 }  // namespace

@@ -31,6 +31,7 @@ struct TFontUse {
   std::uint32_t scale = 655360;       // 10 pt
   std::uint32_t designSize = 655360;  // 10 pt
   std::string area;
+  std::uint32_t checksum = 0;
 };
 
 // One page that sets the characters of every font in turn; `ccFonts` names
@@ -41,7 +42,7 @@ inline std::vector<std::uint8_t> MakeFontDocument(const std::vector<TFontUse>& f
   w.Preamble(TexNum, TexDen, mag);
   auto defineAll = [&] {
     for (std::size_t f = 0; f < fonts.size(); ++f)
-      w.FontDef(std::uint32_t(f), fonts[f].name, 0, fonts[f].scale, fonts[f].designSize, 1, fonts[f].area);
+      w.FontDef(std::uint32_t(f), fonts[f].name, fonts[f].checksum, fonts[f].scale, fonts[f].designSize, 1, fonts[f].area);
     for (std::size_t c = 0; c < ccFonts.size(); ++c)
       w.FontDef(std::uint32_t(fonts.size() + c), ccFonts[c], 24u << 20, 1572864, 1572864);
   };

@@ -298,6 +298,48 @@ TEST_F(PkFontTest, RejectsDamagedFiles) {
   }
 }
 
+// A sound file of the document's own font (the checksums agree) that lacks a
+// character the document sets is kept: the character is blank, the reason
+// is shown and the document stays open. Without that agreement the file may
+// be stale and is deleted so that it is made afresh.
+TEST_F(PkFontTest, ASoundFileIsNotDeletedForACharacterItLacks) {
+  const struct {
+    const char* what;
+    std::uint32_t pkChecksum, documentChecksum;
+    const char* fileName;
+    bool kept;
+  } cases[] = {
+      {"checksums agree", 0x4BF16079, 0x4BF16079, "cmr10", true},
+      {"checksums agree, file name in another case", 0x4BF16079, 0x4BF16079, "CMR10", true},
+      {"checksums differ", 0x4BF16079, 0x12345678, "cmr10", false},
+      {"document gives none", 0x4BF16079, 0, "cmr10", false},
+      {"file gives none", 0, 0x4BF16079, "cmr10", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFontSetup setup;
+    PkPreamble preamble;
+    preamble.checksum = c.pkChecksum;
+    PkWriter pk;
+    pk.Preamble(preamble).Character(PkChar('A', ArtA)).Post();
+    const std::string path = setup.WritePkBytes(c.fileName, pk.Bytes());
+    TFontUse use("cmr10", {'A', 'B'});
+    use.checksum = c.documentChecksum;
+    EXPECT_EQ(setup.OpenAndLoad(MakeFontDocument({use})), c.kept ? 0 : 1);
+    EXPECT_EQ(Exists(path), c.kept);
+    EXPECT_EQ(setup.document.IsOpen, c.kept);
+    ASSERT_EQ(setup.platform.Boxes().size(), 1u);
+    EXPECT_EQ(setup.platform.LastBoxText(), c.kept ? "undefined character(s) found.\n\"" + path + "\""
+                                                   : "undefined character(s) found.\n\"" + path +
+                                                         "\" deleted.\nPlease reopen the DVI file.");
+    EXPECT_TRUE(setup.platform.Starts().empty());
+    if (!c.kept) continue;
+    EXPECT_EQ(setup.Art(0, 'A'), ArtA);
+    EXPECT_EQ(setup.Art(0, 'B'), GlyphArt{"."});  // drawn as nothing
+    EXPECT_EQ(setup.Glyph(0, 'B')->advance, 0);
+  }
+}
+
 TEST_F(PkFontTest, DeletionNoticeKeepsItsEnglishFrameInChinese) {
   struct Case {
     std::vector<std::uint8_t> bytes;
