@@ -54,16 +54,14 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
 }
 
 TFileUpdateLock::TFileUpdateLock(const std::string& path) {
-  const std::string lockPath = path + ".lock";
-  descriptor_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+  const std::size_t slash = path.find_last_of('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  descriptor_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor_ < 0) return;
-  struct stat info;
-  int locked = -1;
-  if (::fstat(descriptor_, &info) == 0 && S_ISREG(info.st_mode)) {
-    do {
-      locked = ::flock(descriptor_, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-  }
+  int locked = 0;
+  do {
+    locked = ::flock(descriptor_, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
   if (locked != 0) {
     ::close(descriptor_);
     descriptor_ = -1;

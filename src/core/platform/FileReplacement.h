@@ -15,11 +15,11 @@ namespace zerevuviv {
 bool ReplaceFileContents(const std::string& path, const std::string& bytes, std::string* reason = nullptr);
 
 // An exclusive lock that every read-modify-write of the file `path` holds
-// from before its read to after its replacement: flock on a lock file beside
-// it, `path` + ".lock" (the file itself is replaced, so a lock on it would
-// not be shared by the next reader). Waits for a run holding it; without a
-// lock file that can be made (a read-only directory) the update goes on
-// unlocked, as it would fail at its write anyway.
+// from before its read to after its replacement. It is flock on the file's
+// directory: the file itself is replaced, so a lock on it would not be the
+// next reader's, and a lock file would be left beside it. Waits for a
+// program holding it. One program must not hold two for one directory at
+// once (they would wait for each other).
 class TFileUpdateLock {
  public:
   explicit TFileUpdateLock(const std::string& path);

@@ -96,11 +96,11 @@ TEST(FileReplacement, PlantedLinksAreNeverWrittenThrough) {
   TempDir dir;
   const std::string victim = dir.Write("victim", std::string("precious"));
   const std::string target = dir.File("ccfonts.def");
-  for (const char* suffix : {".part", ".new", ".cctex-part", ".lock"})
+  for (const char* suffix : {".part", ".new", ".cctex-part"})
     ASSERT_EQ(::symlink(victim.c_str(), (target + suffix).c_str()), 0);
   {
-    const TFileUpdateLock lock(target);  // the planted .lock link is not followed either
-    EXPECT_FALSE(lock.Held());
+    const TFileUpdateLock lock(target);
+    EXPECT_TRUE(lock.Held());
     ASSERT_TRUE(ReplaceFileContents(target, "A.HZ 1\n"));
   }
   EXPECT_EQ(ReadText(target), "A.HZ 1\n");
@@ -111,10 +111,9 @@ TEST(FileReplacement, PlantedLinksAreNeverWrittenThrough) {
   ASSERT_TRUE(ReplaceFileContents(linked, "new"));
   EXPECT_EQ(ReadText(linked), "new");
   EXPECT_EQ(ReadText(victim), "precious");
-  // No temporary is left behind.
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"ccfonts.def", "ccfonts.def.cctex-part", "ccfonts.def.lock",
-                                                         "ccfonts.def.new", "ccfonts.def.part", "victim",
-                                                         "zerevuviv.FNT"}));
+  // Neither a temporary nor a lock file is left behind.
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"ccfonts.def", "ccfonts.def.cctex-part", "ccfonts.def.new",
+                                                         "ccfonts.def.part", "victim", "zerevuviv.FNT"}));
 }
 
 TEST(FileReplacement, KeepsTheModeOfTheFileItReplacesAndFailsCleanly) {
