@@ -1,0 +1,73 @@
+// What the printing tests share: a real five-page LaTeX document opened as
+// the viewer opens it (its PK fonts made by makepk first), PDF printers, and
+// the comparison of a printed sheet with the screen renderer's picture.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QPoint>
+#include <QPrinter>
+
+#include "dvi/DviDocument.h"
+#include "platform/HeadlessPlatform.h"
+#include "render/PageRenderer.h"
+#include "support/PngReader.h"
+#include "support/TempDir.h"
+
+namespace zerevuviv::test {
+
+// Five pages with \count0 1 to 5, each different: text in several fonts,
+// mathematics and rules.
+extern const char* const FivePageSource;
+
+struct TPrintedDocument {
+  TPrintedDocument();
+  bool Ready() const { return problem.empty(); }
+  const std::string& Problem() const { return problem; }
+
+  // zerevuviv-render's picture of page `index` at a zoom, with margins of
+  // marginX x marginY pixels of that zoom.
+  const GreyImage& ScreenPicture(int index, double zoom, int marginX = 0, int marginY = 0);
+
+  TempDir dir;
+  std::string dvi, problem;
+  THeadlessPlatform platform;
+  TViewerOptions options;
+  TMessenger messenger{platform, options};
+  TDviDocument document{options, messenger, ZEREVUVIV_BIN_DIR "/zerevuviv"};
+  TPageRenderer renderer;
+
+ private:
+  std::map<std::string, GreyImage> pictures_;
+};
+
+// Makes the printer write a PDF file at `dpi` in the colour mode.
+void ToPdf(QPrinter& printer, const std::string& path, int dpi, QPrinter::ColorMode mode = QPrinter::GrayScale);
+
+// Poppler's two rasterisers: pdftoppm's Splash draws a one-bit image at 1:1
+// with its edges up to a pixel bolder, pdftocairo's Cairo pixel for pixel.
+enum class TPdfRasteriser { Splash, Cairo };
+
+// The pages of a PDF file drawn at `dpi` in grey, without anti-aliasing;
+// empty when the rasteriser failed.
+std::vector<GreyImage> PdfPages(const std::string& pdf, int dpi, const TempDir& scratch,
+                                TPdfRasteriser tool = TPdfRasteriser::Splash);
+
+// Where the printable area's top-left corner lies on the paper, in the
+// printer's pixels.
+QPoint PrintableOrigin(const QPrinter& printer);
+
+struct TInkComparison {
+  long sheetInk = 0;         // pixels of the sheet that are not white
+  long inkOutsidePage = 0;   // of those, outside the picture's place
+  long differing = 0;        // pixels of the picture's place whose grey differs
+  double sheetNearScreen = 1;  // share of the sheet's dark pixels with ink of the picture within one pixel
+  double screenNearSheet = 1;  // and the other way round
+};
+
+// Compares a sheet with the picture placed at (x0, y0) on it.
+TInkComparison CompareInk(const GreyImage& sheet, int x0, int y0, const GreyImage& picture);
+
+}  // namespace zerevuviv::test
