@@ -63,6 +63,25 @@ TEST(RenderOutput, PatternsThatCannotNameEveryPageAreRefused) {
   EXPECT_TRUE(IsPng(dir.File("100%-2.png")));
 }
 
+TEST(RenderOutput, NoPageThroughTheFilterIsAFailureInTheUsersLanguage) {
+  TempDir dir;
+  const std::string dvi = dir.Write("doc.dvi", MakeDvi({{1}, {2}}));
+  struct Case {
+    std::string language;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{{"-e", "No page selected"}, {"", "没有选中的页号"}}) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> argv = {test::BinDir() + "/zerevuviv-render"};
+    if (!c.language.empty()) argv.push_back(c.language);
+    argv.insert(argv.end(), {"-N7:9", "--output=" + dir.File("p%d.png"), dvi});
+    const test::ProcessResult result = test::RunProcess(argv, {"ZEREVUVIVOPTS="});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_FALSE(Exists(dir.File("p1.png")));
+  }
+}
+
 TEST(RenderOutput, AnUnwritableFileIsReported) {
   TempDir dir;
   const std::string dvi = dir.Write("doc.dvi", MakeDvi());

@@ -35,7 +35,7 @@ void ExpectPkPreamble(const std::vector<std::uint8_t>& bytes, int dpi) {
   EXPECT_EQ(bytes[1], 89);
   const std::size_t designAt = 3 + bytes[2];
   ASSERT_GE(bytes.size(), designAt + 16);
-  EXPECT_EQ(BigEndian(bytes, designAt), 10u << 20);  // cmr10 and cmbx10 are 10 pt fonts
+  EXPECT_EQ(BigEndian(bytes, designAt), 10u << 20);  // every font here is a 10 pt font
   const double pixelsPerPoint = BigEndian(bytes, designAt + 8) / 65536.0;
   EXPECT_NEAR(pixelsPerPoint * 72.27, dpi, 0.01);
 }
@@ -78,6 +78,22 @@ TEST_F(MakepkTexLiveTest, MakesEveryFontAtItsDpiAndNothingOnTheSecondRun) {
   EXPECT_NE(second.out.find("all 3 PK fonts of \"" + dvi + "\" exist (0 made now)"), std::string::npos)
       << second.out;
   EXPECT_EQ(ReadFileBytes(PkFile(720, "cmr10")), made);
+}
+
+TEST_F(MakepkTexLiveTest, TypeOneFontsOfTheMapFilesAreMadeWithPs2pk) {
+  if (!test::HaveProgram("ps2pk")) GTEST_SKIP() << "ps2pk";
+  // lmodern's T1 font and the 8r base of Times (both 10 pt Type 1 fonts),
+  // plain and at 12 pt.
+  const std::string dvi = dir_.Write(
+      "doc.dvi", MakeDvi({DviWriter::Counters{1}}, {Font(0, "ec-lmr10", TenPoints), Font(1, "ptmr8r", TenPoints),
+                                                    Font(2, "ptmr8r", 12 * 65536)}));
+  const test::ProcessResult made = Makepk({"-C", "-E", "-Q", "-R600.00x600.00", "-M1000", "-P" + Template(), dvi});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  for (const auto& [dpi, name] :
+       std::vector<std::pair<int, std::string>>{{600, "ec-lmr10"}, {600, "ptmr8r"}, {720, "ptmr8r"}}) {
+    SCOPED_TRACE(name + " at " + std::to_string(dpi));
+    ExpectPkPreamble(ReadFileBytes(PkFile(dpi, name)), dpi);
+  }
 }
 
 TEST_F(MakepkTexLiveTest, AFontWithoutMetafontSourceIsReported) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "dvi/DviScale.h"
 #include "dvi/PageInterpreter.h"
+#include "messages/Messenger.h"
 #include "options/NumberParsing.h"
 #include "platform/FileAccess.h"
 
@@ -24,19 +26,10 @@ constexpr double ResolutionUnit = 65536.0;   // resolutions are dots per inch x 
 enum TRowMode { RowPlain = 0, RowPackBits = 2, RowDelta = 3 };
 constexpr unsigned DeltaOffsetMore = 31;  // a delta command's offset continues in the next bytes
 
-bool IsDirectoryMark(char c) { return c == '/' || c == '\\' || c == ':'; }
-
 bool SameNameAnyCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) return false;
-  return true;
-}
-
-bool CanOpen(const std::string& path) {
-  std::FILE* file = OpenForReading(path);
-  if (file == nullptr) return false;
-  std::fclose(file);
   return true;
 }
 
@@ -103,23 +96,95 @@ void ApplyDelta(const std::vector<std::uint8_t>& data, std::uint8_t* row, std::s
   }
 }
 
+// The document's directory with its trailing "/", empty for the current one.
+std::string DocumentDirectory(const TDviDocument& document) {
+  const std::size_t slash = document.FileName.find_last_of('/');
+  return slash == std::string::npos ? std::string() : document.FileName.substr(0, slash + 1);
+}
+
+std::string RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return std::string();
+  std::string result(real);
+  std::free(real);
+  return result;
+}
+
+// The start of the archive member that `name` stands for (by its last
+// component, without regard to case); MemberMissing when the archive has
+// none, MemberUnreadable when its directory cannot be read.
+constexpr std::int64_t MemberMissing = -1, MemberUnreadable = -2;
+std::int64_t FindMember(const TDviDocument& document, const std::string& name) {
+  std::FILE* file = OpenForReading(document.FileName);
+  if (file == nullptr) return MemberUnreadable;
+  const std::string member = MemberName(name);
+  std::int64_t start = MemberMissing;
+  std::uint8_t entry[DbaEntryBytes];
+  for (std::int16_t i = 0; i < document.EntryCount && start == MemberMissing; ++i) {
+    const long position = long(DbaDirectory + std::int64_t(i) * std::int64_t(DbaEntryBytes));
+    if (std::fseek(file, position, SEEK_SET) != 0 || std::fread(entry, 1, sizeof entry, file) != sizeof entry) {
+      start = MemberUnreadable;
+      break;
+    }
+    const char* entryName = reinterpret_cast<const char*>(entry + 8);
+    if (SameNameAnyCase(member, std::string(entryName, strnlen(entryName, DbaNameBytes))))
+      start = LittleEndian32(entry);
+  }
+  std::fclose(file);
+  return start;
+}
+
+
+// The directories pictures may be read from, as real paths: the document's
+// own (and everything below it) and those the user allowed with -F.
+std::vector<std::string> PictureRoots(const TDviDocument& document) {
+  std::vector<std::string> dirs{DocumentDirectory(document)};
+  const std::string& allowed = document.options.PictureDirs;
+  for (std::size_t start = 0; start <= allowed.size();) {
+    const std::size_t end = std::min(allowed.find(':', start), allowed.size());
+    if (end > start) dirs.push_back(allowed.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<std::string> roots;
+  for (const std::string& dir : dirs) {
+    const std::string real = RealPath(dir.empty() ? "." : dir);
+    if (!real.empty()) roots.push_back(real);
+  }
+  return roots;
+}
+
 }  // namespace
 
+TPictureAccess CheckPictureFile(const TDviDocument& document, const std::string& path) {
+  const std::string existing = ResolveFileName(path);
+  if (existing.empty()) return TPictureAccess::Missing;
+  const std::string real = RealPath(existing);
+  if (real.empty()) return TPictureAccess::Missing;
+  for (const std::string& root : PictureRoots(document)) {
+    if (real == root || real.compare(0, root.size() + 1, root + "/") == 0 || root == "/")
+      return TPictureAccess::Allowed;
+  }
+  return TPictureAccess::Outside;
+}
+
 bool FindPictureFile(const TDviDocument& document, std::string& name) {
-  const bool bare = std::none_of(name.begin(), name.end(), IsDirectoryMark);
-  const std::string& documentName = document.FileName;
-  const std::size_t mark = documentName.find_last_of("/\\:");
-  if (bare && mark != std::string::npos) {
-    // A bare name means a picture beside the document, never one elsewhere.
-    const std::string completed = documentName.substr(0, mark + 1) + name;
-    if (completed.size() <= MaxPictureName && CanOpen(completed)) {
+  if (IsDbaDocument(document) && FindMember(document, name) >= 0) return true;
+  // A relative name is the document's directory's, never the current one's.
+  const std::string completed = !name.empty() && name.front() == '/' ? name : DocumentDirectory(document) + name;
+  if (completed.size() > MaxPictureName) return false;
+  switch (CheckPictureFile(document, completed)) {
+    case TPictureAccess::Allowed:
       name = completed;
       return true;
-    }
-  } else if (CanOpen(name)) {
-    return true;
+    case TPictureAccess::Outside:
+      document.messenger.Warn(FormatPair("图片\"%s\"不在文档的目录中, 未读入", "picture \"%s\" lies outside the document's directory, not read",
+                                         PrintableText(name).c_str()),
+                              false);
+      return false;
+    case TPictureAccess::Missing:
+      break;
   }
-  return IsDbaDocument(document);
+  return false;
 }
 
 void PlacePicture(TDviDocument& document, const std::string& special, std::int32_t h, std::int32_t v) {
@@ -163,24 +228,20 @@ int TPictureFile::OpenPicture(const TDviDocument& document, const std::string& n
   return compressed_ ? 1 : 0;
 }
 
-// The member of the document's archive, or else the file of that name.
+// The member of the document's archive, or else the file of that name if it
+// may be read.
 int TPictureFile::OpenFile(const TDviDocument& document, const std::string& name) {
   start_ = 0;
   if (IsDbaDocument(document)) {
-    file_ = OpenForReading(document.FileName);
-    if (file_ == nullptr) return -1;
-    const std::string member = MemberName(name);
-    std::uint8_t entry[DbaEntryBytes];
-    for (std::int16_t i = 0; i < document.EntryCount; ++i) {
-      if (!ReadAt(DbaDirectory + std::int64_t(i) * std::int64_t(DbaEntryBytes), entry, sizeof entry)) return -1;
-      const char* entryName = reinterpret_cast<const char*>(entry + 8);
-      if (SameNameAnyCase(member, std::string(entryName, strnlen(entryName, DbaNameBytes)))) {
-        start_ = LittleEndian32(entry);
-        return 0;
-      }
+    const std::int64_t member = FindMember(document, name);
+    if (member == MemberUnreadable) return -1;
+    if (member != MemberMissing) {
+      start_ = member;
+      file_ = OpenForReading(document.FileName);
+      return file_ != nullptr ? 0 : -1;
     }
-    ClosePicture();
   }
+  if (CheckPictureFile(document, name) != TPictureAccess::Allowed) return -1;
   file_ = OpenForReading(name);
   return file_ != nullptr ? 0 : -1;
 }

@@ -32,10 +32,17 @@ struct TPictureHeader {
   std::int16_t yOffset = 0;                        // rows from the reference row up to the bottom row
 };
 
-// Whether the picture `name` can be had. A bare name (no "/", "\\" or ":")
-// is looked for in the document's directory and then becomes that path; an
-// explicit path is opened as given. In a DBA document a picture is "found"
-// even when no file exists: it may be a member.
+// Whether the file `path` may be drawn from: it exists (in any case) and its
+// real path, symbolic links followed, lies in the document's directory or
+// below it, or in one of the directories of options.PictureDirs.
+enum class TPictureAccess { Allowed, Missing, Outside };
+TPictureAccess CheckPictureFile(const TDviDocument& document, const std::string& path);
+
+// Whether the picture `name` can be had: a member of the document's DBA
+// archive (by its last component), or a file that CheckPictureFile allows,
+// a relative name taken in the document's directory (and then completed to
+// that path). A file elsewhere is refused with a notice, before a byte of it
+// is read.
 bool FindPictureFile(const TDviDocument& document, std::string& name);
 
 // The picture of a BMF= special at the DVI position (h, v): an ItemBitmap
@@ -51,7 +58,8 @@ class TPictureFile {
   TPictureFile(const TPictureFile&) = delete;
   TPictureFile& operator=(const TPictureFile&) = delete;
 
-  // -1 when the picture cannot be opened or its header is unusable,
+  // -1 when the picture cannot be opened (not a member, and no file that
+  // CheckPictureFile allows) or its header is unusable,
   // otherwise 1 for compressed rows and 0 for plain ones. A picture already
   // open under the same name (whatever the case) is not read again.
   int OpenPicture(const TDviDocument& document, const std::string& name);

@@ -125,7 +125,7 @@ TSlotFontTable ParseSlotFonts(const std::string& text) {
     std::string word;
     double value = 0;
     if (!scanner.Word(word) || !scanner.Number(value)) continue;
-    slot.fileName = word.substr(0, SlotFontNameLength);
+    if (word != UnassignedSlotName) slot.fileName = word.substr(0, SlotFontNameLength);
     if (value > 0.5 && value < 2.0) slot.scale = std::int16_t(value * SlotFontUnitScale + 0.5);
   }
   return table;

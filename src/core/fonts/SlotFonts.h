@@ -14,6 +14,9 @@ namespace zerevuviv {
 
 constexpr std::size_t SlotFontNameLength = 12;  // longer names are cut
 constexpr std::int16_t SlotFontUnitScale = 10000;
+// The name that stands in a definition for a slot without a file: slots are
+// positional, so hzfont writes it for the empty ones before the last filled.
+constexpr const char* UnassignedSlotName = "-";
 
 using TSlotFontTable = std::array<TSlotFont, ZitiSlotCount>;
 
@@ -21,6 +24,7 @@ using TSlotFontTable = std::array<TSlotFont, ZitiSlotCount>;
 // in order. A pair whose number cannot be read leaves its slot without a
 // file, and the next slot reads on from the token where the number should
 // have been. Scales strictly between 0.5 and 2.0 count; any other is 1.0.
+// A pair named UnassignedSlotName leaves its slot without a file.
 TSlotFontTable ParseSlotFonts(const std::string& text);
 
 // Reads FontDir + "ccfonts.def" into SlotFonts and fills SlotCellSizes with

@@ -1,12 +1,35 @@
 #include "messages/Message.h"
 
+#include <locale.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 namespace zerevuviv {
 
+namespace {
+
+// Numbers are formatted as in a C program whatever the user's locale (a Qt
+// program runs in it): "600.00" must not become "600,00" in a message or in
+// the options file, which is read back with a ".".
+class TCNumbers {
+ public:
+  TCNumbers() : previous_(uselocale(CLocale())) {}
+  ~TCNumbers() { uselocale(previous_); }
+
+ private:
+  static locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+  }
+  locale_t previous_;
+};
+
+}  // namespace
+
 std::string Format(const char* format, ...) {
+  const TCNumbers cNumbers;
   va_list args;
   va_start(args, format);
   va_list copy;
@@ -21,6 +44,53 @@ std::string Format(const char* format, ...) {
   }
   va_end(args);
   return result;
+}
+
+namespace {
+
+// The length of the UTF-8 sequence of a printable character at text[i], or 0.
+std::size_t PrintableSequence(const std::string& text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned lead = byte(i);
+  if (lead >= 0x20 && lead < 0x7F) return 1;
+  std::size_t length = 0;
+  unsigned codePoint = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, codePoint = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, codePoint = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    codePoint = codePoint << 6 | (byte(i + k) & 0x3F);
+  }
+  const unsigned shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (codePoint < shortest[length] || codePoint > 0x10FFFF) return 0;  // overlong or beyond Unicode
+  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return 0;             // surrogates
+  if (codePoint < 0xA0) return 0;                                       // C1 controls
+  return length;
+}
+
+}  // namespace
+
+std::string PrintableText(const std::string& text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = PrintableSequence(text, i);
+    if (length > 0) {
+      shown.append(text, i, length);
+      i += length;
+    } else {
+      shown += Format("\\x%02X", static_cast<unsigned char>(text[i]));
+      ++i;
+    }
+  }
+  return shown;
 }
 
 }  // namespace zerevuviv

@@ -30,6 +30,7 @@ struct TViewerOptions {
   std::int16_t Chinese = 1;              // 1 Chinese texts, 0 English
   std::string FontDir;                   // Chinese fonts and ccfonts.def
   std::string PkPathTemplate;            // "$d" stands for the dpi
+  std::string PictureDirs;               // ":"-separated: where pictures may come from besides the document's directory
   std::optional<std::string> DviName;    // document to open, if named
   std::int32_t MagOverride = 0;          // DVI magnification * 1000; 0 = the document's
   std::string PageList;                  // page selection list, empty = all

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,8 +52,22 @@ std::string ResolveFileName(const std::string& path) {
 std::FILE* OpenForReading(const std::string& path, std::string* actualPath) {
   const std::string resolved = ResolveFileName(path);
   if (resolved.empty()) return nullptr;
-  std::FILE* file = std::fopen(resolved.c_str(), "rb");
-  if (file && actualPath) *actualPath = resolved;
+  // O_NONBLOCK keeps a FIFO without a writer from stopping the program here;
+  // what is not a regular file is then refused before a byte is read.
+  const int descriptor = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return nullptr;
+  struct stat info;
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(descriptor, "rb");
+  if (file == nullptr) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  if (actualPath) *actualPath = resolved;
   return file;
 }
 

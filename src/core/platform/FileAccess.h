@@ -15,7 +15,8 @@ namespace zerevuviv {
 std::string ResolveFileName(const std::string& path);
 
 // Opens for binary reading through ResolveFileName; `actualPath` receives the
-// path really opened. nullptr when it cannot be opened.
+// path really opened. nullptr when it cannot be opened or is no regular file
+// (a FIFO, a device, a directory): that is known at once, without waiting.
 std::FILE* OpenForReading(const std::string& path, std::string* actualPath = nullptr);
 
 // Length, DOS-style date and time, and the precise modification time and

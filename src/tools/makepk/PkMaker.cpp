@@ -115,7 +115,11 @@ TMadeFont TPkMaker::Make(const std::string& name, int dpi, const TMetafontMode& 
 
   TChildRun run;
   run.argv = MktexpkArguments(mktexpk_, name, dpi, mode, destination);
-  run.environment = EnvironmentWithout({"TEXMFVAR", "VARTEXFONTS", "TMPDIR", "KPSE_DOT"});
+  run.environment = EnvironmentWithout({"TEXMFVAR", "VARTEXFONTS", "TMPDIR", "KPSE_DOT", "ps_to_pk"});
+  // Fonts of TeX Live's map files (Type 1) are rendered by ps2pk with the
+  // map line's encoding, slant and extension; Debian's default, gsftopk,
+  // lacks its PostScript driver.
+  run.environment.push_back("ps_to_pk=ps2pk");
   run.environment.push_back("TEXMFVAR=" + scratch_ + "/texmf-var");
   run.environment.push_back("VARTEXFONTS=" + scratch_ + "/texmf-var/fonts");
   run.environment.push_back("TMPDIR=" + scratch_ + "/tmp");

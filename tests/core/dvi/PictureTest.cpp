@@ -1,9 +1,14 @@
 #include "dvi/Pictures.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/dvi/PageFixture.h"
@@ -277,6 +282,7 @@ TEST_F(PictureTest, SeveralPicturesKeepTheirOwnNames) {
   const std::string other = TempDir().Path();  // removed again: an explicit path that is missing
   TempDir elsewhere;
   const std::string explicitPath = elsewhere.Write("b.bmf", BmfWriter(8, 8).Plain());
+  options.PictureDirs = elsewhere.Path();
   ASSERT_EQ(OpenAndScan([&](DviWriter& w) {
               w.Special("BMF=a.bmf").Special("BMF=" + explicitPath).Special("BMF=" + other + "/c.bmf");
               w.Special("BMF=a.bmf");
@@ -314,6 +320,94 @@ TEST_F(PictureTest, ABareNameIsLookedForBesideTheDocumentOnly) {
   ASSERT_EQ(::chdir(current.Path().c_str()), 0);
   const std::vector<TDisplayItem> items = PlaceAt("BMF=here.bmf", 0, 0);
   ASSERT_EQ(::chdir(previous), 0);
+  EXPECT_TRUE(items.empty());
+}
+
+// The last component of a path.
+std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+TEST_F(PictureTest, PicturesComeFromTheDocumentsDirectoryOrAnAllowedOne) {
+  TempDir elsewhere;
+  const std::string outside = elsewhere.Write("out.bmf", BmfWriter(8, 8).Plain());
+  dir.Write("in.bmf", BmfWriter(8, 8).Plain());
+  dir.Write("sub/deep.bmf", BmfWriter(8, 8).Plain());
+  ASSERT_EQ(::symlink(outside.c_str(), dir.File("escape.bmf").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.File("in.bmf").c_str(), dir.File("inner.bmf").c_str()), 0);
+  ASSERT_EQ(::symlink(elsewhere.Path().c_str(), dir.File("linkdir").c_str()), 0);
+  const std::string up = "../" + BaseName(elsewhere.Path()) + "/out.bmf";
+  options.Chinese = 0;
+  const struct {
+    std::string name;
+    bool allowElsewhere;
+    bool placed;
+  } cases[] = {
+      {"in.bmf", false, true},           {"sub/deep.bmf", false, true},  {"sub/../in.bmf", false, true},
+      {"inner.bmf", false, true},        {dir.File("in.bmf"), false, true},
+      {outside, false, false},           {up, false, false},             {"escape.bmf", false, false},
+      {"linkdir/out.bmf", false, false}, {"/etc/passwd", false, false},  {"sub/../../" + BaseName(dir.Path()) + "/in.bmf", false, true},
+      {outside, true, true},             {up, true, true},               {"escape.bmf", true, true},
+  };
+  for (const bool archive : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE((archive ? "archive, " : "file, ") + c.name + (c.allowElsewhere ? " (allowed)" : ""));
+      options.PictureDirs = c.allowElsewhere ? "/nonexistent:" + elsewhere.Path() : "";
+      platform.Clear();
+      const std::vector<std::uint8_t> dvi = Build({Page{1, [&](DviWriter& w) { w.Special("BMF=" + c.name); }}});
+      if (archive) {
+        DbaWriter dba;
+        dba.SetDvi(dvi);
+        dba.AddMember("OTHER.BMF", BmfWriter(3, 3).Plain());
+        ASSERT_EQ(Open(dba.Bytes(), "doc.dba"), 0);
+      } else {
+        ASSERT_EQ(Open(dvi), 0);
+      }
+      ASSERT_EQ(PrescanDocument(document), 0);
+      ASSERT_EQ(InterpretPage(document, 0), 0);
+      const std::vector<TDisplayItem> items = Items();
+      ASSERT_EQ(items.size(), c.placed ? 2u : 1u);
+      std::vector<std::string> notices;
+      for (const std::string& title : platform.Titles())
+        if (title.find("outside the document's directory") != std::string::npos) notices.push_back(title);
+      if (c.placed) {
+        TPictureFile picture;  // and the renderer may read it
+        EXPECT_EQ(picture.OpenPicture(document, NameOf(items[0])), 0);
+        EXPECT_TRUE(notices.empty());
+      } else {
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(c.name), std::string::npos);
+      }
+    }
+  }
+}
+
+TEST_F(PictureTest, TheRendererOpensNoPictureOutsideTheDocumentsDirectory) {
+  TempDir elsewhere;
+  const std::string outside = elsewhere.Write("out.bmf", BmfWriter(8, 8).Plain());
+  OpenDocumentBeside();
+  TPictureFile picture;
+  EXPECT_EQ(picture.OpenPicture(document, outside), -1);
+  options.PictureDirs = elsewhere.Path();
+  EXPECT_EQ(picture.OpenPicture(document, outside), 0);
+}
+
+TEST_F(PictureTest, APictureThatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(dir.File("pipe.bmf").c_str(), 0600), 0);
+  // A writer that would hand a blocked reader a valid picture header.
+  std::atomic<bool> done{false};
+  std::thread feeder([&] {
+    const std::vector<std::uint8_t> header = BmfWriter(8, 8).Plain();
+    for (int tries = 0; tries < 1000 && !done; ++tries) {
+      const int writer = ::open(dir.File("pipe.bmf").c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) {
+        (void)!::write(writer, header.data(), header.size());
+        ::close(writer);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  const std::vector<TDisplayItem> items = PlaceAt("BMF=pipe.bmf", 0, 0);
+  done = true;
+  feeder.join();
   EXPECT_TRUE(items.empty());
 }
 

@@ -37,6 +37,8 @@ TEST(SlotFontsParseTest, PairsFillTheSlotsInOrder) {
       // The token where a number should be is read again as the next name.
       {"A x 1.2 B 1.1", {{1, "x", 12000}, {2, "B", 11000}}},
       {"A 1 B", {{0, "A", 10000}}},
+      // hzfont's placeholder for a slot it left empty names no file.
+      {"- 1 SYM.HZ 1 - 1.2 K.HZ 1", {{1, "SYM.HZ", 10000}, {2, "", 12000}, {3, "K.HZ", 10000}}},
       {"", {}},
   };
   for (const Case& c : cases) {
@@ -153,7 +155,7 @@ TEST_F(SlotFontsTest, OpeningASlotFontReportsWhatIsWrong) {
   WriteFont("HZFONTS/sub/KAI.HZ");
   WriteDefinition("- 1\n- 1\n- 1 KAI.HZ 1 BAD.HZ 1 MISSING.HZ 1 ../out.HZ 1 sub/KAI.HZ 1");
   ASSERT_EQ(Run([&] { ReadSlotFonts(document); }), 0);
-  document.SlotFonts[2].fileName.clear();  // ziti A has no level-1 font
+  // "-" is hzfont's mark of an empty slot: ziti A has no level-1 font.
   struct Case {
     int slot;
     std::string message;  // empty: opens
@@ -161,6 +163,7 @@ TEST_F(SlotFontsTest, OpeningASlotFontReportsWhatIsWrong) {
   const std::string& d = options.FontDir;
   const std::vector<Case> cases = {
       {3, ""},
+      {1, "Undefined font (ziti=@)."},
       {2, "Undefined font (ziti=A)."},
       {4, "FONTDRV: cannot open font \"" + d + "BAD.HZ\", error code=4."},
       {5, "FONTDRV: cannot open font \"" + d + "MISSING.HZ\", error code=1."},

@@ -75,6 +75,7 @@ void ExpectSameOptions(const TViewerOptions& actual, const TViewerOptions& expec
   EXPECT_EQ(actual.Chinese, expected.Chinese);
   EXPECT_EQ(actual.FontDir, expected.FontDir);
   EXPECT_EQ(actual.PkPathTemplate, expected.PkPathTemplate);
+  EXPECT_EQ(actual.PictureDirs, expected.PictureDirs);
   EXPECT_EQ(actual.DviName, expected.DviName);
   EXPECT_EQ(actual.MagOverride, expected.MagOverride);
   EXPECT_EQ(actual.PageList, expected.PageList);
@@ -148,6 +149,8 @@ TEST_F(ParseOptionsTest, ValidCommandLineOptions) {
       {{"-Nx y"}, [](TViewerOptions& o) { o.PageList = "x y"; }},  // an argument is one token
       {{"-P/pk/$d"}, [](TViewerOptions& o) { o.PkPathTemplate = "/pk/$d"; }},
       {{"-I/hz"}, [](TViewerOptions& o) { o.FontDir = "/hz"; }},
+      {{"-F/pics:/home/u/figures"}, [](TViewerOptions& o) { o.PictureDirs = "/pics:/home/u/figures"; }},
+      {{"-f/pics", "-F"}, [](TViewerOptions&) {}},  // empty: the document's directory alone
       {{"-^2.2"}, [](TViewerOptions& o) { o.Gamma = 2.2; }},
       {{"-^-1"}, [](TViewerOptions& o) { o.Gamma = -1; }},
       {{"-^2", "-^"}, [](TViewerOptions& o) { o.Gamma = 2; }},
@@ -219,7 +222,8 @@ TEST_F(ParseOptionsTest, IniFileLinesAndComments) {
       {"-R300 -Z0.5 -e\n", [](TViewerOptions& o) { o.ResX = o.ResY = 300, o.Zoom = 0.5, o.Chinese = 0; }},
       {"% -R300 -Q whatever\n-Z0.5\n", [](TViewerOptions& o) { o.Zoom = 0.5; }},
       {"-R300\r\n\t-Z0.5\r\n", [](TViewerOptions& o) { o.ResX = o.ResY = 300, o.Zoom = 0.5; }},
-      {"-N1%2", [](TViewerOptions& o) { o.PageList = "1%2"; }},  // "%" inside a line belongs to the token
+      {"-N1%2", [](TViewerOptions& o) { o.PageList = "1%2"; }},
+      {"-F/srv/figures\n", [](TViewerOptions& o) { o.PictureDirs = "/srv/figures"; }},  // "%" inside a line belongs to the token
       {std::string("-R300\0-Z0.5", 11), [](TViewerOptions& o) { o.ResX = o.ResY = 300, o.Zoom = 0.5; }},
       // A comment line longer than one piece is still a comment as a whole.
       {"%" + std::string(3000, 'x') + " -Q\n-R300\n", [](TViewerOptions& o) { o.ResX = o.ResY = 300; }},
