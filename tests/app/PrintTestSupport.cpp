@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "dvi/DocumentOpening.h"
-#include "dvi/Prescan.h"
-#include "fonts/FontLoading.h"
 #include "support/ProcessRunner.h"
 #include "support/TexTools.h"
 
@@ -37,7 +34,6 @@ TPrintedDocument::TPrintedDocument() {
   options.ResX = options.ResY = 600;
   options.PkPathTemplate = BinDir() + "/PIXEL/DPI$d";
   options.BorderX = options.BorderY = TLength{0, UnitPx};
-  platform.SetVerbose(false);
   std::string log;
   dvi = CompileLatex(dir.Path(), "paper", FivePageSource, &log);
   if (dvi.empty()) {
@@ -51,12 +47,8 @@ TPrintedDocument::TPrintedDocument() {
     problem = "makepk failed: " + made.out + made.err;
     return;
   }
-  if (OpenDocument(document, dvi) || PrescanDocument(document) || LoadFonts(document) ||
-      ParsePageList(document, "")) {
-    problem = "the document did not open";
-    return;
-  }
-  document.Reader.Close();
+  session.Resize(800, 600);
+  if (session.LoadDocument(dvi) != 0) problem = "the document did not open: " + platform.LastBoxText();
 }
 
 const GreyImage& TPrintedDocument::ScreenPicture(int index, double zoom, int marginX, int marginY) {

@@ -10,10 +10,9 @@
 #include <QPoint>
 #include <QPrinter>
 
-#include "dvi/DviDocument.h"
-#include "platform/HeadlessPlatform.h"
-#include "render/PageRenderer.h"
+#include "session/DocumentSession.h"
 #include "support/PngReader.h"
+#include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
 namespace zerevuviv::test {
@@ -33,11 +32,9 @@ struct TPrintedDocument {
 
   TempDir dir;
   std::string dvi, problem;
-  THeadlessPlatform platform;
+  ScriptedPlatform platform;
   TViewerOptions options;
-  TMessenger messenger{platform, options};
-  TDviDocument document{options, messenger, ZEREVUVIV_BIN_DIR "/zerevuviv"};
-  TPageRenderer renderer;
+  TDocumentSession session{platform, options, ZEREVUVIV_BIN_DIR "/zerevuviv"};
 
  private:
   std::map<std::string, GreyImage> pictures_;

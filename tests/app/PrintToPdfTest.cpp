@@ -44,7 +44,8 @@ TEST_F(PrintToPdf, ChosenPagesMatchTheScreenRenderingAtThePrinterScale) {
     const std::string pdf = d.dir.File("out-" + std::to_string(c.dpi) + "-" + std::to_string(int(c.mode)) + ".pdf");
     QPrinter printer(QPrinter::HighResolution);
     test::ToPdf(printer, pdf, c.dpi, c.mode);
-    TZerevuVivdowPrintout printout("paper.dvi", d.document, d.renderer, pages3And5, false);
+    d.session.SetPrintSelection(pages3And5);
+    TZerevuVivdowPrintout printout("paper.dvi", d.session, false);
     const TPrintOutcome outcome = PrintOnPrinter(printout, printer);
     ASSERT_FALSE(outcome.failure) << outcome.failure->english;
     EXPECT_EQ(outcome.pagesPrinted, 2);
@@ -52,7 +53,7 @@ TEST_F(PrintToPdf, ChosenPagesMatchTheScreenRenderingAtThePrinterScale) {
     const std::vector<test::GreyImage> cairo = test::PdfPages(pdf, c.dpi, d.dir, test::TPdfRasteriser::Cairo);
     ASSERT_EQ(splash.size(), 2u);
     ASSERT_EQ(cairo.size(), 2u);
-    const TPrintGeometry g = PrintGeometry(d.document, PrinterCaps(printer));
+    const TPrintGeometry g = PrintGeometry(d.session.Document(), PrinterCaps(printer));
     // The screen's picture with the centring offsets as its margins covers
     // the printable area (within the odd pixel the centring rounds off).
     const QPoint at = test::PrintableOrigin(printer);

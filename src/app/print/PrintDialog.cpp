@@ -1,6 +1,7 @@
 #include "print/PrintDialog.h"
 
-#include <QFontMetrics>
+#include "print/DialogUnits.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -25,11 +26,7 @@ const TDialogTexts ChineseTexts{"ZEREVUVIV打印对话框",
                                 {"全部选(&A)", "全部不选(&U)", "只选奇页号(&O)", "只选偶页号(&E)", "设置(&S)",
                                  "显示(&V)", "打印(&P)", "关闭(&C)"}};
 
-// Where the controls stand, in dialog units (a quarter of the font's
-// average character width across, an eighth of its height down).
-struct TUnitRect {
-  int x, y, width, height;
-};
+// Where the controls stand, in dialog units.
 struct TDialogLayout {
   TUnitRect dialog, list, label, line;
   TUnitRect buttons[8];  // 214 .. 221
@@ -58,18 +55,6 @@ const TDialogLayout ChineseLayout{{16, 20, 213, 136},
                                    {129, 112, 37, 15},
                                    {173, 112, 37, 15},
                                    {7, 112, 37, 15}}};
-
-class TDialogUnits {
- public:
-  explicit TDialogUnits(const QFontMetrics& metrics)
-      : across_(metrics.averageCharWidth()), down_(metrics.height()) {}
-  QRect ToPixels(const TUnitRect& r) const {
-    return QRect(r.x * across_ / 4, r.y * down_ / 8, r.width * across_ / 4, r.height * down_ / 8);
-  }
-
- private:
-  int across_, down_;  // pixels per four and per eight dialog units
-};
 
 constexpr int FirstButton = 214;
 

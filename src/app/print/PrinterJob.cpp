@@ -1,5 +1,8 @@
 #include "print/PrinterJob.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinterInfo>
@@ -40,16 +43,27 @@ TPrinterCaps PrinterCaps(const QPrinter& printer) {
 int PrinterColors(const QPrinter& printer) { return printer.colorMode() == QPrinter::GrayScale ? 2 : -1; }
 
 TMessage PrinterFailure(const QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty()) {
-    const QString file = printer.outputFileName();
-    if (file.isEmpty()) return TMessage("没有选择打印机或文件", "No printer or file chosen to print to");
+  const QString file = printer.outputFileName();
+  if (!file.isEmpty()) {
     const std::string path = QFileInfo(file).absoluteFilePath().toStdString();
     return FormatPair("无法写入文件\"%s\"", "Cannot write the file \"%s\"", path.c_str());
   }
+  // Without a printer a QPrinter falls back to a PDF file, which needs a name.
+  if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty())
+    return TMessage("没有可用的打印机", "There is no printer to print on");
   const std::string name = printer.printerName().toStdString();
   if (!IsKnownPrinter(printer.printerName()))
     return FormatPair("找不到打印机\"%s\"", "There is no printer \"%s\"", name.c_str());
   return FormatPair("无法在打印机\"%s\"上打印", "Cannot print on the printer \"%s\"", name.c_str());
+}
+
+std::unique_ptr<QPrinter> MakeViewPrinter(const TViewerOptions& options) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  // Qt prints through PDF; at the fonts' own resolution every glyph reaches
+  // the paper pixel for pixel.
+  const double dpi = std::clamp(std::max(options.ResX, options.ResY), 72.0, 2400.0);
+  printer->setResolution(int(std::lround(dpi)));
+  return printer;
 }
 
 TPrintOutcome PrintOnPrinter(TZerevuVivdowPrintout& printout, QPrinter& printer) {

@@ -4,11 +4,13 @@
 // so the pages reach it in one bit per pixel.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QPrinter>
 
 #include "messages/Message.h"
+#include "options/ViewerOptions.h"
 #include "print/Printout.h"
 
 namespace zerevuviv {
@@ -26,6 +28,10 @@ struct TPrintOutcome {
   int pagesPrinted = 0;
   std::optional<TMessage> failure;  // set when the printer failed; nothing is then promised on paper
 };
+
+// The page view's printer object: the default printer, or a PDF file when
+// the system has none, at the resolution of the fonts.
+std::unique_ptr<QPrinter> MakeViewPrinter(const TViewerOptions& options);
 
 // Runs the print loop on the printer with the printout's title as the
 // job's name.

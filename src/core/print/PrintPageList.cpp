@@ -28,8 +28,8 @@ TPageListStruct BuildPageListStruct(const TDviDocument& document, const std::opt
     for (int p = 0; p < int(listed.size()); ++p) list.selected.push_back(p);
     return list;
   }
-  for (std::uint16_t page : *recorded) {
-    const auto at = std::lower_bound(listed.begin(), listed.end(), int(page));
+  for (int page : *recorded) {
+    const auto at = std::lower_bound(listed.begin(), listed.end(), page);
     if (at != listed.end() && *at == page) list.selected.push_back(int(at - listed.begin()));
   }
   std::sort(list.selected.begin(), list.selected.end());
@@ -43,7 +43,7 @@ TPrintSelection RecordSelection(const TDviDocument& document, const std::vector<
   std::sort(positions.begin(), positions.end());
   TPrintSelection selection;
   for (int p : positions)
-    if (p >= 0 && p < int(listed.size())) selection.push_back(std::uint16_t(listed[std::size_t(p)]));
+    if (p >= 0 && p < int(listed.size())) selection.push_back(listed[std::size_t(p)]);
   return selection;
 }
 

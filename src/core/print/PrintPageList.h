@@ -14,7 +14,7 @@ namespace zerevuviv {
 
 // Page indexes in ascending list order; an empty choice is a choice too
 // (nothing is printed), unlike no recorded choice at all (every page).
-using TPrintSelection = std::vector<std::uint16_t>;
+using TPrintSelection = std::vector<int>;
 
 // The dialog's transfer record: one item per listed page, in document
 // order, and the selected list positions, ascending.

@@ -1,37 +1,33 @@
 #include "print/Printout.h"
 
-#include "dvi/PageInterpreter.h"
-
 namespace zerevuviv {
 
-TZerevuVivdowPrintout::TZerevuVivdowPrintout(std::string title, TDviDocument& document, TPageRenderer& renderer,
-                                             const std::optional<TPrintSelection>& selection, bool previewing)
+TZerevuVivdowPrintout::TZerevuVivdowPrintout(std::string title, TDocumentSession& session, bool previewing)
     : title_(previewing ? std::string() : std::move(title)),
       banding_(!previewing),
       previewing_(previewing),
-      document_(document),
-      renderer_(renderer),
-      selection_(selection) {}
+      session_(session) {}
 
 bool TZerevuVivdowPrintout::HasPage(int n) {
-  if (!document_.IsOpen) return false;
+  if (!session_.DocOpen()) return false;
+  const std::optional<TPrintSelection>& chosen = session_.PrintSelection();
   if (previewing_) {
     if (n != 1) return false;
-    if (selection_) return !selection_->empty() && InterpretPage(document_, (*selection_)[0]) == 0;
+    if (chosen) return !chosen->empty() && session_.ReadPage((*chosen)[0]) == 0;
     return true;
   }
-  if (n == 1) pagesToPrint_ = selection_ ? int(selection_->size()) : int(document_.PageCount);
+  if (n == 1) pagesToPrint_ = chosen ? int(chosen->size()) : int(session_.Document().PageCount);
   if (n < 1 || n > pagesToPrint_) return false;
-  const int page = selection_ ? int((*selection_)[std::size_t(n - 1)]) : n - 1;
-  if (page >= document_.PageCount) return false;
-  return InterpretPage(document_, page) == 0;
+  const int page = chosen ? (*chosen)[std::size_t(n - 1)] : n - 1;
+  return session_.ReadPage(page) == 0;
 }
 
 void TZerevuVivdowPrintout::PrintPage(int /*n*/, TOutputDevice& dc, const TViewRect& rect, int previewWidth) {
-  geometry_ = PrintGeometry(document_, caps_, previewing_ ? previewWidth : 0);
-  if (document_.options.Zoom != geometry_.scale) {
-    FreeScaledGlyphs(document_);
-    document_.options.Zoom = geometry_.scale;
+  TDviDocument& document = session_.Document();
+  geometry_ = PrintGeometry(document, caps_, previewing_ ? previewWidth : 0);
+  if (document.options.Zoom != geometry_.scale) {
+    FreeScaledGlyphs(document);
+    document.options.Zoom = geometry_.scale;
   }
   TDrawParameters parameters;
   parameters.originX = geometry_.originX;
@@ -39,7 +35,7 @@ void TZerevuVivdowPrintout::PrintPage(int /*n*/, TOutputDevice& dc, const TViewR
   parameters.printMode = previewing_ ? 2 : 1;
   parameters.rect = rect;
   parameters.factor = geometry_.factor;
-  renderer_.DrawPage(document_, dc, parameters);
+  session_.Renderer().DrawPage(document, dc, parameters);
 }
 
 int PrintPages(TZerevuVivdowPrintout& printout, TPrintTarget& target) {
@@ -52,6 +48,30 @@ int PrintPages(TZerevuVivdowPrintout& printout, TPrintTarget& target) {
     ++printed;
   }
   return printed;
+}
+
+TBorrowedScreen::TBorrowedScreen(TDocumentSession& session, int printMode)
+    : session_(session),
+      zoom_(session.Zoom()),
+      scrollX_(session.Geometry().ScrollX()),
+      scrollY_(session.Geometry().ScrollY()) {
+  session_.SetPrintMode(printMode);
+  session_.Options().Zoom = -1;
+}
+
+void TBorrowedScreen::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  // The printout replaced the display list: the screen's page is read again.
+  session_.ShowPageAgain();
+  session_.SetPrintMode(0);
+  session_.Options().Zoom = -1;
+  if (session_.DocOpen()) {
+    session_.SetZoom(zoom_);  // frees the printer-sized glyph images
+    session_.ScrollTo(scrollX_, scrollY_);
+  } else {
+    session_.Options().Zoom = zoom_;
+  }
 }
 
 }  // namespace zerevuviv

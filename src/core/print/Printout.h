@@ -1,27 +1,25 @@
 // The printout: reads each page of a print job or of the preview into the
-// document's display list and draws it with the page renderer at the
-// printer's scale, centred on the printable area. The print loop (a printer
-// or a PDF file) and the preview window drive it page by page.
+// document's display list and draws it with the session's page renderer at
+// the printer's scale, centred on the printable area. The print loop (a
+// printer or a PDF file) and the preview window drive it page by page; the
+// pages are those of the session's recorded print choice, or all of them.
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "dvi/DviDocument.h"
 #include "platform/OutputDevice.h"
 #include "print/PrintLayout.h"
 #include "print/PrintPageList.h"
 #include "render/PageRenderer.h"
+#include "session/DocumentSession.h"
 
 namespace zerevuviv {
 
 class TZerevuVivdowPrintout {
  public:
   // A print job (titled, banded) or, with previewing set, the preview of the
-  // first chosen page (no title, no banding). The selection is the recorded
-  // choice of pages, none for every page; it must outlive the printout.
-  TZerevuVivdowPrintout(std::string title, TDviDocument& document, TPageRenderer& renderer,
-                        const std::optional<TPrintSelection>& selection, bool previewing);
+  // first chosen page (no title, no banding).
+  TZerevuVivdowPrintout(std::string title, TDocumentSession& session, bool previewing);
 
   const std::string& Title() const { return title_; }
   bool Banding() const { return banding_; }
@@ -47,9 +45,7 @@ class TZerevuVivdowPrintout {
  private:
   std::string title_;
   bool banding_, previewing_;
-  TDviDocument& document_;
-  TPageRenderer& renderer_;
-  const std::optional<TPrintSelection>& selection_;
+  TDocumentSession& session_;
   TPrinterCaps caps_;
   TPrintGeometry geometry_;
   int pagesToPrint_ = 0;  // set when page 1 is asked for
@@ -70,5 +66,26 @@ class TPrintTarget {
 // answers yes. Returns the number of pages printed; -1 when the printer
 // failed to start a page.
 int PrintPages(TZerevuVivdowPrintout& printout, TPrintTarget& target);
+
+// What printing and the preview borrow of the session while they run: the
+// print mode (the screen is not painted), the zoom (set to -1, which no
+// printer scale equals, so the first page frees the screen's glyph images)
+// and the display list. Restore reads the screen's page again and gives the
+// zoom and the scroll position back; the destructor restores when nobody did.
+class TBorrowedScreen {
+ public:
+  TBorrowedScreen(TDocumentSession& session, int printMode);
+  ~TBorrowedScreen() { Restore(); }
+  TBorrowedScreen(const TBorrowedScreen&) = delete;
+  TBorrowedScreen& operator=(const TBorrowedScreen&) = delete;
+
+  void Restore();
+
+ private:
+  TDocumentSession& session_;
+  double zoom_;
+  int scrollX_, scrollY_;  // scroll units
+  bool restored_ = false;
+};
 
 }  // namespace zerevuviv

@@ -1,6 +1,7 @@
 // The printout run by the print loop on pages in memory: the chosen pages in
 // order, each the page renderer's own picture at the printer's scale placed
-// at the centring offsets, and a page that cannot be read ending the job.
+// at the centring offsets; a page that cannot be read ends the job; and the
+// screen's page, zoom and scroll position come back afterwards.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,9 +10,11 @@
 #include <memory>
 #include <utility>
 
-#include "core/fonts/FontFixture.h"
-#include "dvi/PageInterpreter.h"
 #include "print/Printout.h"
+#include "support/DviWriter.h"
+#include "support/PkWriter.h"
+#include "support/ScriptedPlatform.h"
+#include "support/TempDir.h"
 
 namespace zerevuviv {
 namespace {
@@ -38,6 +41,14 @@ std::vector<std::uint8_t> FivePages() {
   return w.Bytes();
 }
 
+// The width of the page's rule in the display list, font pixels: it tells
+// the pages apart.
+int RuleWidth(const TDviDocument& document) {
+  for (std::size_t i = 0; i < document.DisplayList.Size(); ++i)
+    if (document.DisplayList[i].type == ItemRule) return document.DisplayList[i].width;
+  return -1;
+}
+
 // Sheets in memory, one device per page.
 class TMemoryTarget : public TPrintTarget {
  public:
@@ -62,55 +73,60 @@ class TMemoryTarget : public TPrintTarget {
   int numColors_;
 };
 
-// The width of the page's rule, font pixels: it tells the pages apart.
-int RuleWidth(const TDviDocument& document) {
-  for (std::size_t i = 0; i < document.DisplayList.Size(); ++i)
-    if (document.DisplayList[i].type == ItemRule) return document.DisplayList[i].width;
-  return -1;
-}
-
-class PrintoutTest : public TFontFixture {
+class PrintoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WritePk("cmr10", {PkChar('A', LetterA, 0, 6)});
-    options.BorderX = options.BorderY = TLength{0, UnitPx};
-    ASSERT_EQ(OpenAndLoad(FivePages()), 0) << platform.LastBoxText();
-    document.Reader.Close();
+    options.Chinese = 0;
+    options.PkPathTemplate = dir.Path() + "/PIXEL/DPI$d";
+    options.FontDir = dir.Path() + "/HZFONTS";
+    PkWriter pk;
+    pk.Preamble();
+    PkCharacter a;
+    a.code = 'A';
+    a.art = LetterA;
+    a.voff = 6;
+    pk.Character(a);
+    pk.Post();
+    dir.Write("PIXEL/DPI600/cmr10.PK", pk.Bytes());
+    ASSERT_EQ(session.LoadDocument(dir.Write("paper.dvi", FivePages())), 0) << platform.LastBoxText();
+    session.Resize(400, 300);
   }
 
-  // The screen renderer's picture of a page at a zoom, without margins.
-  std::unique_ptr<TMemoryDevice> ScreenPicture(int page, double zoom, int numColors) {
-    EXPECT_EQ(InterpretPage(document, page), 0);
+  // The whole printable area as the screen renderer draws the page at the
+  // printer's scale with the centring offsets as its margins.
+  std::unique_ptr<TMemoryDevice> ExpectedSheet(int page, const TPrinterCaps& caps, int numColors) {
+    TDviDocument& document = session.Document();
+    const TPrintGeometry g = PrintGeometry(document, caps);
+    EXPECT_EQ(session.ReadPage(page), 0);
     const double kept = options.Zoom;
-    options.Zoom = zoom;
+    options.Zoom = g.scale;
     FreeScaledGlyphs(document);
     TPageRenderer renderer;
     TImageRequest request;
     request.printMode = 1;
     request.numColors = numColors;
-    auto picture = RenderPageToImage(document, renderer, request);
+    auto sheet = RenderPageToImage(document, renderer, TPictureLayout{g.offsetX, g.offsetY, caps.horzRes, caps.vertRes},
+                                   request);
     options.Zoom = kept;
     FreeScaledGlyphs(document);
-    return picture;
+    return sheet;
   }
 
-  TPageRenderer renderer;
+  TempDir dir;
+  ScriptedPlatform platform;
+  TViewerOptions options;
+  TDocumentSession session{platform, options, dir.File("zerevuviv.EXE")};
 };
 
-// Whether the sheet shows the picture at (x0, y0) and paper everywhere else;
-// the number of ink pixels it holds.
-long ExpectSheetShows(const TMemoryDevice& sheet, const TMemoryDevice& picture, int x0, int y0) {
-  long ink = 0, wrong = 0;
-  const TRgbColor white{255, 255, 255};
+// Pixels that differ, and the ink pixels of the sheet.
+std::pair<long, long> Differences(const TMemoryDevice& sheet, const TMemoryDevice& expected) {
+  long wrong = 0, ink = 0;
   for (int y = 0; y < sheet.Height(); ++y)
     for (int x = 0; x < sheet.Width(); ++x) {
-      const bool inside = x >= x0 && y >= y0 && x < x0 + picture.Width() && y < y0 + picture.Height();
-      const TRgbColor expected = inside ? picture.Color(x - x0, y - y0) : white;
-      wrong += sheet.Color(x, y) != expected;
-      ink += sheet.Color(x, y) != white;
+      wrong += sheet.Color(x, y) != expected.Color(x, y);
+      ink += sheet.Color(x, y) != TRgbColor{255, 255, 255};
     }
-  EXPECT_EQ(wrong, 0);
-  return ink;
+  return {wrong, ink};
 }
 
 TEST_F(PrintoutTest, PrintsTheChosenPagesInOrderAsTheScreenDrawsThemAtThePrinterScale) {
@@ -118,7 +134,7 @@ TEST_F(PrintoutTest, PrintsTheChosenPagesInOrderAsTheScreenDrawsThemAtThePrinter
     const char* what;
     TPrinterCaps caps;
     int numColors;
-    std::optional<TPrintSelection> selection;
+    std::optional<TPrintSelection> chosen;
     std::vector<int> pages;
     double scale;
   };
@@ -134,44 +150,45 @@ TEST_F(PrintoutTest, PrintsTheChosenPagesInOrderAsTheScreenDrawsThemAtThePrinter
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     options.Zoom = 0.2;
-    TZerevuVivdowPrintout printout("paper.dvi", document, renderer, c.selection, false);
+    session.SetPrintSelection(c.chosen);
+    TZerevuVivdowPrintout printout("paper.dvi", session, false);
     TMemoryTarget target(c.caps, c.numColors);
     ASSERT_EQ(PrintPages(printout, target), int(c.pages.size()));
     ASSERT_EQ(target.sheets.size(), std::max<std::size_t>(1, c.pages.size()));
     EXPECT_DOUBLE_EQ(options.Zoom, c.scale);
     for (std::size_t i = 0; i < c.pages.size(); ++i) {
       SCOPED_TRACE("sheet " + std::to_string(i + 1));
-      const TPrintGeometry g = PrintGeometry(document, c.caps);
-      auto picture = ScreenPicture(c.pages[i], c.scale, c.numColors);
-      ASSERT_TRUE(picture);
-      EXPECT_GT(ExpectSheetShows(*target.sheets[i], *picture, g.offsetX, g.offsetY), 20);
+      auto expected = ExpectedSheet(c.pages[i], c.caps, c.numColors);
+      ASSERT_TRUE(expected);
+      const auto [wrong, ink] = Differences(*target.sheets[i], *expected);
+      EXPECT_EQ(wrong, 0);
+      EXPECT_GT(ink, 20);
     }
   }
   EXPECT_TRUE(platform.Boxes().empty()) << platform.LastBoxText();
 }
 
 TEST_F(PrintoutTest, TheJobTakesTitleAndBandingThePreviewNeither) {
-  const std::optional<TPrintSelection> none;
-  TZerevuVivdowPrintout job("paper.dvi", document, renderer, none, false);
+  TZerevuVivdowPrintout job("paper.dvi", session, false);
   EXPECT_EQ(job.Title(), "paper.dvi");
   EXPECT_TRUE(job.Banding());
-  TZerevuVivdowPrintout preview("paper.dvi", document, renderer, none, true);
+  TZerevuVivdowPrintout preview("paper.dvi", session, true);
   EXPECT_EQ(preview.Title(), "");
   EXPECT_FALSE(preview.Banding());
 }
 
 TEST_F(PrintoutTest, ThePreviewHasTheFirstChosenPageOnly) {
-  const std::optional<TPrintSelection> chosen = TPrintSelection{3, 4};
-  TZerevuVivdowPrintout preview("", document, renderer, chosen, true);
+  session.SetPrintSelection(TPrintSelection{3, 4});
+  TZerevuVivdowPrintout preview("", session, true);
   preview.SetPrintParams(TPrinterCaps{300, 300, 1200, 1500});
   ASSERT_TRUE(preview.HasPage(1));
-  const int shown = RuleWidth(document);
+  const int shown = RuleWidth(session.Document());
   EXPECT_FALSE(preview.HasPage(2));
-  EXPECT_EQ(RuleWidth(document), shown);
-  ASSERT_EQ(InterpretPage(document, 3), 0);
-  EXPECT_EQ(RuleWidth(document), shown);  // page 4 was read, not page 5
-  ASSERT_EQ(InterpretPage(document, 4), 0);
-  EXPECT_GT(RuleWidth(document), shown);
+  EXPECT_EQ(RuleWidth(session.Document()), shown);
+  ASSERT_EQ(session.ReadPage(3), 0);
+  EXPECT_EQ(RuleWidth(session.Document()), shown);  // page 4 was read, not page 5
+  ASSERT_EQ(session.ReadPage(4), 0);
+  EXPECT_GT(RuleWidth(session.Document()), shown);
   TMemoryDevice window(120, 150);
   preview.PrintPage(1, window, TViewRect{0, 0, 120, 150}, 120);
   EXPECT_DOUBLE_EQ(preview.Geometry().factor, 0.1);
@@ -181,17 +198,59 @@ TEST_F(PrintoutTest, ThePreviewHasTheFirstChosenPageOnly) {
 // The file goes away under the job: the first page prints, reading the
 // second fails (reported, the document closed) and the job ends there.
 TEST_F(PrintoutTest, APageThatCannotBeReadEndsTheJobAfterThePagesPrinted) {
-  const std::optional<TPrintSelection> chosen = TPrintSelection{0, 4};
-  TZerevuVivdowPrintout printout("paper.dvi", document, renderer, chosen, false);
+  session.SetPrintSelection(TPrintSelection{0, 4});
+  TZerevuVivdowPrintout printout("paper.dvi", session, false);
   TMemoryTarget target(TPrinterCaps{300, 300, 1200, 1500}, 2);
-  const std::string path = document.FileName;
-  target.whileOnFirstSheet = [&] {
-    document.Reader.Close();  // as between two pages on the screen
-    ASSERT_EQ(unlink(path.c_str()), 0);
-  };
+  const std::string path = session.Document().FileName;
+  target.whileOnFirstSheet = [&] { ASSERT_EQ(unlink(path.c_str()), 0); };
   EXPECT_EQ(PrintPages(printout, target), 1);
-  EXPECT_FALSE(document.IsOpen);
-  ASSERT_FALSE(platform.Boxes().empty());
+  EXPECT_FALSE(session.DocOpen());
+  EXPECT_FALSE(platform.Boxes().empty());
+}
+
+// After a job, and after one that read no page at all, the screen shows its
+// page again at its zoom and scroll position; a job that closed the
+// document leaves the zoom as it was.
+TEST_F(PrintoutTest, TheScreenComesBackAsItWas) {
+  struct TCase {
+    const char* what;
+    std::optional<TPrintSelection> chosen;
+    bool removeFile;
+  };
+  const TCase cases[] = {
+      {"pages 3 and 5 printed", TPrintSelection{2, 4}, false},
+      {"nothing printed (a cancelled print dialog)", TPrintSelection{}, false},
+      {"the document closed by a page that cannot be read", TPrintSelection{1}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(session.LoadDocument(dir.Write("paper.dvi", FivePages())), 0);
+    session.SetZoom(0.5);
+    ASSERT_EQ(session.GoToPage(3), 0);
+    const int shownRule = RuleWidth(session.Document());
+    session.ScrollTo(2, 3);
+    const int scrollX = session.Geometry().ScrollX(), scrollY = session.Geometry().ScrollY();
+    ASSERT_GT(scrollX + scrollY, 0);
+    session.SetPrintSelection(c.chosen);
+    {
+      TBorrowedScreen borrowed(session, 1);
+      EXPECT_EQ(session.PrintMode(), 1);
+      EXPECT_EQ(options.Zoom, -1);
+      if (c.removeFile) ASSERT_EQ(unlink(session.Document().FileName.c_str()), 0);
+      TZerevuVivdowPrintout printout("paper.dvi", session, false);
+      TMemoryTarget target(TPrinterCaps{300, 300, 1200, 1500}, 2);
+      PrintPages(printout, target);
+    }
+    EXPECT_EQ(session.PrintMode(), 0);
+    EXPECT_EQ(options.Zoom, 0.5);
+    EXPECT_EQ(session.DocOpen(), !c.removeFile);
+    if (c.removeFile) continue;
+    EXPECT_EQ(session.PageIndex(), 3);
+    EXPECT_TRUE(session.PageReady());
+    EXPECT_EQ(RuleWidth(session.Document()), shownRule);
+    EXPECT_EQ(session.Geometry().ScrollX(), scrollX);
+    EXPECT_EQ(session.Geometry().ScrollY(), scrollY);
+  }
 }
 
 }  // namespace
