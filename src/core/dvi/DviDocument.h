@@ -131,6 +131,7 @@ class TDviDocument {
   int PendingHanziByte = -1;
 
   // Font loader working storage.
+  int Threads = 0;  // threads the glyphs are drawn on; 0: the machine's cores (AvailableThreads)
   std::string ExpandedPkTemplate;
   std::vector<std::uint8_t> GlyphBuffer;
   std::size_t GlyphBufferSize = 8192;
