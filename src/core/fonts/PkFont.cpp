@@ -9,6 +9,7 @@
 #include "fonts/FontLoading.h"
 #include "fonts/PkGenerator.h"
 #include "fonts/PkRaster.h"
+#include "fonts/TfmWidth.h"
 #include "messages/Messenger.h"
 #include "options/NumberParsing.h"
 
@@ -29,6 +30,10 @@ constexpr std::uint8_t Id = 89;  // identification byte after pre
 }  // namespace pk_op
 
 constexpr std::uint32_t MaxPacketLength = 65535;  // raster lengths are 16-bit
+// A glyph may be at most this many times its font's design size, plus a
+// margin for small sizes (large delimiters reach about three times; 64 leaves
+// room for fonts of pictures).
+constexpr double GlyphSizeFactor = 64, GlyphSizeMargin = 256;
 
 TMessage CannotLoad(const std::string& path) {
   return FormatPair("字库文件\"%s\"打开失败", "Cannot load \"%s\"", path.c_str());
@@ -95,6 +100,29 @@ double WidthFactor(const TDviDocument& document, std::size_t font) {
          double(document.Den) / double(document.Num);
 }
 
+// A character's advance in DVI units from its TFM width. In TeX's unit it
+// is what TeX added to h, so the characters stand exactly where TeX put
+// them; in any other unit (or for a font TeX would refuse) the width times
+// the font's factor, rounded.
+class TAdvanceScale {
+ public:
+  TAdvanceScale(const TDviDocument& document, std::size_t font)
+      : texUnit_(document.Num == TexDviNum && document.Den == TexDviDen),
+        scale_(document.PkFonts[font].scale),
+        factor_(WidthFactor(document, font)) {}
+
+  std::int32_t Advance(std::int32_t tfmWidth) const {
+    if (texUnit_)
+      if (const std::optional<std::int32_t> width = ScaleTfmWidth(tfmWidth, scale_)) return *width;
+    return RoundLong(double(tfmWidth) * factor_);
+  }
+
+ private:
+  bool texUnit_;
+  std::int32_t scale_;
+  double factor_;  // DVI units per TFM width unit
+};
+
 // Finds and opens the font's file at dpi - 1, dpi, dpi + 1, running the
 // generator once per LoadFonts when none exists. The path actually opened.
 std::string OpenPkFile(TDviDocument& document, std::size_t font, int dpi) {
@@ -127,7 +155,7 @@ class TPkFileReader {
         font_(font),
         begin_(document.PkGlyphs.Begin(font)),
         count_(document.PkGlyphs.CountOf(font)),
-        widthFactor_(WidthFactor(document, font)) {
+        advances_(document, font) {
     for (std::uint32_t k = 0; k < count_; ++k) loaded_ += !Record(k).bitmap.empty();
   }
 
@@ -224,6 +252,7 @@ class TPkFileReader {
       return;
     }
     next_ = std::uint32_t(found);
+    RefuseOversizedGlyph(packet);
     const int width = std::max<int>(packet.width, 1);
     const int height = std::max<int>(packet.height, 1);
     ReserveGlyphBuffer(document_, std::max(GlyphBytes(width, height), GlyphBytes(height, width)));
@@ -241,10 +270,25 @@ class TPkFileReader {
     record.height = std::uint16_t(height);
     record.hoff = packet.hoff;
     record.voff = packet.voff;
-    record.advance = RoundLong(double(packet.tfm) * widthFactor_);
+    record.advance = advances_.Advance(packet.tfm);
     if (error != 0)
       Reject(FormatPair("字库数据错, 错误码=%d", "failed to unpack the character. Error code=%d", error));
     ++loaded_;
+  }
+
+  // A glyph many times the font's own size at this resolution is no glyph a
+  // page could need; its bitmap could take gigabytes. The file is kept.
+  void RefuseOversizedGlyph(const TPkPacket& packet) {
+    const TPkFontDef& def = document_.PkFonts[font_];
+    const double designInches = double(def.designSize) * double(document_.Num) / double(document_.Den) / 254000.0;
+    const double limit = GlyphSizeFactor * designInches * FontDpi(document_, font_) + GlyphSizeMargin;
+    if (packet.width <= limit && packet.height <= limit) return;
+    in_.Close();
+    const std::string shown = PrintableText(path_);
+    DocumentError(document_, FormatPair("字符%d (字库文件\"%s\") 有%dx%d点, 远大于该字库在此分辨率下的大小",
+                                        "Character %d of \"%s\" is %dx%d pixels, far larger than its font at this "
+                                        "resolution",
+                                        int(packet.code), shown.c_str(), int(packet.width), int(packet.height)));
   }
 
   TDviDocument& document_;
@@ -252,7 +296,7 @@ class TPkFileReader {
   const std::string path_;
   const std::size_t font_;
   const std::uint32_t begin_, count_;  // the font's records in PkGlyphs
-  const double widthFactor_;           // DVI units per TFM width unit
+  const TAdvanceScale advances_;
   std::uint32_t next_ = 0;             // where the next search starts
   std::uint32_t loaded_ = 0;           // records with a bitmap
   std::uint32_t checksum_ = 0;         // the file's, from its preamble
