@@ -13,8 +13,6 @@
 #include <filesystem>
 
 #include "dvi/ChineseText.h"
-#include "dvi/DocumentOpening.h"
-#include "dvi/Prescan.h"
 #include "fonts/FaceOutlines.h"
 #include "fonts/FontLoading.h"
 #include "fonts/TrueTypeAssignments.h"
@@ -24,6 +22,7 @@
 #include "support/DviPixels.h"
 #include "support/ProcessRunner.h"
 #include "platform/HeadlessPlatform.h"
+#include "session/DocumentSession.h"
 #include "support/TempDir.h"
 
 namespace zerevuviv {
@@ -125,12 +124,10 @@ class ChineseGlyphsAgainstFreeType : public ::testing::Test {
     if (library_) FT_Done_FreeType(library_);
   }
 
-  // Opens, prescans and loads the document as the page view does.
-  void Load(TDviDocument& document) {
-    ASSERT_EQ(OpenDocument(document, dir_->File("doc.dvi")), 0);
-    ASSERT_EQ(PrescanDocument(document), 0);
-    ASSERT_EQ(LoadFonts(document), 0);
-    ASSERT_GT(document.ZitiSlots[SlotALevel1].Count(), 40u);
+  // Opens the document as the page view does.
+  void Load(TDocumentSession& session) {
+    ASSERT_EQ(session.LoadDocument(dir_->File("doc.dvi")), 0);
+    ASSERT_GT(session.Document().ZitiSlots[SlotALevel1].Count(), 40u);
   }
 
   char32_t CharacterOf(int slot, const TCjkGlyph& glyph) {
@@ -141,7 +138,6 @@ class ChineseGlyphsAgainstFreeType : public ::testing::Test {
   static std::string failure_;
   THeadlessPlatform platform_;
   TViewerOptions options_;
-  TMessenger messenger_{platform_, options_};
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
   TGb2312Decoder decoder_;
@@ -151,8 +147,9 @@ TempDir* ChineseGlyphsAgainstFreeType::dir_ = nullptr;
 std::string ChineseGlyphsAgainstFreeType::failure_;
 
 TEST_F(ChineseGlyphsAgainstFreeType, OutlineGlyphsOfZitiAFollowFreeType) {
-  TDviDocument document(options_, messenger_, test::BinDir() + "/zerevuviv.EXE");
-  Load(document);
+  TDocumentSession session(platform_, options_, test::BinDir() + "/zerevuviv.EXE");
+  TDviDocument& document = session.Document();
+  Load(session);
   TFaceOutlines outlines;
   ASSERT_FALSE(outlines.Open(UmingPath, 0));
   const TDesignMapping mapping = outlines.Mapping(256);
@@ -208,9 +205,10 @@ TEST_F(ChineseGlyphsAgainstFreeType, TrueTypeGlyphsOfZitiAAreFreeTypesRendering)
   TLogFont logFont;
   ASSERT_TRUE(ChosenLogFont("AR PL UMing CN", 400, false, logFont));
   DefineTrueTypeFace(assignments, ZitiA, logFont);
-  TDviDocument document(options_, messenger_, test::BinDir() + "/zerevuviv.EXE");
+  TDocumentSession session(platform_, options_, test::BinDir() + "/zerevuviv.EXE");
+  TDviDocument& document = session.Document();
   document.TrueTypeFonts = &assignments;
-  Load(document);
+  Load(session);
   TFreeTypeRasterizer rasterizer;
   TTrueTypeFont font(&assignments, rasterizer);
   int glyphs = 0;

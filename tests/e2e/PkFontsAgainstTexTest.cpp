@@ -7,13 +7,11 @@
 #include <cstdio>
 #include <map>
 
-#include "dvi/DocumentError.h"
-#include "dvi/DocumentOpening.h"
 #include "dvi/PageInterpreter.h"
-#include "dvi/Prescan.h"
 #include "fonts/FontLoading.h"
 #include "options/OptionParser.h"
 #include "platform/HeadlessPlatform.h"
+#include "session/DocumentSession.h"
 #include "support/DviPixels.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
@@ -50,18 +48,15 @@ std::vector<std::string> BitmapRows(const TPkGlyph& glyph) {
 // and the generator (if any) beside `programDir`.
 struct OpenedDocument {
   OpenedDocument(const std::string& programDir, const std::string& pkTemplate)
-      : messenger(platform, options), document(options, messenger, programDir + "/zerevuviv.EXE") {
+      : session(platform, options, programDir + "/zerevuviv.EXE") {
     options.PkPathTemplate = pkTemplate;
     platform.SetVerbose(false);
   }
-  int Load(const std::string& dvi) {
-    if (OpenDocument(document, dvi) || PrescanDocument(document) || LoadFonts(document)) return 1;
-    return 0;
-  }
+  int Load(const std::string& dvi) { return session.LoadDocument(dvi); }
   THeadlessPlatform platform;
   TViewerOptions options;
-  TMessenger messenger;
-  TDviDocument document;
+  TDocumentSession session;
+  TDviDocument& document = session.Document();
 };
 
 std::string DefaultPkTemplate() { return test::BinDir() + "/PIXEL/DPI$d"; }
@@ -214,10 +209,7 @@ TEST_F(PkFontsAgainstTex, ReloadAfterAddingOneCharacterReadsOnlyThatFont) {
   for (const std::string& path : viewer.document.PkPaths)
     if (!path.empty() && path.find("cmbx10") == std::string::npos) std::remove(path.c_str());
 
-  SetGlyphsAside(viewer.document);
-  const int reloaded = viewer.Load(dvi_);
-  ReleaseSetAsideGlyphs(viewer.document);
-  ASSERT_EQ(reloaded, 0) << "a font other than cmbx10 was read again";
+  ASSERT_EQ(viewer.session.ReloadIfChanged(), TReloadResult::Reloaded) << "a font other than cmbx10 was read again";
   for (std::size_t font = 0; font < viewer.document.PkFonts.size(); ++font) {
     const bool isBold = viewer.document.PkFonts[font].name == "cmbx10";
     SCOPED_TRACE(viewer.document.PkFonts[font].name);
