@@ -7,45 +7,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "PrintTestSupport.h"
 #include "print/PrintDialog.h"
 
 namespace zerevuviv {
 namespace {
 
-enum TStep {
-  SelectAllStep = 214, UnselectAllStep = 215, OddStep = 216, EvenStep = 217,
-  SetupStep = 218, PreviewStep = 219, PrintStep = 220, CloseStep = 221,
-  EnterStep = 1, EscapeStep = 2, ClickItem0 = 1000,  // ClickItem0 + i: ctrl-click item i
-};
-
-TPageListStruct ListOf(const std::vector<int>& count0s, const std::vector<int>& selected) {
-  TPageListStruct pages;
-  for (int c : count0s) pages.items.push_back(PageItemText(c, false));
-  pages.selected = selected;
-  return pages;
-}
-
-std::vector<int> SelectedRows(const QListWidget& list) {
-  std::vector<int> rows;
-  for (int i = 0; i < list.count(); ++i)
-    if (list.item(i)->isSelected()) rows.push_back(i);
-  return rows;
-}
-
-void Perform(TVeloraPrintDialog& dialog, int step) {
-  QListWidget& list = *dialog.PageList();
-  if (step >= ClickItem0) {
-    const QRect item = list.visualItemRect(list.item(step - ClickItem0));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, item.center());
-  } else if (step == EnterStep) {
-    QTest::keyClick(&list, Qt::Key_Return);
-  } else if (step == EscapeStep) {
-    QTest::keyClick(&list, Qt::Key_Escape);
-  } else {
-    QTest::mouseClick(dialog.Button(step), Qt::LeftButton);
-
-  }
-}
+using namespace test;
 
 TEST(PrintDialog, ShowsTheTeXPageNumbersInBothLanguages) {
   TPageListStruct english = ListOf({1, 2, -3}, {0, 1, 2});

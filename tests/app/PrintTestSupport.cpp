@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QTest>
+
 #include "support/ProcessRunner.h"
 #include "support/TexTools.h"
 
@@ -28,6 +31,39 @@ A rule \rule{3cm}{0.4pt} and a block \rule{1cm}{5mm}; {\large large} and {\small
 \textsl{Slanted}, \textsc{Small Capitals}, and a footnote.\footnote{The footnote.}
 \end{document}
 )";
+
+void Perform(TVeloraPrintDialog& dialog, int step) {
+  QListWidget& list = *dialog.PageList();
+  if (step >= ClickItem0) {
+    const QRect item = list.visualItemRect(list.item(step - ClickItem0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, item.center());
+  } else if (step == EnterStep) {
+    QTest::keyClick(&list, Qt::Key_Return);
+  } else if (step == EscapeStep) {
+    QTest::keyClick(&list, Qt::Key_Escape);
+  } else {
+    QTest::mouseClick(dialog.Button(step), Qt::LeftButton);
+  }
+}
+
+std::vector<int> SelectedRows(const QListWidget& list) {
+  std::vector<int> rows;
+  for (int i = 0; i < list.count(); ++i)
+    if (list.item(i)->isSelected()) rows.push_back(i);
+  return rows;
+}
+
+TPageListStruct ListOf(const std::vector<int>& count0s, const std::vector<int>& selected) {
+  TPageListStruct pages;
+  for (int c : count0s) pages.items.push_back(PageItemText(c, false));
+  pages.selected = selected;
+  return pages;
+}
+
+TPrintedDocument& TPrintedDocument::Shared() {
+  static TPrintedDocument* shared = new TPrintedDocument();  // lives until the test program ends
+  return *shared;
+}
 
 TPrintedDocument::TPrintedDocument() {
   options.Chinese = 0;

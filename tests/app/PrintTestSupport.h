@@ -8,8 +8,10 @@
 #include <vector>
 
 #include <QPoint>
+#include <QListWidget>
 #include <QPrinter>
 
+#include "print/PrintDialog.h"
 #include "session/DocumentSession.h"
 #include "support/PngReader.h"
 #include "support/ScriptedPlatform.h"
@@ -17,11 +19,25 @@
 
 namespace zerevuviv::test {
 
+// What a test does in the print dialog: a button (by its English number),
+// Enter, Escape, or a control-click on item i (ClickItem0 + i).
+enum TDialogStep {
+  EnterStep = 1, EscapeStep = 2,
+  SelectAllStep = 214, UnselectAllStep = 215, OddStep = 216, EvenStep = 217,
+  SetupStep = 218, PreviewStep = 219, PrintStep = 220, CloseStep = 221,
+  ClickItem0 = 1000,
+};
+void Perform(TVeloraPrintDialog& dialog, int step);
+std::vector<int> SelectedRows(const QListWidget& list);
+TPageListStruct ListOf(const std::vector<int>& count0s, const std::vector<int>& selected);
+
 // Five pages with \count0 1 to 5, each different: text in several fonts,
 // mathematics and rules.
 extern const char* const FivePageSource;
 
+// The document is compiled once and shared by every test that prints it.
 struct TPrintedDocument {
+  static TPrintedDocument& Shared();
   TPrintedDocument();
   bool Ready() const { return problem.empty(); }
   const std::string& Problem() const { return problem; }

@@ -12,19 +12,8 @@
 namespace zerevuviv {
 namespace {
 
-class PrintToPdf : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { document_ = new test::TPrintedDocument(); }
-  static void TearDownTestSuite() {
-    delete document_;
-    document_ = nullptr;
-  }
-  static test::TPrintedDocument* document_;
-};
-test::TPrintedDocument* PrintToPdf::document_ = nullptr;
-
-TEST_F(PrintToPdf, ChosenPagesMatchTheScreenRenderingAtThePrinterScale) {
-  test::TPrintedDocument& d = *document_;
+TEST(PrintToPdf, ChosenPagesMatchTheScreenRenderingAtThePrinterScale) {
+  test::TPrintedDocument& d = test::TPrintedDocument::Shared();
   ASSERT_TRUE(d.Ready()) << d.Problem();
   struct TCase {
     const char* what;

@@ -44,9 +44,10 @@ TPreviewLayout::TPreviewLayout(TZerevuVivdowPrintout& printout, const TPrinterCa
   setAutoFillBackground(true);
 }
 
+int TPreviewLayout::MarginPixels() const { return TDialogUnits(fontMetrics()).Across(MarginUnits); }
+
 void TPreviewLayout::resizeEvent(QResizeEvent* /*event*/) {
-  const int margin = TDialogUnits(fontMetrics()).Across(MarginUnits);
-  const TPixelRect box = PreviewPageBox(width(), height(), caps_.horzRes, caps_.vertRes, margin);
+  const TPixelRect box = PreviewPageBox(width(), height(), caps_.horzRes, caps_.vertRes, MarginPixels());
   page_->setGeometry(box.left, box.top, box.width, box.height);
 }
 

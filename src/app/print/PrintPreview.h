@@ -36,6 +36,8 @@ class TPreviewLayout : public QWidget {
 
   TPreviewLayout(TZerevuVivdowPrintout& printout, const TPrinterCaps& caps, QWidget* parent = nullptr);
   TPreviewPage& Page() { return *page_; }
+  // The margins around the page, pixels.
+  int MarginPixels() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
