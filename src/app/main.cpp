@@ -1,11 +1,38 @@
-// The desktop previewer.
+// The desktop previewer: reads the options, shows the frame and runs until
+// the frame is closed. An invalid option is reported in a box and ends the
+// program with status 2 before any window appears.
 #include <QApplication>
-#include <QMainWindow>
+
+#include <vector>
+
+#include "frame/MainWindow.h"
+#include "messages/Messenger.h"
+#include "options/OptionParser.h"
+#include "platform/FileAccess.h"
+#include "platform/QtPlatform.h"
+
+using namespace zerevuviv;
+
+namespace {
+
+constexpr int ExitBadOption = 2;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("ZEREVUVIV");
+  // The derived names (INI file, options variable, generator) come from the
+  // identity path beside the executable; the arguments are the user's.
+  const std::string identityPath = IdentityProgramPath();
+  std::vector<const char*> arguments{identityPath.c_str()};
+  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
+  TViewerOptions options;
+  if (auto message = ParseOptions(options, int(arguments.size()), arguments.data())) {
+    TQtPlatform platform;
+    TMessenger(platform, options).ShowError(ExecutablePath() + ":\n\n" + *message);
+    return ExitBadOption;
+  }
+  TMainWindow window(options, identityPath);
   window.show();
   return application.exec();
 }

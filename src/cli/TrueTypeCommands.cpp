@@ -1,6 +1,7 @@
 #include "TrueTypeCommands.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "platform/FreeTypeRasterizer.h"
 
@@ -23,8 +24,11 @@ int ZitiOfRequest(const std::string& request, char end, TMessenger& messenger) {
   return z;
 }
 
-int Save(const TTrueTypeAssignments& assignments, TMessenger& messenger) {
-  if (WriteAssignments(assignments)) return 0;
+// The change is made to the file as it is when the lock is had, so that runs
+// changing other zitis at the same time keep theirs.
+int Save(TTrueTypeAssignments& assignments, const std::function<void(TTrueTypeAssignments&)>& change,
+         TMessenger& messenger) {
+  if (UpdateAssignments(assignments, change)) return 0;
   messenger.ShowError(
       FormatPair("写文件\"%s\"失败", "Cannot save the assignments to \"%s\"", assignments.FileName.c_str()));
   return 1;
@@ -47,15 +51,13 @@ int AssignTrueTypeFace(TTrueTypeAssignments& assignments, const std::string& req
     messenger.ShowError(FormatPair("找不到TrueType字体 \"%s\"", "No TrueType face named \"%s\"", face.c_str()));
     return 1;
   }
-  DefineTrueTypeFace(assignments, z, logFont);
-  return Save(assignments, messenger);
+  return Save(assignments, [&](TTrueTypeAssignments& current) { DefineTrueTypeFace(current, z, logFont); }, messenger);
 }
 
 int RemoveTrueTypeAssignment(TTrueTypeAssignments& assignments, const std::string& request, TMessenger& messenger) {
   const int z = ZitiOfRequest(request, '\0', messenger);
   if (z < 0) return 1;
-  RemoveTrueTypeFace(assignments, z);
-  return Save(assignments, messenger);
+  return Save(assignments, [&](TTrueTypeAssignments& current) { RemoveTrueTypeFace(current, z); }, messenger);
 }
 
 }  // namespace zerevuviv

@@ -1,6 +1,7 @@
 // cctex: which TeX input each kind of character becomes, and that input it
 // cannot convert is reported with its place and writes nothing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -88,6 +89,16 @@ TEST_F(CctexTest, ReadsStandardInputAndWritesTheOutputFile) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(ReadFile(output), "\\ziti{A}{\\cc ^^56^^50^^21\\char\"23 }\n");
+}
+
+TEST_F(CctexTest, ALinkPlantedAtTheTemporaryNameIsNotWrittenThrough) {
+  const std::string victim = dir_.Write("victim", "precious");
+  const std::string output = dir_.File("doc.tex");
+  ASSERT_EQ(::symlink(victim.c_str(), (output + ".cctex-part").c_str()), 0);
+  const test::ProcessResult result = Cctex({"-e", "-o", output, dir_.Write("doc.utf8", "中\n")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_NE(ReadFile(output).find("\\cc"), std::string::npos);
 }
 
 struct ProblemCase {

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
+
+#include <unistd.h>
 
 #include "fonts/OutlineFont.h"
 #include "fonts/SlotFonts.h"
@@ -134,6 +137,42 @@ TEST_F(HzfontTest, RunsAddUpToOneDefinitionFile) {
     EXPECT_EQ(font.Count(), count);
     EXPECT_EQ(font.Kind(), kind);
     EXPECT_EQ(font.DesignWidth(), 256);
+  }
+}
+
+TEST_F(HzfontTest, ALinkPlantedAtATemporaryNameIsNotWrittenThrough) {
+  if (!HaveArphic()) GTEST_SKIP() << "AR PL UMing / UKai are not installed";
+  const std::string victim = dir_.Write("victim", "precious");
+  const std::string out = dir_.MakeDir("HZFONTS");
+  for (const char* name : {"SYM.HZ.part", "ccfonts.def.part"})
+    ASSERT_EQ(::symlink(victim.c_str(), (out + "/" + name).c_str()), 0);
+  const test::ProcessResult result = Hzfont({"-o", out, "--symbols", "SYM.HZ", "--ccfonts-def", UmingPath});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ReadText(victim), "precious");
+  EXPECT_EQ(ReadText(out + "/ccfonts.def"), "- 1\nSYM.HZ 1\n");
+}
+
+// Runs for different zitis at once, as a set-up script might start them:
+// every run's entries are in the file at the end.
+TEST_F(HzfontTest, SimultaneousRunsKeepEveryEntry) {
+  if (!HaveArphic()) GTEST_SKIP() << "AR PL UMing / UKai are not installed";
+  const std::string out = dir_.MakeDir("HZFONTS");
+  constexpr int Runs = 24;
+  std::vector<test::ProcessResult> results(Runs);
+  std::vector<std::thread> runs;
+  for (int r = 0; r < Runs; ++r) {
+    runs.emplace_back([&, r] {
+      const std::string letter(1, char('A' + r));
+      results[std::size_t(r)] = Hzfont({"-o", out, "-g", "16", "--level2", "L" + letter + ".HZ", "--ccfonts-def",
+                                        "--slot", letter, UmingPath});
+    });
+  }
+  for (std::thread& run : runs) run.join();
+  const TSlotFontTable slots = ParseSlotFonts(ReadText(out + "/ccfonts.def"));
+  for (int r = 0; r < Runs; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(results[std::size_t(r)].exitCode, 0) << results[std::size_t(r)].err;
+    EXPECT_EQ(slots[std::size_t(2 * (r + 1) + 1)].fileName, "L" + std::string(1, char('A' + r)) + ".HZ");
   }
 }
 

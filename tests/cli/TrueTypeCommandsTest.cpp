@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "support/DviWriter.h"
 #include "support/ProcessRunner.h"
@@ -70,6 +71,21 @@ TEST_F(TrueTypeCommands, BadRequestsChangeNothing) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(ReadFileBytes(dir_.File("zerevuviv.FNT")), saved);
+  }
+}
+
+// Runs for every ziti at once: each run's assignment is in the file at the end.
+TEST_F(TrueTypeCommands, SimultaneousAssignmentsAreAllKept) {
+  std::vector<test::ProcessResult> results(26);
+  std::vector<std::thread> runs;
+  for (int z = 0; z < 26; ++z)
+    runs.emplace_back([&, z] { results[std::size_t(z)] = Run({std::string("--assign-truetype=") + char('A' + z) + ":AR PL UMing CN"}); });
+  for (std::thread& run : runs) run.join();
+  const std::string list = Run({"--list-truetype"}).out;
+  for (int z = 0; z < 26; ++z) {
+    SCOPED_TRACE(z);
+    EXPECT_EQ(results[std::size_t(z)].exitCode, 0) << results[std::size_t(z)].err;
+    EXPECT_NE(list.find(std::string("\\ziti{") + char('A' + z) + "}: AR PL UMing CN"), std::string::npos) << list;
   }
 }
 

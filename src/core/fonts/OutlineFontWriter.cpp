@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/FileReplacement.h"
 namespace zerevuviv {
 
 namespace {
@@ -285,24 +286,13 @@ std::vector<std::uint8_t> TOutlineFontWriter::Bytes() const {
 
 bool TOutlineFontWriter::WriteFile(const std::string& path) const {
   const std::vector<std::uint8_t> bytes = Bytes();
-  return ReplaceFile(path, std::string(bytes.begin(), bytes.end()));
+  return ReplaceFileContents(path, std::string(bytes.begin(), bytes.end()));
 }
 
 std::string SlotFontsDefinition(const std::vector<std::pair<std::string, double>>& slots) {
   std::ostringstream text;
   for (const auto& [name, scale] : slots) text << name << ' ' << scale << '\n';
   return text.str();
-}
-
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-  const std::string partial = path + ".part";
-  std::FILE* file = std::fopen(partial.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed && std::rename(partial.c_str(), path.c_str()) == 0) return true;
-  std::remove(partial.c_str());
-  return false;
 }
 
 }  // namespace zerevuviv

@@ -106,8 +106,4 @@ class TOutlineFontWriter {
 // A "ccfonts.def" text: one "name scale" pair per line, for slots 0, 1, ...
 std::string SlotFontsDefinition(const std::vector<std::pair<std::string, double>>& slots);
 
-// Writes `bytes` to a file beside `path` and renames it over `path`; on any
-// failure the partial file is removed and `path` is untouched.
-bool ReplaceFile(const std::string& path, const std::string& bytes);
-
 }  // namespace zerevuviv

@@ -9,6 +9,8 @@
 #include "fonts/FontLoading.h"
 #include "fonts/PkGenerator.h"
 #include "fonts/PkRaster.h"
+#include "fonts/TfmWidth.h"
+#include "messages/Messenger.h"
 #include "options/NumberParsing.h"
 
 namespace zerevuviv {
@@ -94,6 +96,29 @@ double WidthFactor(const TDviDocument& document, std::size_t font) {
          double(document.Den) / double(document.Num);
 }
 
+// A character's advance in DVI units from its TFM width. In TeX's unit it
+// is what TeX added to h, so the characters stand exactly where TeX put
+// them; in any other unit (or for a font TeX would refuse) the width times
+// the font's factor, rounded.
+class TAdvanceScale {
+ public:
+  TAdvanceScale(const TDviDocument& document, std::size_t font)
+      : texUnit_(document.Num == TexDviNum && document.Den == TexDviDen),
+        scale_(document.PkFonts[font].scale),
+        factor_(WidthFactor(document, font)) {}
+
+  std::int32_t Advance(std::int32_t tfmWidth) const {
+    if (texUnit_)
+      if (const std::optional<std::int32_t> width = ScaleTfmWidth(tfmWidth, scale_)) return *width;
+    return RoundLong(double(tfmWidth) * factor_);
+  }
+
+ private:
+  bool texUnit_;
+  std::int32_t scale_;
+  double factor_;  // DVI units per TFM width unit
+};
+
 // Finds and opens the font's file at dpi - 1, dpi, dpi + 1, running the
 // generator once per LoadFonts when none exists. The path actually opened.
 std::string OpenPkFile(TDviDocument& document, std::size_t font, int dpi) {
@@ -123,9 +148,10 @@ class TPkFileReader {
       : document_(document),
         in_(document.PkReader),
         path_(std::move(path)),
+        font_(font),
         begin_(document.PkGlyphs.Begin(font)),
         count_(document.PkGlyphs.CountOf(font)),
-        widthFactor_(WidthFactor(document, font)) {
+        advances_(document, font) {
     for (std::uint32_t k = 0; k < count_; ++k) loaded_ += !Record(k).bitmap.empty();
   }
 
@@ -147,14 +173,42 @@ class TPkFileReader {
   TPkGlyph& Record(std::uint32_t k) { return document_.PkGlyphs.glyphs[begin_ + k]; }
   [[noreturn]] void Reject(const TMessage& text) { RejectPkFile(document_, path_, text); }
 
-  // No-ops, then pre, the id, the comment and four unused numbers.
+  // No-ops, then pre, the id, the comment, the design size, the checksum and
+  // the pixels per point.
   void ReadPreamble() {
     std::uint8_t byte = in_.ReadByte();
     while (byte == pk_op::NoOp) byte = in_.ReadByte();
     if (byte != pk_op::Pre) Reject(InvalidPkFile);
     if (in_.ReadByte() != pk_op::Id) Reject(InvalidPkId);
     in_.Skip(in_.ReadByte());
-    in_.Skip(16);  // design size, checksum, hppp, vppp
+    in_.Skip(4);
+    checksum_ = std::uint32_t(in_.ReadUnsigned(4));
+    in_.Skip(8);
+  }
+
+  // A well-formed file made for the very font the document names (both
+  // checksums set and equal) is the document's mistake, not the file's: it
+  // is kept, and the characters it lacks are blank.
+  bool IsTheDocumentsFont() const {
+    const std::uint32_t expected = document_.PkFonts[font_].checksum;
+    return expected != 0 && checksum_ == expected;
+  }
+
+  void BlankMissingCharacters() {
+    for (std::uint32_t k = 0; k < count_; ++k) {
+      TPkGlyph& record = Record(k);
+      if (!record.bitmap.empty()) continue;
+      ReserveGlyphBuffer(document_, 1);
+      document_.GlyphBuffer[0] = 0;
+      record.bitmap = CopyGlyph(document_, 1, 1);
+      record.width = record.height = 1;
+      record.hoff = record.voff = 0;
+      record.advance = 0;
+    }
+    loaded_ = count_;
+    const std::string shown = PrintableText(path_);
+    document_.messenger.ShowError(TMessage(Format("%s.\n\"%s\"", UndefinedCharacters.chinese.c_str(), shown.c_str()),
+                                           Format("%s.\n\"%s\"", UndefinedCharacters.english.c_str(), shown.c_str())));
   }
 
   // A command other than a character packet; false after post.
@@ -165,7 +219,8 @@ class TPkFileReader {
       in_.Skip(4);
     } else if (flag == pk_op::Post) {
       in_.Close();
-      if (loaded_ < count_) Reject(UndefinedCharacters);
+      if (loaded_ < count_ && !IsTheDocumentsFont()) Reject(UndefinedCharacters);
+      if (loaded_ < count_) BlankMissingCharacters();
       return false;
     } else if (flag != pk_op::NoOp) {
       Reject(InvalidPkCommand);
@@ -210,7 +265,7 @@ class TPkFileReader {
     record.height = std::uint16_t(height);
     record.hoff = packet.hoff;
     record.voff = packet.voff;
-    record.advance = RoundLong(double(packet.tfm) * widthFactor_);
+    record.advance = advances_.Advance(packet.tfm);
     if (error != 0)
       Reject(FormatPair("字库数据错, 错误码=%d", "failed to unpack the character. Error code=%d", error));
     ++loaded_;
@@ -219,10 +274,12 @@ class TPkFileReader {
   TDviDocument& document_;
   TByteReader& in_;
   const std::string path_;
+  const std::size_t font_;
   const std::uint32_t begin_, count_;  // the font's records in PkGlyphs
-  const double widthFactor_;           // DVI units per TFM width unit
+  const TAdvanceScale advances_;
   std::uint32_t next_ = 0;             // where the next search starts
   std::uint32_t loaded_ = 0;           // records with a bitmap
+  std::uint32_t checksum_ = 0;         // the file's, from its preamble
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "fonts/TrueTypeAssignments.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/FileAccess.h"
+#include "platform/FileReplacement.h"
 
 namespace zerevuviv {
 
@@ -167,22 +169,26 @@ bool WriteAssignments(const TTrueTypeAssignments& assignments) {
   if (assignments.FileName.empty()) return false;
   const std::string existing = ResolveFileName(assignments.FileName);
   const std::string path = existing.empty() ? assignments.FileName : existing;
+  char* buffer = nullptr;
+  std::size_t length = 0;
+  std::FILE* contents = ::open_memstream(&buffer, &length);
+  if (contents == nullptr) return false;
+  const bool encoded = WriteContents(contents, assignments);
+  const bool closed = std::fclose(contents) == 0;
+  const std::string bytes(buffer != nullptr ? buffer : "", buffer != nullptr ? length : 0);
+  std::free(buffer);
   // Written beside it and renamed over it, so that a failed save keeps the
   // assignments saved before.
-  const std::string temporary = path + ".new";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
-  if (fd < 0) return false;
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    close(fd);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  const bool written = WriteContents(file, assignments);
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
+  return encoded && closed && ReplaceFileContents(path, bytes);
+}
+
+bool UpdateAssignments(TTrueTypeAssignments& assignments, const std::function<void(TTrueTypeAssignments&)>& change) {
+  if (assignments.FileName.empty()) return false;
+  const std::string existing = ResolveFileName(assignments.FileName);
+  const TFileUpdateLock lock(existing.empty() ? assignments.FileName : existing);
+  ReadAssignments(assignments);
+  change(assignments);
+  return WriteAssignments(assignments);
 }
 
 TMessage ZitiLine(const TTrueTypeAssignments& assignments, int z) {

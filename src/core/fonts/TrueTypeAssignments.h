@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "fonts/GlyphTables.h"
@@ -58,6 +59,11 @@ void ReadAssignments(TTrueTypeAssignments& assignments);
 // Writes the file anew from the assigned zitis. false when it could not be
 // written; the file saved before then stays as it was.
 bool WriteAssignments(const TTrueTypeAssignments& assignments);
+// A change made to the file as it is now: under the file's update lock the
+// assignments are read again, changed and written, so that programs
+// changing other zitis at the same time lose nothing. false when the file
+// could not be written.
+bool UpdateAssignments(TTrueTypeAssignments& assignments, const std::function<void(TTrueTypeAssignments&)>& change);
 
 // The 58 bytes of an entry, and back.
 std::array<std::uint8_t, AssignmentBytes> EncodeAssignment(const TTrueTypeAssignment& assignment);

@@ -1,12 +1,35 @@
 #include "messages/Message.h"
 
+#include <locale.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 namespace zerevuviv {
 
+namespace {
+
+// Numbers are formatted as in a C program whatever the user's locale (a Qt
+// program runs in it): "600.00" must not become "600,00" in a message or in
+// the options file, which is read back with a ".".
+class TCNumbers {
+ public:
+  TCNumbers() : previous_(uselocale(CLocale())) {}
+  ~TCNumbers() { uselocale(previous_); }
+
+ private:
+  static locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+  }
+  locale_t previous_;
+};
+
+}  // namespace
+
 std::string Format(const char* format, ...) {
+  const TCNumbers cNumbers;
   va_list args;
   va_start(args, format);
   va_list copy;

@@ -1,9 +1,13 @@
 #include "options/NumberParsing.h"
 
+#include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <locale.h>
+#include <stdlib.h>
 
 namespace zerevuviv {
 
@@ -124,6 +128,25 @@ int ParseLength(const char* text, char separator, TLength& length) {
   length.value = negative ? -value : value;
   length.unit = static_cast<std::int16_t>(unit);
   return static_cast<int>(end - text) + 1;
+}
+
+std::int32_t LeadingInteger(const char* text) {
+  while (IsBlank(*text)) ++text;
+  const bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  constexpr std::int64_t Limit = std::numeric_limits<std::int32_t>::max();
+  std::int64_t magnitude = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    magnitude = std::min<std::int64_t>(magnitude * 10 + (*text - '0'), Limit + 1);
+  }
+  if (negative) return static_cast<std::int32_t>(-magnitude);
+  return static_cast<std::int32_t>(std::min(magnitude, Limit));
+}
+
+double LeadingDecimal(const char* text) {
+  // strtod_l with the C locale reads exactly what atof reads in a C program.
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  return strtod_l(text, nullptr, cLocale);
 }
 
 std::int32_t RoundLong(double value) { return RoundTo<std::int32_t>(value); }

@@ -28,6 +28,15 @@ int ParseLength(const char* text, char separator, TLength& length);
 // empty or "." alone. false when it does not fit a double.
 bool DecimalValue(const char* begin, const char* end, double& value);
 
+// The leading decimal integer as atol reads it (blanks, a sign, digits; none
+// gives 0), held at the limits of a 32-bit integer.
+std::int32_t LeadingInteger(const char* text);
+
+// The leading decimal number as atof reads it in the C locale, whatever the
+// program's locale (a Qt program runs in the user's): blanks, a sign, digits
+// with a "." and an exponent, or "inf" and "nan"; no digits give 0.
+double LeadingDecimal(const char* text);
+
 // Nearest integer, halves away from zero. Values beyond the type's range give
 // its nearest limit, NaN gives 0.
 std::int32_t RoundLong(double value);

@@ -151,21 +151,6 @@ class TOptionTokens {
 
 // --- Values of options ------------------------------------------------------
 
-// The leading decimal integer as atol reads it (blanks, a sign, digits; none
-// gives 0), held at the limits of a 32-bit integer.
-std::int32_t LeadingInteger(const char* text) {
-  while (IsBlank(*text)) ++text;
-  const bool negative = *text == '-';
-  if (*text == '-' || *text == '+') ++text;
-  constexpr std::int64_t Limit = std::numeric_limits<std::int32_t>::max();
-  std::int64_t magnitude = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    magnitude = std::min<std::int64_t>(magnitude * 10 + (*text - '0'), Limit + 1);
-  }
-  if (negative) return static_cast<std::int32_t>(-magnitude);
-  return static_cast<std::int32_t>(std::min(magnitude, Limit));
-}
-
 std::int16_t ClampToShort(std::int32_t value) {
   if (value < std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
   if (value > std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();

@@ -1,17 +1,16 @@
 #include "platform/HeadlessPlatform.h"
 
+#include "platform/ProgramStart.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <thread>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace zerevuviv {
 
@@ -56,47 +55,28 @@ void THeadlessPlatform::SetTitle(const std::string& title) {
   std::fflush(err_);
 }
 
-namespace {
-
-// WinExec-style failure code for an errno from starting a program.
-int StartFailureCode(int error) {
-  switch (error) {
-    case ENOENT: case ENOTDIR: return 2;
-    case EACCES: case EPERM: return 5;
-    case ENOMEM: return 8;
-    case ENOEXEC: return 11;
-    default: return 31;
-  }
-}
-
-}  // namespace
-
 // Without a window nobody can confirm that the program has finished, so the
 // start waits for it (bounded) before reporting success.
 int THeadlessPlatform::StartProgram(const std::vector<std::string>& argv) {
-  if (argv.empty()) return 2;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
   pid_t pid = 0;
-  const int error = posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
-  if (error != 0) return StartFailureCode(error);
+  const int started = SpawnProgram(argv, pid);
+  if (started != ProgramStarted) return started;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(programTimeoutSeconds_);
   for (;;) {
     int status = 0;
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) {
       if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return 2;  // exec failed in the child
-      return 33;
+      return ProgramStarted;
     }
-    if (done < 0 && errno != EINTR) return 33;
+    if (done < 0 && errno != EINTR) return ProgramStarted;
     if (std::chrono::steady_clock::now() >= deadline) {
       FinishProgressLine();
       std::fprintf(err_, "\"%s\" did not finish within %d seconds; stopped.\n", argv[0].c_str(),
                    programTimeoutSeconds_);
       kill(pid, SIGTERM);
       waitpid(pid, &status, 0);
-      return 33;
+      return ProgramStarted;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

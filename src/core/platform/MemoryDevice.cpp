@@ -145,7 +145,8 @@ void TMemoryDevice::SetDIBitsToDevice(int x, int y, int width, int height, int s
     if (map[value] < 0) map[value] = IndexOf(value < dib.colors.size() ? dib.colors[value] : Black);
     return std::uint8_t(map[value]);
   };
-  const TRowCopy copy{pixels_.data(), width_, height_, x, y, width, height, srcX, srcY, firstScan, scanCount};
+  const TRowCopy copy{pixels_.data(), width_, height_, x - originX_, y - originY_, width, height,
+                      srcX,           srcY,   firstScan, scanCount};
   if (dib.depth == 8) {
     PutRows(copy, dib, [&](const std::uint8_t* row, std::int64_t from, std::int64_t count, std::uint8_t* out) {
       for (std::int64_t i = 0; i < count; ++i) out[i] = colorOf(row[from + i]);
@@ -210,10 +211,12 @@ void TMemoryDevice::DrawDottedFrame(int right, int bottom, TRgbColor pen) {
     }
     step = start + length;
   };
-  line(0, 0, 0, bottom);
-  line(0, bottom, right, bottom);
-  line(right, bottom, right, 0);
-  line(right, 0, 0, 0);
+  const std::int64_t left = -std::int64_t(originX_), top = -std::int64_t(originY_);
+  const std::int64_t r = left + right, b = top + bottom;
+  line(left, top, left, b);
+  line(left, b, r, b);
+  line(r, b, r, top);
+  line(r, top, left, top);
 }
 
 bool TMemoryDevice::IsGrey() const {

@@ -28,6 +28,10 @@ class TMemoryDevice : public TOutputDevice {
                          const TDib& dib) override;
   void DrawDottedFrame(int right, int bottom, TRgbColor pen) override;
 
+  // The device point that lands on the image's top-left pixel: an image of
+  // part of a page takes the page's coordinates unchanged.
+  void SetOrigin(int x, int y) { originX_ = x, originY_ = y; }
+
   int Width() const { return width_; }
   int Height() const { return height_; }
   std::uint8_t Index(int x, int y) const { return pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)]; }
@@ -48,6 +52,7 @@ class TMemoryDevice : public TOutputDevice {
   std::uint8_t IndexOf(TRgbColor color);
 
   int width_, height_, numColors_;
+  int originX_ = 0, originY_ = 0;  // device coordinates of pixel (0, 0)
   std::vector<TRgbColor> colors_;
   std::vector<std::uint8_t> pixels_;
 };

@@ -9,6 +9,7 @@
 
 #include "ChineseTexConverter.h"
 #include "messages/Message.h"
+#include "platform/FileReplacement.h"
 
 using namespace zerevuviv;
 
@@ -79,25 +80,11 @@ bool ReadInput(const std::string& name, std::string& text) {
   }
 }
 
-// Through a file beside the target and a rename, so that a failed write
-// leaves an existing output file as it was.
+// Through a fresh file beside the target and a rename, so that a failed
+// write leaves an existing output file as it was.
 bool WriteOutput(const std::string& name, const std::string& text) {
   if (name.empty()) return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-  const std::string partial = name + ".cctex-part";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::remove(partial.c_str());
-      return false;
-    }
-  }
-  if (std::rename(partial.c_str(), name.c_str()) != 0) {
-    std::remove(partial.c_str());
-    return false;
-  }
-  return true;
+  return ReplaceFileContents(name, text);
 }
 
 TMessage Describe(const TConversionProblem& problem) {

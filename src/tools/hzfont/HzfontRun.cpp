@@ -8,6 +8,7 @@
 
 #include "fonts/FaceOutlines.h"
 #include "fonts/SlotFonts.h"
+#include "platform/FileReplacement.h"
 
 namespace zerevuviv {
 
@@ -65,8 +66,11 @@ class TRun {
     return ParseSlotFonts(text);
   }
 
+  // Read, changed and replaced under the file's lock, so that runs for other
+  // zitis at the same time keep their entries.
   bool WriteDefinition() {
     const std::string path = InDir(DefinitionName);
+    const TFileUpdateLock lock(path);
     TSlotFontTable slots = ReadDefinition(path);
     const auto assign = [&slots](std::size_t slot, const std::string& name) {
       if (!name.empty()) slots[slot] = TSlotFont{name, SlotFontUnitScale};
@@ -84,7 +88,7 @@ class TRun {
       const bool empty = slots[s].fileName.empty();
       pairs.push_back({empty ? UnassignedSlotName : slots[s].fileName, slots[s].scale / double(SlotFontUnitScale)});
     }
-    if (!ReplaceFile(path, SlotFontsDefinition(pairs))) {
+    if (!ReplaceFileContents(path, SlotFontsDefinition(pairs))) {
       Fail(FormatPair("无法写文件\"%s\".", "Cannot write file \"%s\".", path.c_str()));
       return false;
     }

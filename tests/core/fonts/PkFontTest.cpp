@@ -63,6 +63,40 @@ TEST_F(PkFontTest, LoadsTheNeededGlyphsWithTheirMetrics) {
   EXPECT_TRUE(platform.Starts().empty());
 }
 
+// In TeX's unit a character advances by the width TeX added to h: the TFM
+// width times the scaled size with TeX's truncating steps. In another unit
+// the width times the font's factor, rounded.
+TEST(PkFontAdvance, IsTexsScaledWidthInTexsUnitAndTheRoundedProductOtherwise) {
+  struct Case {
+    const char* name;
+    std::uint32_t num;
+    std::uint32_t scale;
+    std::int32_t tfmWidth;
+    std::int32_t advance;
+  };
+  const std::vector<Case> cases = {
+      // 524291 x 655360 / 2^20 = 327681.875
+      {"TeX's unit drops the fraction", TexNum, 655360, 0x080003, 327681},
+      {"TeX's unit, exact", TexNum, 655360, 0x080000, 327680},
+      // a DVI unit of 2 sp: 327681.875 / 2 = 163840.94
+      {"another unit rounds", 2 * TexNum, 655360, 0x080003, 163841},
+      // 2048 pt: TeX refuses the font; 524291 x 128
+      {"a size beyond TeX's rounds", TexNum, 1u << 27, 0x080003, 67109248},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFontSetup setup;
+    PkCharacter a = PkChar('A', ArtA);
+    a.tfmWidth = c.tfmWidth;
+    setup.WritePk("cmr10", {a});
+    TFontUse use("cmr10", {'A'});
+    use.scale = use.designSize = c.scale;  // at its design size: the PK file at 600 dpi
+    ASSERT_EQ(setup.OpenAndLoad(MakeFontDocument({use}, 1000, {}, c.num)), 0) << setup.platform.LastBoxText();
+    ASSERT_NE(setup.Glyph(0, 'A'), nullptr);
+    EXPECT_EQ(setup.Glyph(0, 'A')->advance, c.advance);
+  }
+}
+
 TEST_F(PkFontTest, SearchesTheResolutionsBelowAtAndAbove) {
   struct Case {
     std::vector<int> present;
@@ -295,6 +329,48 @@ TEST_F(PkFontTest, RejectsDamagedFiles) {
         c.deleted ? c.reason + ".\n\"" + path + "\" deleted.\nPlease reopen the DVI file." : c.reason;
     EXPECT_EQ(setup.platform.LastBoxText(), expected);
     EXPECT_TRUE(setup.platform.Starts().empty());
+  }
+}
+
+// A sound file of the document's own font (the checksums agree) that lacks a
+// character the document sets is kept: the character is blank, the reason
+// is shown and the document stays open. Without that agreement the file may
+// be stale and is deleted so that it is made afresh.
+TEST_F(PkFontTest, ASoundFileIsNotDeletedForACharacterItLacks) {
+  const struct {
+    const char* what;
+    std::uint32_t pkChecksum, documentChecksum;
+    const char* fileName;
+    bool kept;
+  } cases[] = {
+      {"checksums agree", 0x4BF16079, 0x4BF16079, "cmr10", true},
+      {"checksums agree, file name in another case", 0x4BF16079, 0x4BF16079, "CMR10", true},
+      {"checksums differ", 0x4BF16079, 0x12345678, "cmr10", false},
+      {"document gives none", 0x4BF16079, 0, "cmr10", false},
+      {"file gives none", 0, 0x4BF16079, "cmr10", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFontSetup setup;
+    PkPreamble preamble;
+    preamble.checksum = c.pkChecksum;
+    PkWriter pk;
+    pk.Preamble(preamble).Character(PkChar('A', ArtA)).Post();
+    const std::string path = setup.WritePkBytes(c.fileName, pk.Bytes());
+    TFontUse use("cmr10", {'A', 'B'});
+    use.checksum = c.documentChecksum;
+    EXPECT_EQ(setup.OpenAndLoad(MakeFontDocument({use})), c.kept ? 0 : 1);
+    EXPECT_EQ(Exists(path), c.kept);
+    EXPECT_EQ(setup.document.IsOpen, c.kept);
+    ASSERT_EQ(setup.platform.Boxes().size(), 1u);
+    EXPECT_EQ(setup.platform.LastBoxText(), c.kept ? "undefined character(s) found.\n\"" + path + "\""
+                                                   : "undefined character(s) found.\n\"" + path +
+                                                         "\" deleted.\nPlease reopen the DVI file.");
+    EXPECT_TRUE(setup.platform.Starts().empty());
+    if (!c.kept) continue;
+    EXPECT_EQ(setup.Art(0, 'A'), ArtA);
+    EXPECT_EQ(setup.Art(0, 'B'), GlyphArt{"."});  // drawn as nothing
+    EXPECT_EQ(setup.Glyph(0, 'B')->advance, 0);
   }
 }
 

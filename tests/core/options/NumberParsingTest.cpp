@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "messages/Message.h"
+#include "support/TempDir.h"
 
 namespace zerevuviv {
 namespace {
@@ -188,6 +193,63 @@ TEST(AppendDirSeparator, OnlyWhereNoSeparatorEnds) {
     std::string text = path;
     AppendDirSeparator(text);
     EXPECT_EQ(text, expected) << "from \"" << path << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace zerevuviv
+
+namespace zerevuviv {
+namespace {
+
+// Switches LC_NUMERIC to a German locale (decimal comma), made with
+// localedef when the system has none, and back.
+class TDecimalCommaLocale {
+ public:
+  TDecimalCommaLocale() {
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
+    previous_ = current != nullptr ? current : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) return;
+    const std::string command = "localedef -i de_DE -f UTF-8 " + dir_.Path() + "/de_DE.UTF-8 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return;
+    setenv("LOCPATH", dir_.Path().c_str(), 1);
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  }
+  ~TDecimalCommaLocale() {
+    std::setlocale(LC_NUMERIC, previous_.c_str());
+    unsetenv("LOCPATH");
+  }
+  bool Active() const { return std::localeconv()->decimal_point[0] == ','; }
+
+ private:
+  TempDir dir_;
+  std::string previous_;
+};
+
+TEST(LeadingDecimal, ReadsAsAtofDoesInTheCLocale) {
+  const TDecimalCommaLocale comma;
+  ASSERT_TRUE(comma.Active()) << "localedef could not make a locale with a decimal comma";
+  const std::vector<std::pair<std::string, double>> cases = {
+      {"0.5", 0.5}, {"  -1.25x", -1.25}, {"+3", 3}, {"1e2", 100}, {".5.5", 0.5},
+      {"", 0},      {"abc", 0},          {"-", 0},  {"2,5", 2},
+  };
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_DOUBLE_EQ(LeadingDecimal(text.c_str()), value);
+  }
+  EXPECT_TRUE(std::isinf(LeadingDecimal("1e999")));
+  // And numbers are written the way they are read back.
+  EXPECT_EQ(Format("-R%0.2lf", 600.0), "-R600.00");
+}
+
+TEST(LeadingInteger, ReadsAsAtolDoesHeldAt32Bits) {
+  const std::vector<std::pair<std::string, std::int32_t>> cases = {
+      {"12", 12},          {"  -7pages", -7},          {"+4", 4},       {"x3", 0}, {"", 0},
+      {"99999999999", std::numeric_limits<std::int32_t>::max()}, {"-99999999999", std::numeric_limits<std::int32_t>::min()},
+  };
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(LeadingInteger(text.c_str()), value);
   }
 }
 

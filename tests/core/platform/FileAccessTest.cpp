@@ -5,13 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 
+#include <filesystem>
+#include <vector>
+
 #include "platform/FileAccess.h"
+#include "platform/FileReplacement.h"
+#include "support/DviWriter.h"
 #include "support/TempDir.h"
 
 namespace zerevuviv {
@@ -65,6 +71,85 @@ TEST(FileAccess, OnlyRegularFilesAreOpened) {
     EXPECT_EQ(std::fgetc(file), 'b');  // readable, and blocking reads work as before
     std::fclose(file);
   }
+}
+
+std::string ReadText(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Links planted under the temporary names writers of this program used to
+// take, and over the target itself: nothing is written through any of them.
+TEST(FileReplacement, PlantedLinksAreNeverWrittenThrough) {
+  TempDir dir;
+  const std::string victim = dir.Write("victim", std::string("precious"));
+  const std::string target = dir.File("ccfonts.def");
+  for (const char* suffix : {".part", ".new", ".cctex-part"})
+    ASSERT_EQ(::symlink(victim.c_str(), (target + suffix).c_str()), 0);
+  {
+    const TFileUpdateLock lock(target);
+    EXPECT_TRUE(lock.Held());
+    ASSERT_TRUE(ReplaceFileContents(target, "A.HZ 1\n"));
+  }
+  EXPECT_EQ(ReadText(target), "A.HZ 1\n");
+  EXPECT_EQ(ReadText(victim), "precious");
+  // A link at the target is replaced by the file; its target is left alone.
+  const std::string linked = dir.File("zerevuviv.FNT");
+  ASSERT_EQ(::symlink(victim.c_str(), linked.c_str()), 0);
+  ASSERT_TRUE(ReplaceFileContents(linked, "new"));
+  EXPECT_EQ(ReadText(linked), "new");
+  EXPECT_EQ(ReadText(victim), "precious");
+  // Neither a temporary nor a lock file is left behind.
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"ccfonts.def", "ccfonts.def.cctex-part", "ccfonts.def.new",
+                                                         "ccfonts.def.part", "victim", "zerevuviv.FNT"}));
+}
+
+TEST(FileReplacement, KeepsTheModeOfTheFileItReplacesAndFailsCleanly) {
+  TempDir dir;
+  const std::string path = dir.Write("options.INI", std::string("-R300\n"));
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(ReplaceFileContents(path, "-R600\n"));
+  EXPECT_EQ(ModeOf(path), 0640u);
+  const mode_t mask = ::umask(022);
+  ASSERT_TRUE(ReplaceFileContents(dir.File("fresh"), "x"));
+  ::umask(mask);
+  EXPECT_EQ(ModeOf(dir.File("fresh")), 0644u);
+  std::string reason;
+  EXPECT_FALSE(ReplaceFileContents(dir.File("missing/dir/file"), "x", &reason));
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(ReadText(path), "-R600\n");
+}
+
+// Read-modify-write cycles of many runs at once: every one is kept.
+TEST(FileReplacement, UpdatesUnderTheLockLoseNothing) {
+  TempDir dir;
+  const std::string path = dir.Write("counter", std::string("0"));
+  constexpr int Runs = 16, Increments = 25;
+  std::vector<std::thread> runs;
+  for (int r = 0; r < Runs; ++r) {
+    runs.emplace_back([&] {
+      for (int i = 0; i < Increments; ++i) {
+        const TFileUpdateLock lock(path);
+        const int value = std::stoi(ReadText(path));
+        std::this_thread::yield();
+        ReplaceFileContents(path, std::to_string(value + 1));
+      }
+    });
+  }
+  for (std::thread& run : runs) run.join();
+  EXPECT_EQ(ReadText(path), std::to_string(Runs * Increments));
 }
 
 }  // namespace

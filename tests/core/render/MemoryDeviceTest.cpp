@@ -124,6 +124,31 @@ TEST(MemoryDevice, FrameOutsideTheImageCostsNothingAndKeepsTheDots) {
   EXPECT_EQ(image.Color(1, 1), White);
 }
 
+// An image of part of the device, with its origin there, holds exactly the
+// pixels that an image of the whole device has in that part: bands and the
+// frame's dots alike (the page view paints its update rectangle this way).
+TEST(MemoryDevice, ImageOfAPartEqualsThatPartOfTheWholeImage) {
+  struct Case {
+    int x, y, width, height;
+  };
+  const std::vector<Case> parts = {{0, 0, 9, 8}, {3, 2, 4, 3}, {5, 1, 4, 7}, {1, 6, 8, 2}, {8, 7, 1, 1}};
+  auto draw = [](TMemoryDevice& image) {
+    image.SetDIBitsToDevice(1, 1, 3, 3, 0, 0, 0, 3, NumberedDib());
+    image.SetDIBitsToDevice(5, 4, 3, 3, 0, 0, 0, 3, NumberedDib());
+    image.DrawDottedFrame(8, 6, Blue);
+  };
+  TMemoryDevice whole(9, 8);
+  draw(whole);
+  for (const Case& c : parts) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    TMemoryDevice part(c.width, c.height);
+    part.SetOrigin(c.x, c.y);
+    draw(part);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) EXPECT_EQ(part.Color(x, y), whole.Color(c.x + x, c.y + y)) << x << "," << y;
+  }
+}
+
 struct TDecoded {
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgb;

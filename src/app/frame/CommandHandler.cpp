@@ -1,0 +1,97 @@
+#include "frame/CommandHandler.h"
+
+#include <map>
+
+#include "frame/Commands.h"
+#include "frame/MainWindow.h"
+#include "view/PageView.h"
+
+namespace zerevuviv {
+
+namespace {
+
+constexpr double ZoomStep = 1.2;
+
+}  // namespace
+
+const TCommandHandler::TEntry* TCommandHandler::Find(int number) {
+  using H = TCommandHandler;
+  static const std::map<int, TEntry> table = {
+      {CmOpen, {&H::Open, false}},
+      {CmClose, {&H::Close, true}},
+      {CmPrint, {&H::Print, true}},
+      {CmOptions, {&H::Options, false}},
+      {CmTrueTypeFonts, {&H::TrueTypeFonts, false}},
+      {CmQuit, {&H::Quit, false}},
+      // CmHelp has no handler: it is always grey.
+      {CmAbout, {&H::About, false}},
+      {CmZoomOut, {&H::ZoomOut, true}},
+      {CmZoomIn, {&H::ZoomIn, true}},
+      {CmFitToWindow, {&H::FitToWindow, true}},
+      {CmChangeZoom, {&H::ChangeZoom, true}},
+      {CmZoom1 + 0, {&H::ZoomOneTo<1>, true}},
+      {CmZoom1 + 1, {&H::ZoomOneTo<2>, true}},
+      {CmZoom1 + 2, {&H::ZoomOneTo<3>, true}},
+      {CmZoom1 + 3, {&H::ZoomOneTo<4>, true}},
+      {CmZoom1 + 4, {&H::ZoomOneTo<5>, true}},
+      {CmZoom1 + 5, {&H::ZoomOneTo<6>, true}},
+      {CmZoom1 + 6, {&H::ZoomOneTo<7>, true}},
+      {CmZoom1 + 7, {&H::ZoomOneTo<8>, true}},
+      {CmZoom1 + 8, {&H::ZoomOneTo<9>, true}},
+      {CmPreviousPage, {&H::PreviousPage, true}},
+      {CmNextPage, {&H::NextPage, true}},
+      {CmSelectPage, {&H::SelectPage, true}},
+      {CmEnterPageNumber, {&H::EnterPageNumber, true}},
+      {CmViewportLeft, {&H::ViewportLeft, true}},
+      {CmViewportRight, {&H::ViewportRight, true}},
+      {CmViewportUp, {&H::ViewportUp, true}},
+      {CmViewportDown, {&H::ViewportDown, true}},
+      {CmTopLeft, {&H::TopLeft, true}},
+      {CmBottomRight, {&H::BottomRight, true}},
+  };
+  const auto found = table.find(EnglishNumber(number));
+  return found == table.end() ? nullptr : &found->second;
+}
+
+bool TCommandHandler::HasHandler(int number) const { return Find(number) != nullptr; }
+
+bool TCommandHandler::IsEnabled(int number) const {
+  const TEntry* entry = Find(number);
+  if (!entry) return false;
+  return !entry->needsDocument || window_.View().HasDocument();
+}
+
+void TCommandHandler::Execute(int number) {
+  if (!IsEnabled(number)) return;
+  (this->*Find(number)->run)();
+}
+
+TPageView& TCommandHandler::View() { return window_.View(); }
+
+void TCommandHandler::NotAvailable(int command) {
+  const bool chinese = window_.Chinese();
+  const std::string number = std::to_string(command);
+  window_.Platform().MessageBox(chinese ? "此功能尚未提供 (命令 " + number + ")." : "Not available yet (command " + number + ").",
+                                chinese ? "报警" : "Warning", TBoxIcon::Information, TBoxButtons::Ok);
+}
+
+void TCommandHandler::Open() { View().OpenWithDialog(); }
+void TCommandHandler::Close() { View().UnloadDocument(); }
+void TCommandHandler::Quit() { window_.Quit(); }
+
+void TCommandHandler::ZoomOut() { View().SetZoom(View().Zoom() / ZoomStep); }
+void TCommandHandler::ZoomIn() { View().SetZoom(View().Zoom() * ZoomStep); }
+void TCommandHandler::FitToWindow() { View().SetZoom(0); }
+void TCommandHandler::ZoomOneTo(int k) { View().SetZoom(1.0 / k); }
+
+void TCommandHandler::PreviousPage() { View().PreviousPage(); }
+void TCommandHandler::NextPage() { View().NextPage(); }
+
+void TCommandHandler::ViewportLeft() { View().MoveViewport(CmViewportLeft); }
+void TCommandHandler::ViewportRight() { View().MoveViewport(CmViewportRight); }
+void TCommandHandler::ViewportUp() { View().MoveViewport(CmViewportUp); }
+void TCommandHandler::ViewportDown() { View().MoveViewport(CmViewportDown); }
+void TCommandHandler::TopLeft() { View().MoveViewport(CmTopLeft); }
+void TCommandHandler::BottomRight() { View().MoveViewport(CmBottomRight); }
+
+}  // namespace zerevuviv

@@ -1,0 +1,87 @@
+// The frame: the menu bar of the chosen language (Help at the right end),
+// the control bar at the top, the status bar with the hints at the bottom,
+// the page view as its one client, and the accelerator keys. Every menu item,
+// button and key goes to the one command handler.
+#pragma once
+
+#include <QMainWindow>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/CommandHandler.h"
+#include "options/ViewerOptions.h"
+#include "platform/QtPlatform.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace zerevuviv {
+
+class TPageView;
+
+class TMainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `options` are parsed already; they fix the language for the whole run.
+  // `programPath` is the identity path the derived names come from.
+  TMainWindow(TViewerOptions& options, const std::string& programPath);
+  ~TMainWindow() override;
+
+  TPageView& View() { return *view_; }
+  const TPageView& View() const { return *view_; }
+  TCommandHandler& Commands() { return commands_; }
+  TQtPlatform& Platform() { return platform_; }
+  TViewerOptions& Options() { return options_; }
+  bool Chinese() const { return options_.Chinese != 0; }
+
+  // Every command from a menu item, button or key comes through here.
+  void Dispatch(int number);
+
+  // Command 106: closes the frame through the close check; a quit that
+  // arrives while one is under way does nothing.
+  void Quit();
+  // The caption after a change of document or page.
+  void UpdateTitle();
+  // Enables every menu item and button by the command table.
+  void UpdateCommandEnabling();
+
+  // The menu action and the button action sending a command (English number).
+  QAction* MenuAction(int command) const;
+  QAction* ButtonAction(int command) const;
+  QToolBar* ControlBar() const { return controlBar_; }
+  QLabel* EnglishNotice() const { return englishNotice_; }
+  const std::vector<QMenu*>& Menus() const { return menus_; }
+
+ signals:
+  // A command number arrived (before it is run, whether or not enabled).
+  void CommandDispatched(int number);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  QAction* AddCommandAction(QWidget* owner, int command, const QString& text);
+  void BuildControlBar();
+  void BuildStatusBar();
+  bool IsOwnWidget(QObject* object) const;
+
+  TViewerOptions& options_;
+  TQtPlatform platform_;
+  TCommandHandler commands_;
+  TPageView* view_ = nullptr;  // owned by the frame as its central widget
+  std::vector<QMenu*> menus_;
+  std::map<int, QAction*> menuActions_, buttonActions_;
+  QToolBar* controlBar_ = nullptr;
+  QLabel* englishNotice_ = nullptr;
+  bool quitting_ = false;
+};
+
+}  // namespace zerevuviv

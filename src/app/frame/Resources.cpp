@@ -1,0 +1,143 @@
+#include "frame/Resources.h"
+
+#include <map>
+
+#include "frame/Commands.h"
+
+namespace zerevuviv {
+
+namespace {
+
+const TMenuItemResource Separator{};
+
+std::vector<TMenuItemResource> ZoomItems() {
+  std::vector<TMenuItemResource> items = {
+      {CmZoomOut, "缩小(&O)\t'-', '<', '_', ','", "Zoom &Out\t'-', '<', '_', ','"},
+      {CmZoomIn, "放大(&I)\t'+', '>', '=', '.'", "Zoom &In\t'+', '>', '=', '.'"},
+      {CmFitToWindow, "按窗口大小缩放(&F)\t'0', Ctrl+f", "&Fit to window\t'0', Ctrl+f"},
+      Separator,
+      {CmChangeZoom, "指定缩小比例(&C)...\tCtrl+z", "&Change zoom...\tCtrl+z"},
+      Separator,
+  };
+  for (int k = 1; k <= 9; ++k) {
+    const std::string digit(1, char('0' + k));
+    const std::string text = "1:&" + digit + "\t'" + digit + "'";
+    items.push_back({CmZoom1 + k - 1, text, text});
+  }
+  return items;
+}
+
+std::vector<TMenuResource> BuildMainMenu() {
+  return {
+      {"文件(&F)",
+       "&File",
+       {{CmOpen, "打开(&O)...\tCtrl+o", "&Open...\tCtrl+o"},
+        {CmClose, "关闭(&C)\tCtrl+c", "&Close\tCtrl+c"},
+        Separator,
+        {CmPrint, "打印(&P)...\tCtrl+p", "&Print...\tCtrl+p"},
+        Separator,
+        {CmOptions, "设置(&T)...\tCtrl+t", "Op&tions...\tCtrl+t"},
+        Separator,
+        {CmTrueTypeFonts, "定义TrueType字库(&F)...\tCtrl+n", "TrueType &fonts...\tCtrl+n"},
+        Separator,
+        {CmQuit, "退出(&Q)\tCtrl+x", "&Quit\tCtrl+x"}}},
+      {"页号(&P)",
+       "&Page",
+       {{CmPreviousPage, "前一页(&P)\t<PgUp>", "&Previous page\t<PgUp>"},
+        {CmNextPage, "下一页(&N)\t<PgDn>", "&Next page\t<PgDn>"},
+        Separator,
+        {CmSelectPage, "选择页号(&S)...\tCtrl+s", "&Select page...\tCtrl+s"},
+        {CmEnterPageNumber, "输入页号(&E)...\tCtrl+e", "&Enter page no....\tCtrl+e"}}},
+      {"缩放(&Z)", "&Zoom", ZoomItems()},
+      {"视窗(&V)",
+       "&Viewport",
+       {{CmViewportLeft, "左移(&L)\t<左箭头>", "&Left\t<Left arrow>"},
+        {CmViewportRight, "右移(&R)\t<右箭头>", "&Right\t<Right arrow>"},
+        {CmViewportUp, "上移(&U)\t<上箭头>", "&Up\t<Up arrow>"},
+        {CmViewportDown, "下移(&D)\t<下箭头>", "&Down\t<Down arrow>"},
+        Separator,
+        {CmTopLeft, "左上角(&T)\t<Home>", "&Top-left\t<Home>"},
+        {CmBottomRight, "右下角(&B)\t<End>", "&Bottom-right\t<End>"}}},
+      {"帮助(&H)",
+       "&Help",
+       {{CmHelp, "帮助(&H)", "&Help"}, Separator, {CmAbout, "作者信息(&A)...", "&About..."}},
+       true},
+  };
+}
+
+struct TStringPair {
+  const char* english;
+  const char* chinese;
+};
+
+std::map<int, TStringPair> BuildStringTable() {
+  std::map<int, TStringPair> table = {
+      {100, {"Open, close, print a DVI file or setup options", "文件操作及配置"}},
+      {CmOpen, {"Open a DVI file", "打开DVI文件"}},
+      {CmClose, {"Close current DVI file", "关闭DVI文件"}},
+      {CmPrint, {"Print the DVI file", "打印DVI文件"}},
+      {CmOptions, {"Change/Save options", "修改/保存系统参数"}},
+      {CmTrueTypeFonts, {"Define use of Chinese TrueType fonts", "定义中文TrueType字库"}},
+      {CmQuit, {"Exit ZEREVUVIV", "退出ZEREVUVIV"}},
+      {120, {"Help", "帮助"}},
+      {CmHelp, {"Help text", "帮助正文"}},
+      {CmAbout, {"Author information", "作者信息"}},
+      {130, {"Set/change zoom factor", "改变显示时的缩小比例"}},
+      {CmZoomOut, {"Zoom out", "缩小1.2倍"}},
+      {CmZoomIn, {"Zoom in", "放大1.2倍"}},
+      {CmFitToWindow, {"Fit to window", "缩放至窗口大小"}},
+      {CmChangeZoom, {"Enter zoom factor", "指定缩小比例"}},
+      {150, {"Select page to view", "选择显示的页号"}},
+      {CmPreviousPage, {"Goto previous page", "往前翻页"}},
+      {CmNextPage, {"Goto next page", "往后翻页"}},
+      {CmSelectPage, {"Page selection dialog", "选择页号"}},
+      {CmEnterPageNumber, {"Enter page number", "输入页号"}},
+      {160, {"Move the viewport", "移动视窗位置"}},
+      {CmViewportLeft, {"Shift viewport to the left", "视窗左移"}},
+      {CmViewportRight, {"Shift viewport to the right", "视窗右移"}},
+      {CmViewportUp, {"Shift viewport up", "视窗上移"}},
+      {CmViewportDown, {"Shift viewport down", "视窗下移"}},
+      {CmTopLeft, {"Move viewport to top-left corner", "移至页面左上角"}},
+      {CmBottomRight, {"Move viewport to bottom-right corner", "移至页面右下角"}},
+  };
+  return table;
+}
+
+// The hints of 1:1 .. 1:9 follow one pattern.
+std::string ZoomHint(int k, bool chinese) {
+  const std::string digit(1, char('0' + k));
+  return chinese ? "按1:" + digit + "显示" : "Zoom=1:" + digit;
+}
+
+}  // namespace
+
+const char* const EnglishOptionNotice = "Use cmdline option \"-e\" for English menu and messages";
+
+const std::vector<TMenuResource>& MainMenu() {
+  static const std::vector<TMenuResource> menu = BuildMainMenu();
+  return menu;
+}
+
+std::string ResourceString(int number) {
+  static const std::map<int, TStringPair> table = BuildStringTable();
+  const bool chinese = number >= ChineseOffset;
+  const int english = EnglishNumber(number);
+  if (english >= CmZoom1 && english <= CmZoom9) return ZoomHint(english - CmZoom1 + 1, chinese);
+  const auto found = table.find(english);
+  if (found == table.end()) return std::string();
+  return chinese ? found->second.chinese : found->second.english;
+}
+
+std::string ProgramTitle(bool chinese) {
+  return chinese ? "VELORA DVI 显示程序1.2pl8版" : "VELORA DVI Previewer for Windows, v1.2pl8";
+}
+
+std::string FrameCaption(const std::string* documentName, long pageNumber, bool chinese) {
+  if (!documentName) return ProgramTitle(chinese);
+  const std::size_t separator = documentName->find_last_of("\\/:");
+  const std::string fileName = separator == std::string::npos ? *documentName : documentName->substr(separator + 1);
+  return chinese ? fileName + " - 第" + std::to_string(pageNumber) + "页"
+                 : fileName + " - Page " + std::to_string(pageNumber);
+}
+
+}  // namespace zerevuviv

@@ -1,0 +1,78 @@
+#include "platform/QtPlatform.h"
+
+#include <QMessageBox>
+
+#include "platform/ProgramStart.h"
+
+namespace zerevuviv {
+
+namespace {
+
+constexpr int ProgramPollMs = 200;  // how often a started program is looked at
+
+QMessageBox::Icon QtIcon(TBoxIcon icon) {
+  switch (icon) {
+    case TBoxIcon::Information: return QMessageBox::Information;
+    case TBoxIcon::Question: return QMessageBox::Question;
+    case TBoxIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+TQtPlatform::TQtPlatform(QWidget* window) : window_(window) {
+  programPoll_.setInterval(ProgramPollMs);
+  connect(&programPoll_, &QTimer::timeout, this, &TQtPlatform::PollProgram);
+}
+
+TQtPlatform::~TQtPlatform() {
+  // A generator still running goes on by itself; it is not ours to stop.
+}
+
+TBoxAnswer TQtPlatform::MessageBox(const std::string& text, const std::string& caption, TBoxIcon icon,
+                                   TBoxButtons buttons) {
+  QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
+                  buttons == TBoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                  window_.data());
+  if (buttons == TBoxButtons::YesNo) box.setDefaultButton(QMessageBox::Yes);
+  const bool waitsForProgram = boxAwaitsProgram_ && ProgramRunning();
+  boxAwaitsProgram_ = false;
+  QMetaObject::Connection closer;
+  if (waitsForProgram) closer = connect(this, &TQtPlatform::ProgramFinished, &box, [&box] { box.accept(); });
+  openBox_ = &box;
+  emit BoxShown(&box);
+  const int answer = box.result() != 0 ? box.result() : box.exec();
+  openBox_ = nullptr;
+  disconnect(closer);
+  if (buttons == TBoxButtons::Ok) return TBoxAnswer::Ok;
+  return answer == QMessageBox::Yes ? TBoxAnswer::Yes : TBoxAnswer::No;
+}
+
+void TQtPlatform::SetTitle(const std::string& title) {
+  title_ = title;
+  // The window manager draws the title as soon as the property changes, so a
+  // progress text shows while the work goes on.
+  if (window_) window_->setWindowTitle(QString::fromStdString(title));
+}
+
+int TQtPlatform::StartProgram(const std::vector<std::string>& argv) {
+  pid_t pid = 0;
+  const int result = SpawnProgram(argv, pid);
+  if (result != ProgramStarted) return result;
+  // One program at a time is watched; an earlier one runs on unwatched.
+  programPid_ = pid;
+  boxAwaitsProgram_ = true;
+  programPoll_.start();
+  return result;
+}
+
+void TQtPlatform::PollProgram() {
+  int exitCode = 0;
+  if (programPid_ <= 0 || !ProgramHasEnded(programPid_, exitCode)) return;
+  programPid_ = 0;
+  programPoll_.stop();
+  emit ProgramFinished(exitCode);
+}
+
+}  // namespace zerevuviv

@@ -1,0 +1,61 @@
+// The core's platform on the desktop: message boxes of the main window, its
+// title, and programs started without waiting. A box that waits for a started
+// program (the one shown right after the start) closes itself when the
+// program ends, so that nobody has to guess when to click OK.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "platform/Platform.h"
+
+#include <QMessageBox>
+
+namespace zerevuviv {
+
+class TQtPlatform : public QObject, public TPlatform {
+  Q_OBJECT
+
+ public:
+  // `window` is the main window: parent of the boxes, owner of the title.
+  // Without one, boxes have no parent and the title is only kept.
+  explicit TQtPlatform(QWidget* window = nullptr);
+  ~TQtPlatform() override;
+
+  void SetWindow(QWidget* window) { window_ = window; }
+
+  TBoxAnswer MessageBox(const std::string& text, const std::string& caption, TBoxIcon icon,
+                        TBoxButtons buttons) override;
+  void SetTitle(const std::string& title) override;
+  std::string Title() const override { return title_; }
+  int StartProgram(const std::vector<std::string>& argv) override;
+
+  bool ProgramRunning() const { return programPid_ > 0; }
+  // The box on screen, if any (tests answer it).
+  QMessageBox* OpenBox() const { return openBox_; }
+
+ signals:
+  // A program started by StartProgram has ended.
+  void ProgramFinished(int exitCode);
+  // A box is about to wait for the user (tests answer it from here).
+  void BoxShown(QMessageBox* box);
+
+ private:
+  void PollProgram();
+
+  QPointer<QWidget> window_;
+  std::string title_;
+  pid_t programPid_ = 0;
+  bool boxAwaitsProgram_ = false;  // the next box waits for the program just started
+  QTimer programPoll_;
+  QPointer<QMessageBox> openBox_;
+};
+
+}  // namespace zerevuviv

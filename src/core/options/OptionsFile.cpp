@@ -1,0 +1,101 @@
+#include "options/OptionsFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "messages/Message.h"
+#include "options/NumberParsing.h"
+#include "platform/FileAccess.h"
+#include "platform/FileReplacement.h"
+
+namespace zerevuviv {
+
+namespace {
+
+// The options the dialog writes itself; their old values are dropped.
+bool IsRewrittenOption(const std::string& word) {
+  if (word.size() < 2) return false;
+  const char letter = ToUpperAscii(word[1]);
+  return letter == 'R' || letter == '^' || letter == 'P' || letter == 'I';
+}
+
+// A NUL byte separates words as it separates tokens when the file is read.
+bool IsWordSeparator(char c) { return IsBlank(c) || c == '\0'; }
+
+// The file the save replaces: the existing file matched without regard to
+// case, followed through symbolic links so that a link stays a link.
+std::string SaveTarget(const std::string& optionsFilePath) {
+  const std::string existing = ResolveFileName(optionsFilePath);
+  if (existing.empty()) return optionsFilePath;
+  char real[PATH_MAX];
+  return realpath(existing.c_str(), real) != nullptr ? std::string(real) : existing;
+}
+
+// What the old options file holds. false when it exists but cannot be read
+// or written (or is no regular file): replacing it then would lose what it
+// holds or overrule its owner.
+bool ReadOldOptions(const std::string& path, std::string& text) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return errno == ENOENT;
+  if (!S_ISREG(status.st_mode) || access(path.c_str(), R_OK | W_OK) != 0) return false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buffer[4096];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
+}  // namespace
+
+std::string RewrittenOptionsText(const std::string& oldText, const TViewerOptions& options) {
+  std::string text;
+  std::size_t position = 0;
+  while (position < oldText.size()) {
+    while (position < oldText.size() && IsWordSeparator(oldText[position])) ++position;
+    const std::size_t start = position;
+    while (position < oldText.size() && !IsWordSeparator(oldText[position])) ++position;
+    const std::string word = oldText.substr(start, position - start);
+    if (!word.empty() && word[0] == '-' && !IsRewrittenOption(word)) text += word + "\n";
+  }
+  text += Format("-R%0.2lf\n", options.ResX);
+  text += Format("-^%0.4lf\n", options.Gamma);
+  text += "-P" + options.PkPathTemplate + "\n";
+  text += "-I" + options.FontDir + "\n";
+  return text;
+}
+
+std::string OptionsBackupPath(const std::string& optionsFilePath) {
+  const std::size_t size = optionsFilePath.size();
+  return optionsFilePath.substr(0, size > 3 ? size - 3 : 0) + "$$$";
+}
+
+int SaveOptionsFile(const TViewerOptions& options, const std::string& optionsFilePath) {
+  if (optionsFilePath.empty()) return 1;
+  const std::string target = SaveTarget(optionsFilePath);
+  // Two programs saving at once write one after the other, and neither
+  // loses the other's options.
+  const TFileUpdateLock lock(target);
+
+  const std::string backup = OptionsBackupPath(target);
+  unlink(backup.c_str());
+  std::string oldText;
+  if (!ReadOldOptions(target, oldText)) return 1;
+  // The backup is a second name of the old file: it holds the old options
+  // until the new file has replaced them.
+  const bool backedUp = link(target.c_str(), backup.c_str()) == 0;
+  const bool saved = ReplaceFileContents(target, RewrittenOptionsText(oldText, options));
+  if (backedUp) unlink(backup.c_str());
+  return saved ? 0 : 1;
+}
+
+}  // namespace zerevuviv

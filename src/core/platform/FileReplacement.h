@@ -1,0 +1,36 @@
+// Writing files that other programs read, or that several runs update at
+// once: a new file's contents appear whole or not at all, and a
+// read-modify-write loses no other run's change.
+#pragma once
+
+#include <string>
+
+namespace zerevuviv {
+
+// Makes `bytes` the contents of `path`: written into a fresh temporary
+// beside it (mkstemp, so no file or symbolic link planted under a fixed name
+// is written through), given the permissions of the file it replaces (or
+// the usual ones for a new file) and renamed over it. On failure `path` is
+// untouched, the temporary is gone and `reason` (when given) says why.
+bool ReplaceFileContents(const std::string& path, const std::string& bytes, std::string* reason = nullptr);
+
+// An exclusive lock that every read-modify-write of the file `path` holds
+// from before its read to after its replacement. It is flock on the file's
+// directory: the file itself is replaced, so a lock on it would not be the
+// next reader's, and a lock file would be left beside it. Waits for a
+// program holding it. One program must not hold two for one directory at
+// once (they would wait for each other).
+class TFileUpdateLock {
+ public:
+  explicit TFileUpdateLock(const std::string& path);
+  ~TFileUpdateLock();
+  TFileUpdateLock(const TFileUpdateLock&) = delete;
+  TFileUpdateLock& operator=(const TFileUpdateLock&) = delete;
+
+  bool Held() const { return descriptor_ >= 0; }
+
+ private:
+  int descriptor_ = -1;
+};
+
+}  // namespace zerevuviv
