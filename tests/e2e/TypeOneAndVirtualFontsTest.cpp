@@ -169,8 +169,9 @@ PacketShape ShapeOf(const TVirtualFont& vf, int code) {
   return shape;
 }
 
-TEST_P(TypeOneAndVirtualFontsTest, EveryVirtualCharacterStartsWhereDvitypePutsIt) {
-  if (!GetParam().virtualFonts) GTEST_SKIP() << "no virtual fonts";
+class VirtualCharacterPositions : public TypeOneAndVirtualFontsTest {};
+
+TEST_P(VirtualCharacterPositions, EveryVirtualCharacterStartsWhereDvitypePutsIt) {
   const test::ProcessResult infoRun = Render({"--info"});
   ASSERT_EQ(infoRun.exitCode, 0) << infoRun.err;
   const JsonValue info = test::ParseJson(infoRun.out);
@@ -233,8 +234,11 @@ TEST_P(TypeOneAndVirtualFontsTest, EveryVirtualCharacterStartsWhereDvitypePutsIt
   EXPECT_GT(checked, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, TypeOneAndVirtualFontsTest, ::testing::ValuesIn(Documents),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::string NameOf(const ::testing::TestParamInfo<Document>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Documents, TypeOneAndVirtualFontsTest, ::testing::ValuesIn(Documents), NameOf);
+INSTANTIATE_TEST_SUITE_P(Documents, VirtualCharacterPositions,
+                         ::testing::Values(Documents[1], Documents[2]), NameOf);
 
 }  // namespace
 }  // namespace zerevuviv
