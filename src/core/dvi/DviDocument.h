@@ -147,9 +147,15 @@ class TDviDocument {
   int PendingHanziByte = -1;
 
   // Font loader working storage.
+  int Threads = 0;  // threads the glyphs are drawn on; 0: the machine's cores (AvailableThreads)
   std::string ExpandedPkTemplate;
   std::vector<std::uint8_t> GlyphBuffer;
   std::size_t GlyphBufferSize = 8192;
+  // Bytes of glyph bitmaps made since the document was opened, and their
+  // bound: a document asking for more fails with the memory message before
+  // the memory is taken.
+  std::size_t GlyphMemory = 0;
+  std::size_t GlyphMemoryLimit = std::size_t(1) << 30;
   bool GeneratorRun = false;
   TByteReader PkReader{TMessage("PK文件意外结束", "Unexpected end of PK file")};
   std::vector<std::string> PkPaths;  // per PK font, the file its glyphs came from (empty: none)
