@@ -101,27 +101,9 @@ class MakepkTest : public ::testing::Test {
   std::string PkFile(int dpi, const std::string& name, const std::string& tree = "PIXEL") const {
     return dir_.Path() + "/" + tree + "/DPI" + std::to_string(dpi) + "/" + name + ".PK";
   }
-  // One page that sets "A" in each of the first `used` fonts (all by default)
-  // that are PK fonts; every font is defined in the page and the postamble.
   std::string Document(const std::vector<DviFont>& fonts, std::uint32_t mag = 1000,
                        std::size_t used = std::size_t(-1)) const {
-    DviWriter w;
-    w.Preamble(TexNum, TexDen, mag);
-    auto defineAll = [&] {
-      for (const DviFont& f : fonts) w.FontDef(f.number, f.name, f.checksum, f.scale, f.designSize);
-    };
-    w.BeginPage({1});
-    defineAll();
-    for (std::size_t k = 0; k < fonts.size() && k < used; ++k) {
-      const std::string& name = fonts[k].name;
-      if (name.rfind("ccfnt", 0) == 0 || name.rfind("CCFNT", 0) == 0 || name == "ccdummy") continue;
-      w.FontNum(fonts[k].number).SetChar('A');
-    }
-    w.EndPage();
-    w.Postamble();
-    defineAll();
-    w.PostPost();
-    return dir_.Write("doc.dvi", w.Bytes());
+    return dir_.Write("doc.dvi", MakeDviUsingFonts(fonts, used, mag));
   }
 
   // The stand-in mktexpk first on PATH (or, with `path`, only that PATH).
