@@ -27,6 +27,7 @@
 #include "platform/HeadlessPlatform.h"
 #include "platform/MemoryDevice.h"
 #include "render/PageRenderer.h"
+#include "session/ViewGeometry.h"
 
 #include "Stopwatch.h"
 #include "ViewerSettings.h"

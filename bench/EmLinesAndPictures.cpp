@@ -19,6 +19,7 @@
 #include "dvi/PageInterpreter.h"
 #include "platform/MemoryDevice.h"
 #include "render/PageRenderer.h"
+#include "session/ViewGeometry.h"
 
 namespace zerevuviv {
 namespace {

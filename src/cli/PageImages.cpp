@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "dvi/DocumentOpening.h"
-#include "render/PageRenderer.h"
 
 namespace zerevuviv {
 
@@ -63,37 +61,25 @@ bool PatternHasNumber(const std::string& pattern) {
 }
 
 int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, bool frame) {
-  TDviDocument& document = session.Document();
   TMessenger& messenger = session.Messenger();
   if (!ExpandOutputPattern(pattern, 1)) {
     messenger.ShowError(FormatPair("非法输出文件名 \"%s\" (只能含有 %%d 或 %%0Nd)",
                                    "Invalid output name \"%s\" (only %%d or %%0Nd may stand in it)", pattern.c_str()));
     return 1;
   }
-  int selected = 0;
-  for (int i = 0; i < document.PageCount; ++i)
-    if (IsPageSelected(document, document.Pages[std::size_t(i)].count0, i + 1)) ++selected;
-  if (selected == 0) {
-    // As the viewer says when the page filter leaves nothing to show.
-    messenger.ShowError(TMessage("没有选中的页号", "No page selected"));
-    return 1;
-  }
-  if (selected > 1 && !PatternHasNumber(pattern)) {
+  if (session.NextSelectedPage(session.NextSelectedPage(-1)) >= 0 && !PatternHasNumber(pattern)) {
     // Every page would overwrite the one before.
     messenger.ShowError(FormatPair("输出文件名 \"%s\" 中缺少页号 %%d", "The output name \"%s\" needs a %%d for the page number",
                                    pattern.c_str()));
     return 1;
   }
-  TPageRenderer renderer;
   TImageRequest request;
   request.printMode = frame ? 0 : 1;
-  const int pageCount = document.PageCount;  // a failure closes the document
-  for (int i = 0; i < pageCount; ++i) {
-    const TPageEntry page = document.Pages[std::size_t(i)];
-    if (!IsPageSelected(document, page.count0, i + 1)) continue;
+  for (int i = session.NextSelectedPage(-1); i >= 0; i = session.NextSelectedPage(i)) {
+    const TPageEntry page = session.Document().Pages[std::size_t(i)];
     messenger.ShowProgress(FormatPair("绘制第%ld页", "Rendering page %ld", long(page.count0)));
-    if (session.ShowPage(i) != 0) return 1;
-    std::unique_ptr<TMemoryDevice> image = RenderPageToImage(document, renderer, request);
+    if (session.GoToPage(i) != 0) return 1;
+    std::unique_ptr<TMemoryDevice> image = session.RenderPicture(request);
     if (!image) return 1;
     const std::string name = *ExpandOutputPattern(pattern, i + 1);
     std::string error;

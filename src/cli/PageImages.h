@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "DocumentSession.h"
+#include "session/DocumentSession.h"
 
 namespace zerevuviv {
 

@@ -6,13 +6,14 @@
 
 #include "DisplayListDump.h"
 #include "DocumentInfo.h"
-#include "DocumentSession.h"
 #include "PageImages.h"
 #include "RenderArguments.h"
 #include "TrueTypeCommands.h"
 #include "fonts/TrueTypeAssignments.h"
 #include "options/OptionParser.h"
 #include "platform/FileAccess.h"
+#include "platform/HeadlessPlatform.h"
+#include "session/DocumentSession.h"
 
 using namespace zerevuviv;
 
@@ -39,6 +40,19 @@ int RunTrueTypeCommands(const TRenderArguments& arguments, TTrueTypeAssignments&
   if (arguments.removeTrueType && RemoveTrueTypeAssignment(trueTypeFonts, *arguments.removeTrueType, messenger) != 0)
     return 1;
   if (arguments.listTrueType) ListTrueTypeAssignments(trueTypeFonts, messenger);
+  return 0;
+}
+
+// --dump-page: any page of the document, selected or not.
+int DumpPage(TDocumentSession& session, int index) {
+  const int pageCount = session.Document().PageCount;
+  if (index < 0 || index >= pageCount) {
+    session.Messenger().ShowError(
+        FormatPair("页索引%d超出范围 (0..%d)", "Page index %d is out of range (0..%d)", index, pageCount - 1));
+    return 1;
+  }
+  if (session.ReadPage(index) != 0) return 1;
+  PrintDisplayList(session.Document(), stdout);
   return 0;
 }
 
@@ -83,14 +97,11 @@ int main(int argc, char** argv) {
 
   TDocumentSession session(platform, options, identityPath);
   session.Document().TrueTypeFonts = &trueTypeFonts;
-  const int failed = session.Load(*options.DviName);
+  const int failed = session.LoadDocument();
   platform.FinishProgressLine();
   if (failed) return ExitFailure;
   if (arguments.info) PrintDocumentInfo(session.Document(), stdout);
-  if (arguments.dumpPage) {
-    if (session.ShowPage(*arguments.dumpPage) != 0) return ExitFailure;
-    PrintDisplayList(session.Document(), stdout);
-  }
+  if (arguments.dumpPage && DumpPage(session, *arguments.dumpPage) != 0) return ExitFailure;
   if (arguments.output && RenderSelectedPages(session, *arguments.output, arguments.frame) != 0) return ExitFailure;
   platform.FinishProgressLine();
   return 0;

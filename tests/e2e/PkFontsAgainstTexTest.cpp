@@ -113,13 +113,43 @@ TEST_F(PkFontsAgainstTex, EveryGlyphEqualsWhatPktypeReads) {
   EXPECT_GT(compared, 40u);
 }
 
-TEST_F(PkFontsAgainstTex, EveryCharacterStandsWhereDvitypePutsIt) {
+constexpr std::uint32_t Dpi = 600;  // the viewer's default resolution
+
+// Pixels per DVI unit times 2^32, rounded, worked out exactly in integers:
+// a DVI unit is num / den 10^-7 m, an inch 254000 of those, and the
+// magnification counts thousandths.
+std::uint64_t PixelFactor(const test::DvitypeReport& units, std::uint32_t dpi) {
+  using Wide = unsigned __int128;
+  const Wide numerator = Wide(units.num) * dpi * units.mag << 32;
+  const Wide denominator = Wide(units.den) * 254000u * 1000u;
+  return std::uint64_t((2 * numerator + denominator) / (2 * denominator));
+}
+
+// The pixel of a DVI position: |v| x factor / 2^32, a half rounded up, the
+// sign restored.
+std::int64_t PixelOf(std::int32_t v, std::uint64_t factor) {
+  const std::uint64_t magnitude = v < 0 ? std::uint64_t(-std::int64_t(v)) : std::uint64_t(v);
+  const std::int64_t pixels = std::int64_t((magnitude * factor + (std::uint64_t(1) << 31)) >> 32);
+  return v < 0 ? -pixels : pixels;
+}
+
+// Interprets every page of `dvi` and compares each character with dvitype:
+// its code, its pixel from dvitype's h and v, and its advance with the
+// width dvitype adds to h.
+void ExpectEveryCharacterWhereDvitypePutsIt(const std::string& dvi, std::size_t atLeast) {
   OpenedDocument opened(test::BinDir(), DefaultPkTemplate());
-  ASSERT_EQ(opened.Load(dvi_), 0);
+  ASSERT_EQ(opened.Load(dvi), 0);
   TDviDocument& document = opened.document;
-  const auto dvitype = test::RunDvitypeCharacters(dvi_);
+  const test::DvitypeReport units = test::RunDvitype(dvi);
+  ASSERT_TRUE(units.ok);
+  ASSERT_EQ(opened.options.ResX, Dpi);
+  ASSERT_EQ(opened.options.ResY, Dpi);
+  const std::uint64_t factor = PixelFactor(units, Dpi);
+  EXPECT_EQ(document.FixedX, factor);
+  EXPECT_EQ(document.FixedY, factor);
+  const auto dvitype = test::RunDvitypeCharacters(dvi);
   ASSERT_EQ(dvitype.size(), document.PageCount);
-  std::size_t placed = 0;
+  std::size_t placed = 0, misplaced = 0, wrongAdvance = 0;
   for (int page = 0; page < document.PageCount; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
     ASSERT_EQ(InterpretPage(document, page), 0);
@@ -131,15 +161,55 @@ TEST_F(PkFontsAgainstTex, EveryCharacterStandsWhereDvitypePutsIt) {
       const test::DvitypeChar& expected = dvitype[std::size_t(page)][i];
       const TPkGlyph& glyph = document.PkGlyphs.glyphs[chars[i].ref];
       SCOPED_TRACE("character " + std::to_string(i) + " code " + std::to_string(expected.code));
-      EXPECT_EQ(glyph.code, expected.code);
-      EXPECT_EQ(chars[i].x, ScaleToPixels(expected.h, ScaleRound, document.FixedX) - glyph.hoff);
-      EXPECT_EQ(chars[i].y, ScaleToPixels(expected.v, ScaleRound, document.FixedY) - glyph.voff);
-      EXPECT_EQ(chars[i].base, glyph.voff);
+      ASSERT_EQ(glyph.code, expected.code);
+      const bool inPlace = chars[i].x == PixelOf(expected.h, factor) - glyph.hoff &&
+                           chars[i].y == PixelOf(expected.v, factor) - glyph.voff && chars[i].base == glyph.voff;
+      if (!inPlace && misplaced++ < 5)
+        ADD_FAILURE() << "at (" << chars[i].x << ", " << chars[i].y << "), dvitype's h " << expected.h << " v "
+                      << expected.v << " give (" << PixelOf(expected.h, factor) - glyph.hoff << ", "
+                      << PixelOf(expected.v, factor) - glyph.voff << ")";
+      if (expected.width != 0 && glyph.advance != expected.width && wrongAdvance++ < 5)
+        ADD_FAILURE() << "advance " << glyph.advance << ", dvitype's width " << expected.width;
     }
     placed += chars.size();
   }
-  std::printf("placed %zu characters as dvitype does\n", placed);
-  EXPECT_GT(placed, 100u);
+  std::printf("%zu characters compared with dvitype: %zu misplaced, %zu with another advance\n", placed, misplaced,
+              wrongAdvance);
+  EXPECT_EQ(misplaced, 0u);
+  EXPECT_EQ(wrongAdvance, 0u);
+  EXPECT_GE(placed, atLeast);
+}
+
+TEST_F(PkFontsAgainstTex, EveryCharacterStandsWhereDvitypePutsIt) {
+  ExpectEveryCharacterWhereDvitypePutsIt(dvi_, 100);
+}
+
+// LaTeX's own sample documents, as TeX Live ships them.
+TEST(PkFontsAgainstTexSamples, EveryCharacterStandsWhereDvitypePutsIt) {
+  for (const char* name : {"sample2e", "small2e", "lppl"}) {
+    SCOPED_TRACE(name);
+    const test::ProcessResult where = test::RunProcess({"kpsewhich", std::string(name) + ".tex"});
+    if (where.exitCode != 0) GTEST_SKIP() << name << ".tex is not installed";
+    TempDir dir;
+    const test::ProcessResult copy =
+        test::RunProcess({"cp", where.out.substr(0, where.out.find('\n')), dir.File(name) + ".tex"});
+    ASSERT_EQ(copy.exitCode, 0) << copy.err;
+    for (int run = 0; run < 2; ++run) {  // the second run has the references
+      const test::ProcessResult latex =
+          test::RunProcess({"latex", "-interaction=nonstopmode", std::string(name) + ".tex"}, {}, dir.Path());
+      ASSERT_EQ(latex.exitCode, 0) << latex.out;
+    }
+    ExpectEveryCharacterWhereDvitypePutsIt(dir.File(name) + ".dvi", 700);
+  }
+}
+
+// The benchmark's book: 305 pages of text in 16 fonts, with math.
+TEST(PkFontsAgainstTexBook, EveryCharacterStandsWhereDvitypePutsIt) {
+  TempDir dir;
+  const test::ProcessResult book =
+      test::RunProcess({"bash", std::string(ZEREVUVIV_SOURCE_DIR) + "/bench/make-book", dir.Path()});
+  ASSERT_EQ(book.exitCode, 0) << book.out << book.err;
+  ExpectEveryCharacterWhereDvitypePutsIt(dir.File("book.dvi"), 500000);
 }
 
 TEST_F(PkFontsAgainstTex, ReloadAfterAddingOneCharacterReadsOnlyThatFont) {

@@ -1,7 +1,9 @@
 #include "support/TexTools.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -34,6 +36,9 @@ DvitypeReport RunDvitype(const std::string& dviPath) {
   while (std::getline(lines, line)) {
     std::smatch m;
     if (line.rfind("Postamble starts at", 0) == 0) inPostamble = true;
+    // "numerator/denominator=25400000/473628672", "magnification=1000;  ..."
+    if (std::sscanf(line.c_str(), "numerator/denominator=%u/%u", &report.num, &report.den) == 2) continue;
+    if (std::sscanf(line.c_str(), "magnification=%u;", &report.mag) == 1) continue;
     if (std::regex_search(line, m, pageLine)) {
       inPostamble = false;
       report.pages.push_back({std::stoll(m[1]), std::int32_t(std::stol(m[2]))});
@@ -193,39 +198,76 @@ PktypeReport RunPktype(const std::string& pkPath, const std::string& fontName, i
   return report;
 }
 
+namespace {
+
+// The integer that starts at `at` in `line` (an optional '-', then digits);
+// `at` moves past it. False when there is none.
+bool ReadInteger(const std::string& line, std::size_t& at, std::int64_t& value) {
+  const char* begin = line.c_str() + at;
+  char* end = nullptr;
+  value = std::strtoll(begin, &end, 10);
+  if (end == begin) return false;
+  at += std::size_t(end - begin);
+  return true;
+}
+
+// "A+B=C" or "A-B=C" after `key` (as in "h:=" or "v:="): B with its sign
+// and C. False when the line has no such sum.
+bool ReadMove(const std::string& line, const char* key, std::int64_t& step, std::int64_t& result) {
+  std::size_t at = line.find(key);
+  if (at == std::string::npos) return false;
+  at += std::strlen(key);
+  std::int64_t before = 0;
+  if (!ReadInteger(line, at, before) || at >= line.size() || (line[at] != '+' && line[at] != '-')) return false;
+  if (!ReadInteger(line, at, step)) return false;  // strtoll takes the sign along
+  return at < line.size() && line[at++] == '=' && ReadInteger(line, at, result);
+}
+
+}  // namespace
+
 std::vector<std::vector<DvitypeChar>> RunDvitypeCharacters(const std::string& dviPath) {
   std::vector<std::vector<DvitypeChar>> pages;
   const ProcessResult result = RunProcess({"dvitype", "-output-level=4", dviPath});
   if (result.exitCode != 0) return pages;
   // "166: setchar72 h:=5046272+491521=5537793, hh:=351", "... set1 200 h:=...",
   // "... put1 65 h:=5046272", "v:=0+41484288=41484288", "level 0:(h=0,v=0,...",
-  // "fntnum23 current font is cmr10", "fnt1 200 current font is ..."
-  const std::regex set(R"(: (?:setchar(\d+)|set1 (\d+)|put1 (\d+)) h:=(-?\d+))");
-  const std::regex vMove(R"(v:=(-?\d+)[-+]\d+=(-?\d+))");
-  const std::regex level(R"(level \d+:\(h=(-?\d+),v=(-?\d+),)");
-  const std::regex font(R"(: (?:fntnum(\d+)|fnt\d (\d+)) current font)");
+  // "fntnum23 current font is cmr10", "fnt1 200 current font is ...". A
+  // book prints millions of lines, so they are read without regular expressions.
   std::istringstream lines(result.out);
   std::string line;
   std::int32_t v = 0;
   int current = 0;
   while (std::getline(lines, line)) {
-    std::smatch m;
+    std::size_t at = 0;
+    std::int64_t number = 0, step = 0, moved = 0;
     if (line.find("beginning of page") != std::string::npos) {
       pages.emplace_back();
       v = 0;
-    } else if (std::regex_search(line, m, set)) {
+    } else if ((at = line.find(": setchar")) != std::string::npos || (at = line.find(": set1 ")) != std::string::npos ||
+               (at = line.find(": put1 ")) != std::string::npos) {
+      at += line.compare(at, 9, ": setchar") == 0 ? 9 : 7;  // the code follows
+      const std::size_t h = line.find(" h:=", at);
+      if (h == std::string::npos || !ReadInteger(line, at, number)) continue;
       DvitypeChar c;
-      c.code = std::stoi(m[1].matched ? m[1].str() : m[2].matched ? m[2].str() : m[3].str());
-      c.h = std::int32_t(std::stol(m[4]));
+      c.code = int(number);
+      std::size_t hAt = h + 4;
+      if (!ReadInteger(line, hAt, number)) continue;
+      c.h = std::int32_t(number);
+      if (ReadMove(line, " h:=", step, moved)) c.width = std::int32_t(step);
       c.v = v;
       c.font = current;
       if (!pages.empty()) pages.back().push_back(c);
-    } else if (std::regex_search(line, m, vMove)) {
-      v = std::int32_t(std::stol(m[2]));
-    } else if (std::regex_search(line, m, level)) {
-      v = std::int32_t(std::stol(m[2]));
-    } else if (std::regex_search(line, m, font)) {
-      current = std::stoi(m[1].matched ? m[1].str() : m[2].str());
+    } else if (ReadMove(line, "v:=", step, moved)) {
+      v = std::int32_t(moved);
+    } else if (line.rfind("level ", 0) == 0 && (at = line.find(",v=")) != std::string::npos) {
+      at += 3;
+      if (ReadInteger(line, at, number)) v = std::int32_t(number);
+    } else if (line.find(" current font") != std::string::npos) {
+      if ((at = line.find(": fntnum")) != std::string::npos)
+        at += 8;
+      else if ((at = line.find(": fnt")) != std::string::npos)
+        at += 7;  // "fnt1 " .. "fnt4 ", then the number
+      if (at != std::string::npos && ReadInteger(line, at, number)) current = int(number);
     }
   }
   return pages;

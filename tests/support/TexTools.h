@@ -26,6 +26,7 @@ struct DvitypeFont {
 struct DvitypeReport {
   std::vector<DvitypePage> pages;  // in file order
   std::vector<DvitypeFont> fonts;  // as the postamble lists them
+  std::uint32_t num = 0, den = 0, mag = 0;  // the DVI unit and magnification of the preamble
   bool ok = false;
 };
 
@@ -64,6 +65,7 @@ struct DvitypeChar {
   std::int32_t h = 0, v = 0;  // DVI units
   int font = 0;               // DVI font number
   int code = 0;
+  std::int32_t width = 0;     // what a set command adds to h (DVI units): dvitype's char_width
 };
 // The characters of every page, in order (dvitype at output level 4).
 std::vector<std::vector<DvitypeChar>> RunDvitypeCharacters(const std::string& dviPath);

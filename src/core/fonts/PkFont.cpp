@@ -9,6 +9,7 @@
 #include "fonts/FontLoading.h"
 #include "fonts/PkGenerator.h"
 #include "fonts/PkRaster.h"
+#include "fonts/TfmWidth.h"
 #include "messages/Messenger.h"
 #include "options/NumberParsing.h"
 
@@ -95,6 +96,29 @@ double WidthFactor(const TDviDocument& document, std::size_t font) {
          double(document.Den) / double(document.Num);
 }
 
+// A character's advance in DVI units from its TFM width. In TeX's unit it
+// is what TeX added to h, so the characters stand exactly where TeX put
+// them; in any other unit (or for a font TeX would refuse) the width times
+// the font's factor, rounded.
+class TAdvanceScale {
+ public:
+  TAdvanceScale(const TDviDocument& document, std::size_t font)
+      : texUnit_(document.Num == TexDviNum && document.Den == TexDviDen),
+        scale_(document.PkFonts[font].scale),
+        factor_(WidthFactor(document, font)) {}
+
+  std::int32_t Advance(std::int32_t tfmWidth) const {
+    if (texUnit_)
+      if (const std::optional<std::int32_t> width = ScaleTfmWidth(tfmWidth, scale_)) return *width;
+    return RoundLong(double(tfmWidth) * factor_);
+  }
+
+ private:
+  bool texUnit_;
+  std::int32_t scale_;
+  double factor_;  // DVI units per TFM width unit
+};
+
 // Finds and opens the font's file at dpi - 1, dpi, dpi + 1, running the
 // generator once per LoadFonts when none exists. The path actually opened.
 std::string OpenPkFile(TDviDocument& document, std::size_t font, int dpi) {
@@ -127,7 +151,7 @@ class TPkFileReader {
         font_(font),
         begin_(document.PkGlyphs.Begin(font)),
         count_(document.PkGlyphs.CountOf(font)),
-        widthFactor_(WidthFactor(document, font)) {
+        advances_(document, font) {
     for (std::uint32_t k = 0; k < count_; ++k) loaded_ += !Record(k).bitmap.empty();
   }
 
@@ -241,7 +265,7 @@ class TPkFileReader {
     record.height = std::uint16_t(height);
     record.hoff = packet.hoff;
     record.voff = packet.voff;
-    record.advance = RoundLong(double(packet.tfm) * widthFactor_);
+    record.advance = advances_.Advance(packet.tfm);
     if (error != 0)
       Reject(FormatPair("字库数据错, 错误码=%d", "failed to unpack the character. Error code=%d", error));
     ++loaded_;
@@ -252,7 +276,7 @@ class TPkFileReader {
   const std::string path_;
   const std::size_t font_;
   const std::uint32_t begin_, count_;  // the font's records in PkGlyphs
-  const double widthFactor_;           // DVI units per TFM width unit
+  const TAdvanceScale advances_;
   std::uint32_t next_ = 0;             // where the next search starts
   std::uint32_t loaded_ = 0;           // records with a bitmap
   std::uint32_t checksum_ = 0;         // the file's, from its preamble

@@ -7,7 +7,6 @@
 
 #include "dvi/DocumentError.h"
 #include "dvi/EmSpecial.h"
-#include "options/NumberParsing.h"
 
 namespace zerevuviv {
 
@@ -67,11 +66,6 @@ TVisiblePart VisiblePart(const TItemPlacement& place, const TBand& band) {
   ClipToBand(place.xs, place.ws, band.left, band.right - band.left, part.sx, part.dx, part.width);
   ClipToBand(place.ys, place.hs, band.top, band.bottom - band.top, part.sy, part.dy, part.height);
   return part;
-}
-
-double MarginInFontPixels(const TLength& border, double resolution) {
-  if (border.unit == UnitPx || border.unit < 0 || border.unit >= LengthUnitCount) return border.value;
-  return border.value * LengthUnits[border.unit].inchesPerUnit * resolution;
 }
 
 }  // namespace
@@ -401,19 +395,8 @@ void FreeScaledGlyphs(TDviDocument& document) {
     for (TCjkGlyph& glyph : slot.glyphs) glyph.scaledImage.reset();
 }
 
-TPictureLayout PictureLayout(const TDviDocument& document) {
-  const TViewerOptions& options = document.options;
-  TPictureLayout layout;
-  layout.originX = RoundShort(MarginInFontPixels(options.BorderX, options.ResX) * options.Zoom);
-  layout.originY = RoundShort(MarginInFontPixels(options.BorderY, options.ResY) * options.Zoom);
-  layout.width = RoundLong(2.0 * layout.originX + document.MaxWidth * options.Zoom * document.PixelsPerUnitX);
-  layout.height = RoundLong(2.0 * layout.originY + document.MaxHeight * options.Zoom * document.PixelsPerUnitY);
-  return layout;
-}
-
 std::unique_ptr<TMemoryDevice> RenderPageToImage(TDviDocument& document, TPageRenderer& renderer,
-                                                 const TImageRequest& request) {
-  const TPictureLayout layout = PictureLayout(document);
+                                                 const TPictureLayout& layout, const TImageRequest& request) {
   const Int64 width = std::max<Int64>(layout.width, 1), height = std::max<Int64>(layout.height, 1);
   if (width > MaxImageSide || height > MaxImageSide) {
     document.messenger.ShowError(ImageTooLargeMessage);

@@ -115,13 +115,12 @@ class TPageRenderer {
 // Frees the scaledImage of every glyph; called before Zoom changes.
 void FreeScaledGlyphs(TDviDocument& document);
 
-// The page view's layout at the current Zoom: the origin is the margins
-// (BorderX, BorderY) at Zoom, the picture twice the margins plus the page.
+// Where the page stands in the page view's picture and how large the
+// picture is (the view geometry computes it).
 struct TPictureLayout {
   int originX = 0, originY = 0;  // view pixels
   std::int64_t width = 0, height = 0;
 };
-TPictureLayout PictureLayout(const TDviDocument& document);
 
 struct TImageRequest {
   int printMode = 0;                           // 0: draw the page frame, as on the screen
@@ -134,6 +133,7 @@ struct TImageRequest {
 // message has then been shown.
 constexpr std::int64_t MaxImageSide = 32767;
 std::unique_ptr<TMemoryDevice> RenderPageToImage(TDviDocument& document, TPageRenderer& renderer,
+                                                 const TPictureLayout& layout,
                                                  const TImageRequest& request = TImageRequest());
 
 }  // namespace zerevuviv

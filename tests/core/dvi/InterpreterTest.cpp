@@ -101,6 +101,44 @@ TEST_F(InterpreterTest, MovementsSpacingsAndStackKeepDviUnits) {
   ExpectItem(items[1], ItemRule, 10, 11, 1, 1, 0);
 }
 
+// Two levels of push with six different values in each: after each pop a
+// one-pixel rule at h, v and one after each of w0, x0, y0, z0 show every
+// register of the level popped back to.
+TEST_F(InterpreterTest, PopRestoresAllSixRegistersOfItsLevel) {
+  struct Registers {
+    int h, v, w, x, y, z;  // pixels
+  };
+  const auto probe = [](DviWriter& w) {
+    w.PutRule(Px, Px).W0().PutRule(Px, Px).X0().PutRule(Px, Px).Y0().PutRule(Px, Px).Z0().PutRule(Px, Px);
+  };
+  ASSERT_EQ(OpenAndScan([&](DviWriter& w) {
+              w.Right(3 * Px).Down(4 * Px).W(5 * Px).X(7 * Px).Y(6 * Px).Z(9 * Px);  // h 15, v 19
+              w.Push();
+              w.Right(20 * Px).Down(20 * Px).W(11 * Px).X(13 * Px).Y(17 * Px).Z(2 * Px);  // h 59, v 58
+              w.Push();
+              w.Right(30 * Px).Down(30 * Px).W(23 * Px).X(29 * Px).Y(31 * Px).Z(37 * Px);
+              w.Pop();
+              probe(w);
+              w.Pop();
+              probe(w);
+            }),
+            0);
+  ASSERT_EQ(InterpretPage(document, 0), 0);
+  const std::vector<TDisplayItem> items = Items();
+  ASSERT_EQ(items.size(), 11u);
+  const Registers levels[] = {{59, 58, 11, 13, 17, 2}, {15, 19, 5, 7, 6, 9}};
+  for (int level = 0; level < 2; ++level) {
+    SCOPED_TRACE(level);
+    const Registers& r = levels[level];
+    const int xs[] = {r.h, r.h + r.w, r.h + r.w + r.x, r.h + r.w + r.x, r.h + r.w + r.x};
+    const int ys[] = {r.v, r.v, r.v, r.v + r.y, r.v + r.y + r.z};
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      ExpectItem(items[std::size_t(5 * level + i)], ItemRule, xs[i], ys[i], 1, 1, 0);
+    }
+  }
+}
+
 TEST_F(InterpreterTest, PushNestsUpToStackLevels) {
   struct Case {
     int pushes, pops;

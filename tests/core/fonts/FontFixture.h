@@ -37,9 +37,10 @@ struct TFontUse {
 // One page that sets the characters of every font in turn; `ccFonts` names
 // Chinese fonts that are only defined.
 inline std::vector<std::uint8_t> MakeFontDocument(const std::vector<TFontUse>& fonts, std::uint32_t mag = 1000,
-                                                  const std::vector<std::string>& ccFonts = {}) {
+                                                  const std::vector<std::string>& ccFonts = {},
+                                                  std::uint32_t num = TexNum) {
   DviWriter w;
-  w.Preamble(TexNum, TexDen, mag);
+  w.Preamble(num, TexDen, mag);
   auto defineAll = [&] {
     for (std::size_t f = 0; f < fonts.size(); ++f)
       w.FontDef(std::uint32_t(f), fonts[f].name, fonts[f].checksum, fonts[f].scale, fonts[f].designSize, 1, fonts[f].area);

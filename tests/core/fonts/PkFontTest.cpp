@@ -63,6 +63,40 @@ TEST_F(PkFontTest, LoadsTheNeededGlyphsWithTheirMetrics) {
   EXPECT_TRUE(platform.Starts().empty());
 }
 
+// In TeX's unit a character advances by the width TeX added to h: the TFM
+// width times the scaled size with TeX's truncating steps. In another unit
+// the width times the font's factor, rounded.
+TEST(PkFontAdvance, IsTexsScaledWidthInTexsUnitAndTheRoundedProductOtherwise) {
+  struct Case {
+    const char* name;
+    std::uint32_t num;
+    std::uint32_t scale;
+    std::int32_t tfmWidth;
+    std::int32_t advance;
+  };
+  const std::vector<Case> cases = {
+      // 524291 x 655360 / 2^20 = 327681.875
+      {"TeX's unit drops the fraction", TexNum, 655360, 0x080003, 327681},
+      {"TeX's unit, exact", TexNum, 655360, 0x080000, 327680},
+      // a DVI unit of 2 sp: 327681.875 / 2 = 163840.94
+      {"another unit rounds", 2 * TexNum, 655360, 0x080003, 163841},
+      // 2048 pt: TeX refuses the font; 524291 x 128
+      {"a size beyond TeX's rounds", TexNum, 1u << 27, 0x080003, 67109248},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFontSetup setup;
+    PkCharacter a = PkChar('A', ArtA);
+    a.tfmWidth = c.tfmWidth;
+    setup.WritePk("cmr10", {a});
+    TFontUse use("cmr10", {'A'});
+    use.scale = use.designSize = c.scale;  // at its design size: the PK file at 600 dpi
+    ASSERT_EQ(setup.OpenAndLoad(MakeFontDocument({use}, 1000, {}, c.num)), 0) << setup.platform.LastBoxText();
+    ASSERT_NE(setup.Glyph(0, 'A'), nullptr);
+    EXPECT_EQ(setup.Glyph(0, 'A')->advance, c.advance);
+  }
+}
+
 TEST_F(PkFontTest, SearchesTheResolutionsBelowAtAndAbove) {
   struct Case {
     std::vector<int> present;

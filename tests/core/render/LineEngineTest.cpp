@@ -336,6 +336,83 @@ TEST_F(EmDrawingTest, WidthsComeFromTheLineTheWidthOrTheDefault) {
 }
 
 
+// Each end of a line 5 pixels wide is cut along a horizontal line (h),
+// a vertical one (v) or square to the line (p). The corners lie a half-width
+// (2 pixels) from the centre line: for the diagonal from (10, 10) to (20, 20)
+// at 2 * sqrt(2) = 2.83 along the cut for h and v, (1.41, -1.41) across for
+// p; for the steep line from (10, 10) to (15, 22) (length 13) at 2 * 13 / 12
+// = 2.17 across for h, 2 * 13 / 5 = 5.2 up and down for v and (24, -10) / 13
+// for p. The first corner of an end rounds to the nearest pixel, the second
+// is twice the offset from the rounded first (the width does not depend on
+// where the line lies), so the diagonal's h end at (10, 10) has its corners
+// at 12.83 -> 13 and 13 - 5.66 = 7.34 -> 7 on row 10.
+TEST_F(EmDrawingTest, EveryPairOfEndCutsPutsTheCornersWhereTheCutsRun) {
+  struct Pixel {
+    int x, y;
+  };
+  struct Case {
+    const char* name;
+    Pixel from, to;
+    int cut1, cut2;
+    Pixel corners[4];  // two at the first end, two at the second
+  };
+  constexpr int H = CutHorizontal, V = CutVertical, P = CutPerpendicular;
+  const Pixel diagonalFrom = {10, 10}, diagonalTo = {20, 20}, steepFrom = {10, 10}, steepTo = {15, 22};
+  const Pixel diagonalH1[] = {{13, 10}, {7, 10}}, diagonalV1[] = {{10, 7}, {10, 13}}, diagonalP1[] = {{11, 9}, {8, 12}};
+  const Pixel diagonalH2[] = {{23, 20}, {17, 20}}, diagonalV2[] = {{20, 17}, {20, 23}}, diagonalP2[] = {{21, 19}, {18, 22}};
+  const Pixel steepH1[] = {{8, 10}, {12, 10}}, steepV1[] = {{10, 15}, {10, 5}}, steepP1[] = {{8, 11}, {12, 9}};
+  const Pixel steepH2[] = {{13, 22}, {17, 22}}, steepV2[] = {{15, 27}, {15, 17}}, steepP2[] = {{13, 23}, {17, 21}};
+  auto diagonal = [&](const char* name, int cut1, int cut2) {
+    const Pixel* first = cut1 == H ? diagonalH1 : cut1 == V ? diagonalV1 : diagonalP1;
+    const Pixel* second = cut2 == H ? diagonalH2 : cut2 == V ? diagonalV2 : diagonalP2;
+    return Case{name, diagonalFrom, diagonalTo, cut1, cut2, {first[0], first[1], second[0], second[1]}};
+  };
+  auto steep = [&](const char* name, int cut1, int cut2) {
+    const Pixel* first = cut1 == H ? steepH1 : cut1 == V ? steepV1 : steepP1;
+    const Pixel* second = cut2 == H ? steepH2 : cut2 == V ? steepV2 : steepP2;
+    return Case{name, steepFrom, steepTo, cut1, cut2, {first[0], first[1], second[0], second[1]}};
+  };
+  const std::vector<Case> cases = {
+      diagonal("diagonal h,h", H, H), diagonal("diagonal h,v", H, V), diagonal("diagonal h,p", H, P),
+      diagonal("diagonal v,h", V, H), diagonal("diagonal v,v", V, V), diagonal("diagonal v,p", V, P),
+      diagonal("diagonal p,h", P, H), diagonal("diagonal p,v", P, V), diagonal("diagonal p,p", P, P),
+      steep("steep h,h", H, H),       steep("steep h,v", H, V),       steep("steep h,p", H, P),
+      steep("steep v,h", V, H),       steep("steep v,v", V, V),       steep("steep v,p", V, P),
+      steep("steep p,h", P, H),       steep("steep p,v", P, V),       steep("steep p,p", P, P),
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    page.document.DisplayList.Clear();
+    Point(1, c.from.x, c.from.y);
+    Point(2, c.to.x, c.to.y);
+    Line(1, 2, 5 * 256, c.cut1, c.cut2);
+    const auto image = Draw(32, 32);
+    // Every corner is ink, and no ink lies beyond the box of the corners.
+    int left = 99, top = 99, right = -1, bottom = -1;
+    for (const Pixel& corner : c.corners) {
+      EXPECT_EQ(image->Color(corner.x, corner.y), (TRgbColor{0, 0, 0})) << "corner (" << corner.x << ", " << corner.y << ")";
+      left = std::min(left, corner.x);
+      right = std::max(right, corner.x);
+      top = std::min(top, corner.y);
+      bottom = std::max(bottom, corner.y);
+    }
+    int inkLeft = 99, inkTop = 99, inkRight = -1, inkBottom = -1;
+    const std::vector<std::string> art = Art(*image, 0, 0, 31, 31);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (art[std::size_t(y)][std::size_t(x)] == '#') {
+          inkLeft = std::min(inkLeft, x);
+          inkRight = std::max(inkRight, x);
+          inkTop = std::min(inkTop, y);
+          inkBottom = std::max(inkBottom, y);
+        }
+    EXPECT_EQ(inkLeft, left);
+    EXPECT_EQ(inkTop, top);
+    EXPECT_EQ(inkRight, right);
+    EXPECT_EQ(inkBottom, bottom);
+  }
+}
+
 TEST_F(EmDrawingTest, AnUndefinedPointGivesItsWarningAndNoLine) {
   Point(1, 2, 2);
   Line(1, 7, 256);

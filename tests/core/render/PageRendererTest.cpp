@@ -1,4 +1,5 @@
 #include "render/PageRenderer.h"
+#include "session/ViewGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -509,7 +510,7 @@ TEST(RenderPageToImage, MakesAnImageOfThePictureSize) {
 
   TImageRequest request;
   request.printMode = 1;
-  const std::unique_ptr<TMemoryDevice> image = RenderPageToImage(page.document, page.renderer, request);
+  const std::unique_ptr<TMemoryDevice> image = RenderPageToImage(page.document, page.renderer, layout, request);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Width(), 294);
   EXPECT_EQ(image->Height(), 412);
@@ -525,7 +526,7 @@ TEST(RenderPageToImage, RefusesAPictureTooLargeToHold) {
   page.document.MaxWidth = 0xFFFFFFFFu;
   page.document.MaxHeight = 100;
   page.document.PixelsPerUnitX = page.document.PixelsPerUnitY = 1.0;
-  EXPECT_EQ(RenderPageToImage(page.document, page.renderer), nullptr);
+  EXPECT_EQ(RenderPageToImage(page.document, page.renderer, PictureLayout(page.document)), nullptr);
   ASSERT_EQ(page.platform.Boxes().size(), 1u);
   EXPECT_EQ(page.platform.Boxes()[0].caption, "Error message");
 }

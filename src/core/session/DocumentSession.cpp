@@ -1,0 +1,349 @@
+#include "session/DocumentSession.h"
+
+#include <algorithm>
+
+#include "dvi/DocumentError.h"
+#include "dvi/DocumentOpening.h"
+#include "dvi/PageInterpreter.h"
+#include "dvi/Prescan.h"
+#include "fonts/FontLoading.h"
+#include "fonts/PkFont.h"
+#include "fonts/SlotFonts.h"
+#include "session/PageNavigation.h"
+
+namespace zerevuviv {
+
+const TMessage NoPageSelectedMessage("没有选中的页号", "No page selected");
+
+namespace {
+
+// Sets a re-entry flag for the lifetime of the scope.
+class TGuard {
+ public:
+  explicit TGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TGuard() { flag_ = false; }
+  TGuard(const TGuard&) = delete;
+  TGuard& operator=(const TGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// Shows and asks nothing: a look at a file that must not disturb the user.
+class TQuietPlatform : public TPlatform {
+ public:
+  TBoxAnswer MessageBox(const std::string&, const std::string&, TBoxIcon, TBoxButtons buttons) override {
+    return buttons == TBoxButtons::YesNo ? TBoxAnswer::No : TBoxAnswer::Ok;
+  }
+  void SetTitle(const std::string&) override {}
+  std::string Title() const override { return std::string(); }
+  int StartProgram(const std::vector<std::string>&) override { return 2; }
+};
+
+// The stamp of `name` now; an empty name and length -1 when the file cannot
+// be examined.
+TDocumentStamp StampOf(const std::string& name) {
+  TDocumentStamp stamp;
+  if (ReadFileStamp(name, stamp.file)) stamp.name = name;
+  return stamp;
+}
+
+// Everything after the last "\\", "/" or ":".
+std::string WithoutDirectory(const std::string& name) {
+  const std::size_t separator = name.find_last_of("\\/:");
+  return separator == std::string::npos ? name : name.substr(separator + 1);
+}
+
+}  // namespace
+
+TDocumentSession::TDocumentSession(TPlatform& platform, TViewerOptions& options, std::string programPath)
+    : options_(options),
+      messenger_(platform, options),
+      document_(options, messenger_, std::move(programPath)),
+      documentName_(options.DviName) {}
+
+void TDocumentSession::Busy(bool busy) {
+  idle_ = !busy;
+  view_->BusyChanged(busy);
+}
+
+// Opening, prescan and fonts, stopping at the first failure (reported).
+int TDocumentSession::ReadDocument() {
+  if (!documentName_) return 1;
+  if (zerevuviv::OpenDocument(document_, *documentName_) != 0) return 1;
+  if (PrescanDocument(document_) != 0) return 1;
+  return LoadFonts(document_);
+}
+
+// The page shown first: the current one when it still exists and is
+// selected, otherwise the lowest selected index; -1 when none is.
+int TDocumentSession::StartPage() const {
+  if (IsSelected(pageIndex_)) return pageIndex_;
+  return NextSelectedPage(-1);
+}
+
+int TDocumentSession::LoadDocument() {
+  if (loading_) return 0;
+  TGuard guard(loading_);
+  pageReady_ = false;
+  Busy(true);
+  if (ReadDocument() != 0) {
+    FailLoad();
+    return 1;
+  }
+  Busy(false);
+  if (ParsePageList(document_, options_.PageList) != 0) {
+    messenger_.ShowError(MemoryError);
+    FailLoad();
+    return 1;
+  }
+  const int start = StartPage();
+  if (start < 0) {
+    messenger_.Platform().MessageBox(messenger_.Pick(NoPageSelectedMessage), std::string(), TBoxIcon::Information,
+                                     TBoxButtons::Ok);
+    FailLoad();
+    return 1;
+  }
+  docOpen_ = true;
+  idle_ = true;
+  UpdateLayout();
+  pageIndex_ = -1;
+  if (GoToPage(start) != 0) {
+    FailLoad();
+    return 1;
+  }
+  pageReady_ = true;
+  view_->Invalidate(true);
+  printSelection_.reset();
+  return 0;
+}
+
+int TDocumentSession::LoadDocument(const std::string& fileName) {
+  if (loading_) return 0;
+  documentName_ = fileName;
+  return LoadDocument();
+}
+
+int TDocumentSession::OpenFile(const std::string& fileName) {
+  if (loading_) return 0;
+  documentName_ = fileName;
+  pageIndex_ = -1;
+  options_.PageList.clear();
+  options_.OddEven = 0;
+  options_.UseSequenceNumbers = 0;
+  const int result = LoadDocument();
+  view_->TitleChanged();
+  return result;
+}
+
+void TDocumentSession::FailLoad() {
+  UnloadDocument();
+  Busy(false);
+  view_->TitleChanged();
+  view_->Invalidate(true);
+}
+
+void TDocumentSession::UnloadDocument() {
+  docOpen_ = false;
+  pageReady_ = false;
+  CloseDocument(document_);
+  documentName_.reset();
+  printSelection_.reset();
+  incompleteStamp_.reset();
+  pageIndex_ = -1;
+  UpdateLayout();
+  view_->Invalidate(true);
+  view_->TitleChanged();
+}
+
+bool TDocumentSession::IsSelected(int index) const { return IsPageShown(document_, index); }
+
+int TDocumentSession::NextSelectedPage(int index) const {
+  for (int i = std::max(index + 1, 0); i < int(document_.PageCount); ++i)
+    if (IsSelected(i)) return i;
+  return -1;
+}
+
+int TDocumentSession::PreviousSelectedPage(int index) const {
+  for (int i = std::min(index, int(document_.PageCount)) - 1; i >= 0; --i)
+    if (IsSelected(i)) return i;
+  return -1;
+}
+
+int TDocumentSession::GoToPage(int index) {
+  // A page whose display list another read replaced is read again.
+  if (!docOpen_ || !IsSelected(index) || (index == pageIndex_ && pageReady_)) return 0;
+  pageReady_ = false;
+  pageIndex_ = index;
+  Busy(true);
+  if (InterpretPage(document_, index) != 0) {
+    UnloadDocument();
+    Busy(false);
+    return 1;
+  }
+  Busy(false);
+  // Other programs may rewrite the file while the page is shown.
+  document_.Reader.Close();
+  RecordStamp();
+  view_->TitleChanged();
+  geometry_.ScrollTo(0, 0);
+  view_->GeometryChanged();
+  pageReady_ = true;
+  view_->Invalidate(true);
+  return 0;
+}
+
+int TDocumentSession::NextPage() { return docOpen_ ? GoToPage(NextSelectedPage(pageIndex_)) : 0; }
+
+int TDocumentSession::PreviousPage() { return docOpen_ ? GoToPage(PreviousSelectedPage(pageIndex_)) : 0; }
+
+int TDocumentSession::ReadPage(int index) {
+  if (!docOpen_ || index < 0 || index >= int(document_.PageCount)) return 1;
+  pageReady_ = false;
+  if (InterpretPage(document_, index) != 0) {
+    UnloadDocument();
+    return 1;
+  }
+  document_.Reader.Close();
+  return 0;
+}
+
+int TDocumentSession::ShowPageAgain() {
+  const int page = pageIndex_;
+  pageIndex_ = -1;
+  return GoToPage(page);
+}
+
+void TDocumentSession::RecordStamp() {
+  documentStamp_ = documentName_ ? StampOf(*documentName_) : TDocumentStamp();
+}
+
+bool TDocumentSession::FileChanged() const {
+  TFileStamp now;
+  if (documentStamp_.name.empty() || !ReadFileStamp(documentStamp_.name, now)) return true;
+  return now != documentStamp_.file;
+}
+
+// Whether the file at the stamp's name is a whole DVI file or archive: its
+// postamble is there and its page chain reaches every page. TeX writes the
+// postamble last, so a file it is still writing fails this.
+bool TDocumentSession::LooksWhole(const TDocumentStamp& stamp) const {
+  if (stamp.name.empty()) return false;
+  TQuietPlatform quiet;
+  TViewerOptions options = options_;
+  // Only the file's structure counts here, not which pages are selected.
+  options.PageList.clear();
+  options.OddEven = 0;
+  options.UseSequenceNumbers = 0;
+  TMessenger messenger(quiet, options);
+  TDviDocument probe(options, messenger);
+  if (zerevuviv::OpenDocument(probe, stamp.name) != 0) return false;
+  return std::all_of(probe.Pages.begin(), probe.Pages.end(), [](const TPageEntry& page) { return page.present; });
+}
+
+TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
+  if (printMode_ != 0 || reloading_ || loading_) return TReloadResult::Unchanged;
+  if (!docOpen_ || !idle_ || pageIndex_ < 0 || !FileChanged()) return TReloadResult::Unchanged;
+  TGuard guard(reloading_);
+  if (mode == TReloadMode::WhileWriting) {
+    const TDocumentStamp now = StampOf(documentName_.value_or(std::string()));
+    if (incompleteStamp_ && !now.name.empty() && *incompleteStamp_ == now.file) return TReloadResult::Incomplete;
+    if (!LooksWhole(now)) {
+      incompleteStamp_ = now.file;
+      return TReloadResult::Incomplete;
+    }
+  }
+  incompleteStamp_.reset();
+  const int x = geometry_.ScrollX(), y = geometry_.ScrollY();
+  SetGlyphsAside(document_, SlotGlyphSizeOf(document_));
+  const int failed = LoadDocument();
+  ReleaseSetAsideGlyphs(document_);
+  if (failed != 0 || !docOpen_) return TReloadResult::Failed;
+  geometry_.ScrollTo(std::min(x, geometry_.RangeX()), std::min(y, geometry_.RangeY()));
+  view_->GeometryChanged();
+  RecordStamp();
+  return TReloadResult::Reloaded;
+}
+
+void TDocumentSession::SetZoom(double z) {
+  if (!docOpen_) return;
+  if (z == 0) z = FitZoom(PageExtentOf(document_), geometry_.ClientWidth(), geometry_.ClientHeight());
+  z = ClampZoom(z);
+  if (z == options_.Zoom) return;
+  FreeScaledGlyphs(document_);
+  options_.Zoom = z;
+  UpdateLayout();
+  view_->Invalidate(true);
+}
+
+void TDocumentSession::Resize(int clientWidth, int clientHeight) {
+  geometry_.Reset(clientWidth, clientHeight);
+  UpdateLayout();
+}
+
+void TDocumentSession::UpdateLayout() {
+  if (layingOut_) return;
+  TGuard guard(layingOut_);
+  const bool ready = pageReady_;
+  pageReady_ = false;
+  if (docOpen_) {
+    geometry_.LayOut(PageExtentOf(document_), options_.Zoom, geometry_.ClientWidth(), geometry_.ClientHeight());
+  } else {
+    geometry_.Reset(geometry_.ClientWidth(), geometry_.ClientHeight());
+  }
+  view_->GeometryChanged();
+  view_->Invalidate(false);
+  pageReady_ = ready;
+}
+
+void TDocumentSession::Viewport(TViewportCommand command) {
+  if (!docOpen_) return;
+  geometry_.Apply(command);
+  view_->GeometryChanged();
+}
+
+void TDocumentSession::ScrollTo(std::int64_t x, std::int64_t y) {
+  geometry_.ScrollTo(x, y);
+  view_->GeometryChanged();
+}
+
+void TDocumentSession::Paint(TOutputDevice& dc, const TViewRect& rect) {
+  if (printMode_ != 0 || painting_) return;
+  if (!pageReady_ || pageIndex_ < 0 || !docOpen_) return;
+  TGuard guard(painting_);
+  TDrawParameters parameters;
+  parameters.originX = geometry_.OriginX();
+  parameters.originY = geometry_.OriginY();
+  parameters.printMode = printMode_;
+  parameters.rect = rect;
+  renderer_.DrawPage(document_, dc, parameters);
+}
+
+std::unique_ptr<TMemoryDevice> TDocumentSession::RenderPicture(const TImageRequest& request) {
+  return RenderPageToImage(document_, renderer_, PictureLayout(document_), request);
+}
+
+std::vector<std::string> TDocumentSession::MissingPkFontFiles() const {
+  std::vector<std::string> missing;
+  const std::string expanded = ExpandedPkTemplateOf(options_.PkPathTemplate);
+  const std::size_t fonts = std::min(document_.PkFonts.size(), document_.PkGlyphs.FontCount());
+  for (std::size_t f = 0; f < fonts; ++f) {
+    if (document_.PkGlyphs.CountOf(f) == 0) continue;
+    const std::string& name = document_.PkFonts[f].name;
+    const int dpi = FontDpi(document_, f);
+    bool found = false;
+    for (int r = dpi - 1; r <= dpi + 1 && !found; ++r) found = !ResolveFileName(PkFilePath(expanded, r, name)).empty();
+    if (!found) missing.push_back(PkFilePath(expanded, dpi, name));
+  }
+  return missing;
+}
+
+std::string TDocumentSession::Caption(const TMessage& programTitle) const {
+  if (!docOpen_ || !documentName_ || pageIndex_ < 0 || std::size_t(pageIndex_) >= document_.Pages.size())
+    return messenger_.Pick(programTitle);
+  const std::string name = WithoutDirectory(*documentName_);
+  const long count0 = document_.Pages[std::size_t(pageIndex_)].count0;
+  return messenger_.Pick(FormatPair("%s - 第%ld页", "%s - Page %ld", name.c_str(), count0));
+}
+
+}  // namespace zerevuviv

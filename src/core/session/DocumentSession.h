@@ -1,0 +1,198 @@
+// The open document as the user sees it: loading, closing, the current page,
+// the zoom, the scroll geometry and the reload of a document that changed on
+// disk. The viewer's page view, zerevuviv-render, the benchmarks, the fuzz
+// targets and the tests all open documents through this one type.
+//
+// How a window drives it:
+//  - one session per page view, made with the window's TPlatform (boxes,
+//    title, program start) and the options; SetView with a TSessionView that
+//    repaints, updates the caption (Caption()), the scroll bars (Geometry())
+//    and the wait cursor when told;
+//  - Resize on every size change of the client area; LoadDocument at the
+//    first paint when DocumentName() is set; OpenFile after the open dialog;
+//    UnloadDocument for Close and before quitting;
+//  - the page commands (NextPage, PreviousPage, GoToPage), the zoom commands
+//    (ZoomIn, ZoomOut, FitToWindow, ZoomOneTo), Viewport for the scrolling
+//    commands and ScrollTo when the user moves a scroll bar;
+//  - Paint from the paint handler with the rectangle in picture coordinates
+//    (the window subtracts Geometry().ScrollPixelsX/Y itself);
+//  - ReloadIfChanged when the window gains the focus or its file watcher
+//    fires: TReloadMode::WhileWriting keeps the page shown while the file is
+//    still being written (Incomplete) and is simply called again on the next
+//    change; TReloadMode::Report reloads whatever is there and reports a
+//    broken file, for a file that has stayed incomplete;
+//  - every operation is guarded against re-entry from nested message loops
+//    (a box shown inside it), and none paints while PrintMode() is not 0.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dvi/DviDocument.h"
+#include "messages/Messenger.h"
+#include "options/ViewerOptions.h"
+#include "platform/FileAccess.h"
+#include "platform/OutputDevice.h"
+#include "platform/Platform.h"
+#include "render/PageRenderer.h"
+#include "session/ViewGeometry.h"
+
+namespace zerevuviv {
+
+extern const TMessage NoPageSelectedMessage;  // "没有选中的页号" / "No page selected"
+
+// What the session asks of the window that shows it. Every call comes
+// synchronously from inside an operation; the defaults do nothing.
+class TSessionView {
+ public:
+  virtual ~TSessionView() = default;
+  // Repaint the whole view; with `erase` the background first.
+  virtual void Invalidate(bool erase) { (void)erase; }
+  // Caption() has a new text.
+  virtual void TitleChanged() {}
+  // Geometry() has new ranges, units or a new position.
+  virtual void GeometryChanged() {}
+  // A document or page is being read (wait cursor) or reading has ended.
+  virtual void BusyChanged(bool busy) { (void)busy; }
+};
+
+// The document file as it was when last read: a rewrite changes one of
+// length, time or inode. An empty name: the file could not be examined.
+struct TDocumentStamp {
+  std::string name;
+  TFileStamp file;
+};
+
+enum class TReloadResult {
+  Unchanged,   // nothing to do: same file, no document, printing, or already reloading
+  Reloaded,    // the new version is shown
+  Incomplete,  // the file is still being written; the old page stays (WhileWriting only)
+  Failed,      // the reload failed, was reported, and the document is closed
+};
+
+enum class TReloadMode {
+  Report,        // reload whatever the file holds now
+  WhileWriting,  // first check that the file is whole; otherwise leave everything as it is
+};
+
+class TDocumentSession {
+ public:
+  TDocumentSession(TPlatform& platform, TViewerOptions& options, std::string programPath);
+  TDocumentSession(const TDocumentSession&) = delete;
+  TDocumentSession& operator=(const TDocumentSession&) = delete;
+
+  void SetView(TSessionView* view) { view_ = view ? view : &silentView_; }
+
+  // Opens DocumentName(), or the given file, and shows its start page: the
+  // current PageIndex() when it exists and is selected, else the first
+  // selected page. 0 on success, 1 when it failed (reported; no document).
+  int LoadDocument();
+  int LoadDocument(const std::string& fileName);
+  // The open dialog's file: the command line's page selection no longer holds.
+  int OpenFile(const std::string& fileName);
+  void UnloadDocument();
+
+  // Shows page `index` (from 0) when it exists, is selected and is not the
+  // page shown. 1 when reading it failed (the document is then closed).
+  int GoToPage(int index);
+  int NextPage();
+  int PreviousPage();
+  // The nearest selected page after / before `index`; -1 when there is none.
+  int NextSelectedPage(int index) const;
+  int PreviousSelectedPage(int index) const;
+  bool IsSelected(int index) const;
+
+  // Interprets any page of the document into the display list without
+  // making it the current page (printing reads its pages this way). The
+  // current page is then no longer ready; ShowPageAgain reads it again.
+  int ReadPage(int index);
+  int ShowPageAgain();
+
+  // Reloads the document when its file changed since it was last read,
+  // keeping the glyphs that did not change, the page and the scroll
+  // position (clamped to the new ranges).
+  TReloadResult ReloadIfChanged(TReloadMode mode = TReloadMode::Report);
+  bool FileChanged() const;
+
+  // The zoom commands; z = 0 fits the window. Clamped to MinZoom..MaxZoom.
+  void SetZoom(double z);
+  void ZoomIn() { SetZoom(options_.Zoom * ZoomStep); }
+  void ZoomOut() { SetZoom(options_.Zoom / ZoomStep); }
+  void FitToWindow() { SetZoom(0); }
+  void ZoomOneTo(int k) { SetZoom(1.0 / k); }
+
+  void Resize(int clientWidth, int clientHeight);
+  void UpdateLayout();
+  void Viewport(TViewportCommand command);
+  void ScrollTo(std::int64_t x, std::int64_t y);
+
+  // Draws the current page into `rect` (picture coordinates) of `dc`.
+  void Paint(TOutputDevice& dc, const TViewRect& rect);
+  // The whole picture of the current page as one image, as a paint of the
+  // whole view would draw it; null when too large (reported).
+  std::unique_ptr<TMemoryDevice> RenderPicture(const TImageRequest& request = TImageRequest());
+
+  // The PK files of the open document's fonts that the PK tree does not
+  // hold yet (while the generator runs they appear one by one).
+  std::vector<std::string> MissingPkFontFiles() const;
+
+  // The frame caption: "name - Page n" with a document, else `programTitle`.
+  std::string Caption(const TMessage& programTitle) const;
+
+  bool DocOpen() const { return docOpen_; }
+  bool PageReady() const { return pageReady_; }
+  bool Idle() const { return idle_; }
+  int PageIndex() const { return pageIndex_; }
+  int PrintMode() const { return printMode_; }
+  void SetPrintMode(int mode) { printMode_ = mode; }
+  const std::optional<std::string>& DocumentName() const { return documentName_; }
+  const TDocumentStamp& DocumentStamp() const { return documentStamp_; }
+  const TViewGeometry& Geometry() const { return geometry_; }
+  TViewGeometry& Geometry() { return geometry_; }
+  double Zoom() const { return options_.Zoom; }
+  // The pages the print dialog chose, by index; none until it records a
+  // choice, and discarded whenever a document is loaded or closed.
+  const std::optional<std::vector<int>>& PrintSelection() const { return printSelection_; }
+  void SetPrintSelection(std::optional<std::vector<int>> pages) { printSelection_ = std::move(pages); }
+
+  TViewerOptions& Options() { return options_; }
+  TMessenger& Messenger() { return messenger_; }
+  TDviDocument& Document() { return document_; }
+  const TDviDocument& Document() const { return document_; }
+  TPageRenderer& Renderer() { return renderer_; }
+
+ private:
+  int ReadDocument();
+  int StartPage() const;
+  void FailLoad();
+  void RecordStamp();
+  bool LooksWhole(const TDocumentStamp& stamp) const;
+  void Busy(bool busy);
+
+  TViewerOptions& options_;
+  TMessenger messenger_;
+  TDviDocument document_;
+  TPageRenderer renderer_;
+  TViewGeometry geometry_;
+  TSessionView silentView_;
+  TSessionView* view_ = &silentView_;
+
+  std::optional<std::string> documentName_;
+  TDocumentStamp documentStamp_;
+  std::optional<TFileStamp> incompleteStamp_;
+  std::optional<std::vector<int>> printSelection_;  // the version WhileWriting found unfinished
+  int pageIndex_ = -1;
+  int printMode_ = 0;
+  bool docOpen_ = false;
+  bool pageReady_ = false;
+  bool idle_ = true;
+
+  // Re-entry guards: set on entry, cleared on every exit.
+  bool loading_ = false;
+  bool layingOut_ = false;
+  bool reloading_ = false;
+  bool painting_ = false;
+};
+
+}  // namespace zerevuviv

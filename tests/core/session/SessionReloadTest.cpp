@@ -1,0 +1,197 @@
+// The reload of a document whose file changed on disk: TeX ran again.
+#include "session/DocumentSession.h"
+
+#include <cstdio>
+
+#include "SessionFixture.h"
+#include "fonts/GlyphTables.h"
+
+namespace zerevuviv {
+namespace {
+
+class SessionReloadTest : public SessionFixture {
+ protected:
+  // The document of pages 1 to 3 at 1:1, shown at page 2 and scrolled.
+  void ShowScrolledPage(const std::vector<TFontOnPage>& fonts = {TFontOnPage()}) {
+    options.Zoom = 1.0;
+    ASSERT_EQ(Load(Document({1, 2, 3}, fonts)), 0) << platform.LastBoxText();
+    ASSERT_EQ(session.GoToPage(1), 0);
+    session.ScrollTo(3, 4);
+    ASSERT_EQ(session.Geometry().ScrollX(), 3);
+    ASSERT_EQ(session.Geometry().ScrollY(), 4);
+  }
+  const TPkGlyph* Glyph(std::size_t font, std::uint8_t code) const {
+    const std::int32_t k = FindPkGlyph(session.Document().PkGlyphs, font, code);
+    return k < 0 ? nullptr : &session.Document().PkGlyphs.glyphs[std::size_t(k)];
+  }
+  // Page 2 of the first version, as the display list holds it.
+  std::vector<TDisplayItem> Items() const {
+    const TDisplayList& list = session.Document().DisplayList;
+    return std::vector<TDisplayItem>(list.begin(), list.end());
+  }
+};
+
+TEST_F(SessionReloadTest, ARewrittenFileShowsTheSamePageAtTheSameScrollPosition) {
+  ShowScrolledPage();
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Unchanged);
+
+  WriteDocument(Document({1, 2, 3, 4}, {TFontOnPage{"cmr10", {'A', 'B'}}}));
+  ASSERT_TRUE(session.FileChanged());
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded) << platform.LastBoxText();
+  EXPECT_EQ(session.PageIndex(), 1);
+  EXPECT_TRUE(session.PageReady());
+  EXPECT_EQ(session.Document().PageCount, 4);
+  EXPECT_EQ(session.Geometry().ScrollX(), 3);
+  EXPECT_EQ(session.Geometry().ScrollY(), 4);
+  EXPECT_FALSE(session.FileChanged());
+  EXPECT_EQ(Items().size(), 3u);  // A, B and the page's end
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Unchanged);
+  EXPECT_TRUE(platform.Boxes().empty());
+}
+
+TEST_F(SessionReloadTest, TheScrollPositionIsClampedToTheNewRanges) {
+  ShowScrolledPage();
+  session.Viewport(TViewportCommand::BottomRight);
+  const int x = session.Geometry().ScrollX(), y = session.Geometry().ScrollY();
+  // A page half as high and narrow.
+  DviWriter w;
+  w.Preamble();
+  for (std::int32_t page : {1, 2}) {
+    w.BeginPage({page});
+    w.EndPage();
+  }
+  DviWriter::PostValues small;
+  small.maxHeight = 43725786 / 2;
+  small.maxWidth = 26362526 / 2;
+  w.Postamble(small);
+  w.PostPost();
+  WriteDocument(w.Bytes());
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded) << platform.LastBoxText();
+  EXPECT_EQ(session.PageIndex(), 1);
+  EXPECT_LT(session.Geometry().RangeX(), x);
+  EXPECT_LT(session.Geometry().RangeY(), y);
+  EXPECT_EQ(session.Geometry().ScrollX(), session.Geometry().RangeX());
+  EXPECT_EQ(session.Geometry().ScrollY(), session.Geometry().RangeY());
+}
+
+TEST_F(SessionReloadTest, OnlyTheFontsThatChangedAreOpened) {
+  ShowScrolledPage({TFontOnPage{"cmr10", {'A'}}});
+  const std::vector<std::uint8_t> bitmapA = Glyph(0, 'A')->bitmap;
+  // cmr10 is no longer there: its glyph A can only be taken over, and its B
+  // would need the file.
+  ASSERT_EQ(std::remove(dir.File("PIXEL/DPI600/cmr10.PK").c_str()), 0);
+  WritePk("cmbx10", {'A', 'C'});
+  WriteDocument(Document({1, 2, 3}, {TFontOnPage{"cmr10", {'A'}}, TFontOnPage{"cmbx10", {'C'}}}));
+
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded) << platform.LastBoxText();
+  const TDviDocument& document = session.Document();
+  ASSERT_EQ(document.PkPaths.size(), 2u);
+  EXPECT_EQ(document.PkPaths[0], "");  // cmr10: every glyph taken over
+  EXPECT_EQ(document.PkPaths[1], dir.File("PIXEL/DPI600/cmbx10.PK"));
+  ASSERT_NE(Glyph(0, 'A'), nullptr);
+  EXPECT_EQ(Glyph(0, 'A')->bitmap, bitmapA);
+  EXPECT_FALSE(Glyph(1, 'C')->bitmap.empty());
+  // Nothing stays set aside.
+  EXPECT_TRUE(document.SetAsidePkFonts.empty());
+  EXPECT_TRUE(document.SetAsideCjkGlyphs.empty());
+
+  // A character of the vanished font that was never loaded cannot be.
+  WriteDocument(Document({1, 2, 3}, {TFontOnPage{"cmr10", {'A', 'B'}}}));
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Failed);
+  EXPECT_FALSE(session.DocOpen());
+  EXPECT_NE(platform.LastBoxText().find("cmr10"), std::string::npos) << platform.LastBoxText();
+}
+
+TEST_F(SessionReloadTest, AFileStillBeingWrittenKeepsThePageShownUntilItIsWhole) {
+  ShowScrolledPage();
+  const std::vector<TDisplayItem> shown = Items();
+  const std::vector<std::uint8_t> whole = Document({1, 2, 3}, {TFontOnPage{"cmr10", {'B', 'A'}}});
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<std::uint8_t> noPostamble(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
+  std::vector<std::uint8_t> nothingYet;
+  const Case cases[] = {
+      {"empty, just truncated by TeX", nothingYet},
+      {"pages but no postamble yet", noPostamble},
+      {"a page chain that stops short of its count", Document({1, 2}, {TFontOnPage()}, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteDocument(c.bytes);
+    EXPECT_EQ(session.ReloadIfChanged(TReloadMode::WhileWriting), TReloadResult::Incomplete);
+    // Asking again about the same unfinished version does not read it again.
+    EXPECT_EQ(session.ReloadIfChanged(TReloadMode::WhileWriting), TReloadResult::Incomplete);
+    EXPECT_TRUE(session.DocOpen());
+    EXPECT_TRUE(session.PageReady());
+    EXPECT_EQ(session.PageIndex(), 1);
+    EXPECT_EQ(session.Geometry().ScrollY(), 4);
+    EXPECT_EQ(Items().size(), shown.size());
+    EXPECT_TRUE(platform.Boxes().empty()) << platform.LastBoxText();
+  }
+  WriteDocument(whole);
+  EXPECT_EQ(session.ReloadIfChanged(TReloadMode::WhileWriting), TReloadResult::Reloaded) << platform.LastBoxText();
+  EXPECT_EQ(session.PageIndex(), 1);
+  EXPECT_EQ(session.Geometry().ScrollY(), 4);
+  EXPECT_NE(Items()[0].width, shown[0].width);  // B, wider than A, comes first now
+  EXPECT_TRUE(platform.Boxes().empty());
+}
+
+TEST_F(SessionReloadTest, AFileThatStaysBrokenIsReportedAndClosed) {
+  ShowScrolledPage();
+  std::vector<std::uint8_t> truncated = Document({1, 2, 3});
+  truncated.resize(truncated.size() - 20);
+  WriteDocument(truncated);
+  EXPECT_EQ(session.ReloadIfChanged(TReloadMode::WhileWriting), TReloadResult::Incomplete);
+  EXPECT_EQ(session.ReloadIfChanged(TReloadMode::Report), TReloadResult::Failed);
+  EXPECT_EQ(platform.Boxes().size(), 1u);
+  EXPECT_FALSE(session.DocOpen());
+  EXPECT_FALSE(session.DocumentName());
+  EXPECT_EQ(session.PageIndex(), -1);
+  EXPECT_TRUE(session.Document().SetAsidePkFonts.empty());
+
+  // A file that disappears while shown is noticed the same way.
+  ShowScrolledPage();
+  platform.Clear();
+  ASSERT_EQ(std::remove(DocumentPath().c_str()), 0);
+  EXPECT_TRUE(session.FileChanged());
+  EXPECT_EQ(session.ReloadIfChanged(TReloadMode::WhileWriting), TReloadResult::Incomplete);
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Failed);
+  EXPECT_EQ(platform.Boxes().size(), 1u);
+}
+
+TEST_F(SessionReloadTest, NothingIsReloadedWhilePrinting) {
+  ShowScrolledPage();
+  WriteDocument(Document({1, 2, 3}, {TFontOnPage{"cmr10", {'B'}}}));
+  for (int mode : {1, 2}) {
+    session.SetPrintMode(mode);
+    EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Unchanged);
+    EXPECT_TRUE(session.FileChanged());
+  }
+  session.SetPrintMode(0);
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded);
+}
+
+// A reload started from inside a reload (a box's nested message loop
+// delivering a focus change) does nothing.
+TEST_F(SessionReloadTest, AReloadInsideAReloadDoesNothing) {
+  ShowScrolledPage();
+  // B was never loaded and its font has gone: the generator is started.
+  ASSERT_EQ(std::remove(dir.File("PIXEL/DPI600/cmr10.PK").c_str()), 0);
+  WriteDocument(Document({1, 2, 3}, {TFontOnPage{"cmr10", {'A', 'B'}}}));
+  std::vector<TReloadResult> nested;
+  std::vector<int> nestedLoads;
+  platform.SetStartResult(2);
+  platform.OnStart([&](const std::vector<std::string>&) {
+    nested.push_back(session.ReloadIfChanged());
+    nestedLoads.push_back(session.LoadDocument());
+  });
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Failed);
+  ASSERT_EQ(nested.size(), 1u);
+  EXPECT_EQ(nested[0], TReloadResult::Unchanged);
+  EXPECT_EQ(nestedLoads[0], 0);
+}
+
+}  // namespace
+}  // namespace zerevuviv
