@@ -60,7 +60,10 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
   session_.SetView(this);
   ReadAssignments(trueTypeFonts_);
   session_.Document().TrueTypeFonts = &trueTypeFonts_;
-  if (options.DviName) lastDocument_ = *options.DviName;
+  if (options.DviName) {
+    lastDocument_ = *options.DviName;
+    openDirectory_ = QString::fromStdString(DocumentDirOf(*options.DviName));
+  }
 
   staysBroken_.setSingleShot(true);
   staysBroken_.setInterval(StaysBrokenMs);
@@ -87,16 +90,13 @@ QSize TPageView::ClientSize() const {
 
 void TPageView::OpenWithDialog() {
   const QString title = QString::fromStdString(session_.Messenger().Pick(OpenDialogTitle));
-  static QString directory;  // the dialog starts where it was last left
-  if (directory.isEmpty() && session_.Options().DviName)
-    directory = QString::fromStdString(DocumentDirOf(*session_.Options().DviName));
-  QFileDialog dialog(window(), title, directory, QString::fromLatin1(OpenDialogFilter));
+  QFileDialog dialog(window(), title, openDirectory_, QString::fromLatin1(OpenDialogFilter));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setDefaultSuffix("dvi");
   dialog.setOption(QFileDialog::ReadOnly);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  directory = dialog.directory().absolutePath();
+  openDirectory_ = dialog.directory().absolutePath();
   OpenFile(dialog.selectedFiles().front().toStdString());
 }
 
@@ -109,6 +109,7 @@ void TPageView::OpenFile(const std::string& fileName) {
 
 void TPageView::UnloadDocument() {
   EndRuler();
+  lastDocument_.clear();
   session_.UnloadDocument();
   WatchDocument();
 }
@@ -130,10 +131,6 @@ bool TPageView::CanClose() {
 }
 
 // ---- Commands
-
-void TPageView::SetZoom(double z) { session_.SetZoom(z); }
-void TPageView::PreviousPage() { session_.PreviousPage(); }
-void TPageView::NextPage() { session_.NextPage(); }
 
 void TPageView::MoveViewport(int command) {
   if (!HasDocument()) return;

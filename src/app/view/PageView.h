@@ -45,16 +45,15 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void OpenFile(const std::string& fileName);
   // Command 102: forget the document, grey view.
   void UnloadDocument();
-  // Zoom to z (0: fit to the window), clamped to 0.05 .. 1.
-  void SetZoom(double z);
-  void PreviousPage();
-  void NextPage();
   // One of the viewport commands 161 .. 166.
   void MoveViewport(int command);
   // The close check: closes the document and agrees; no while one runs.
   bool CanClose();
   // Looks at the file now, as a change notice or the focus would.
   void CheckForChangedFile();
+
+  // How long an unfinished file must stay unchanged before it is reported.
+  void SetStaysBrokenMs(int ms) { staysBroken_.setInterval(ms); }
 
   // The client area in view pixels.
   QSize ClientSize() const;
@@ -98,6 +97,7 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   TQtPlatform& platform_;
   TDocumentWatcher watcher_;
   QTimer staysBroken_;
+  QString openDirectory_;      // where the open dialog starts: where it was last left
   std::string lastDocument_;   // the document last asked for, for a reload after the generator
   bool firstPaint_ = true;
   bool ignoreClick_ = false;
