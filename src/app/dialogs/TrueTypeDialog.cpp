@@ -1,0 +1,106 @@
+#include "dialogs/TrueTypeDialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialogs/CjkFontChooser.h"
+#include "dialogs/DialogText.h"
+
+namespace zerevuviv {
+
+namespace {
+
+constexpr std::int16_t ChooserStartHeight = 60;  // the size the chooser is started with
+
+}  // namespace
+
+TTFontDlgStruct MakeTTFontDlgStruct(const TTrueTypeAssignments& assignments, bool chinese) {
+  TTFontDlgStruct record;
+  for (int z = 0; z < ZitiCount; ++z) record.lines.push_back(ZitiLine(assignments, z).Text(chinese));
+  return record;
+}
+
+TTFontDialog::TTFontDialog(QWidget* parent, TTrueTypeAssignments& assignments, bool chinese, TChooser chooser)
+    : QDialog(parent), assignments_(assignments), chinese_(chinese), chooser_(std::move(chooser)) {
+  if (!chooser_) {
+    chooser_ = [this](const TLogFont& initial, TLogFont& chosen) {
+      return ChooseCjkFace(this, initial, chinese_, chosen);
+    };
+  }
+  setWindowTitle(DialogText(chinese, "设置中文TrueType字库的使用", "Define use of Chinese TrueType fonts"));
+
+  list_ = new QListWidget(this);
+  list_->setObjectName("zitis");
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setMinimumSize(360, 300);
+  for (const std::string& line : MakeTTFontDlgStruct(assignments, chinese).lines) {
+    list_->addItem(QString::fromStdString(line));
+  }
+
+  auto* define = new QPushButton(DialogText(chinese, "定义(&D)...", "&Define..."), this);
+  define->setObjectName("define");
+  auto* remove = new QPushButton(DialogText(chinese, "删除(&R)", "&Remove"), this);
+  remove->setObjectName("remove");
+  connect(define, &QPushButton::clicked, this, &TTFontDialog::Define);
+  connect(remove, &QPushButton::clicked, this, &TTFontDialog::Remove);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical, this);
+  buttons->button(QDialogButtonBox::Ok)->setText(DialogText(chinese, "确定(&O)", "&OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(DialogText(chinese, "放弃(&C)", "&Cancel"));
+  buttons->addButton(define, QDialogButtonBox::ActionRole);
+  buttons->addButton(remove, QDialogButtonBox::ActionRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &TTFontDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &TTFontDialog::reject);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(list_);
+  layout->addWidget(buttons);
+}
+
+std::vector<int> TTFontDialog::SelectedZitis() const {
+  std::vector<int> zitis;
+  for (int z = 0; z < list_->count(); ++z) {
+    if (list_->item(z)->isSelected()) zitis.push_back(z);
+  }
+  return zitis;
+}
+
+void TTFontDialog::UpdateLine(int z) {
+  list_->item(z)->setText(QString::fromStdString(ZitiLine(assignments_, z).Text(chinese_)));
+}
+
+void TTFontDialog::Define() {
+  const std::vector<int> zitis = SelectedZitis();
+  if (zitis.empty()) return;
+  TLogFont initial = assignments_.TrueTypeFonts[std::size_t(zitis.front())].logFont;
+  initial.lfHeight = ChooserStartHeight;
+  initial.lfWidth = 0;
+  TLogFont chosen;
+  if (!chooser_(initial, chosen)) return;
+  for (int z : zitis) {
+    DefineTrueTypeFace(assignments_, z, chosen);
+    UpdateLine(z);
+  }
+}
+
+void TTFontDialog::Remove() {
+  for (int z : SelectedZitis()) {
+    RemoveTrueTypeFace(assignments_, z);
+    UpdateLine(z);
+  }
+}
+
+bool TTFontDialog::AssignTrueTypeFonts(QWidget* parent, TTrueTypeAssignments& assignments, bool chinese,
+                                       TChooser chooser) {
+  TTFontDialog dialog(parent, assignments, chinese, std::move(chooser));
+  if (dialog.exec() == QDialog::Accepted) {
+    WriteAssignments(assignments);
+    return true;
+  }
+  ReadAssignments(assignments);
+  return false;
+}
+
+}  // namespace zerevuviv
