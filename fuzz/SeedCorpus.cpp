@@ -15,6 +15,7 @@
 #include "support/DviWriter.h"
 #include "support/OutlineFontWriter.h"
 #include "support/PkWriter.h"
+#include "support/VfWriter.h"
 
 namespace zerevuviv {
 namespace {
@@ -294,6 +295,29 @@ void WriteOptionSeeds(const std::string& root) {
                                  "HZK16 x\nHZK24K 3.5\n");
 }
 
+// Virtual fonts for the document of the PK target: its four codes as
+// packets over one or two local fonts, with every command a packet may hold.
+void WriteVirtualFontSeeds(const std::string& root) {
+  TSeedDir vf(root, "fuzz_vf");
+  auto font = [](const std::vector<std::string>& localFonts, bool longForm) {
+    VfWriter w;
+    w.Preamble(0x12345678);
+    for (std::size_t k = 0; k < localFonts.size(); ++k) w.FontDef(std::uint32_t(k), localFonts[k]);
+    for (std::uint8_t code : PkFuzzCodes) {
+      DviWriter packet;
+      packet.Push().Right(1 << 18).SetChar(code).Pop().Down(-(1 << 17), 2).SetRule(1 << 16, 1 << 19);
+      if (localFonts.size() > 1) packet.FontNum(1).Put('A').W(1 << 15).W0().Special("em:point 1");
+      packet.X(1 << 16, 3).X0().Y(7, 1).Z(-7, 1).Set(code, 1);
+      w.Character(code, 1 << 19, packet.Bytes(), longForm);
+    }
+    w.Post();
+    return w.Bytes();
+  };
+  vf.Add("one-base.vf", font({"cmr10"}, false));
+  vf.Add("two-bases-long.vf", font({"cmr10", "cmbx10"}, true));
+  vf.Add("names-itself.vf", font({PkFuzzFontName}, false));
+}
+
 }  // namespace
 }  // namespace zerevuviv
 
@@ -310,5 +334,6 @@ int main(int argc, char** argv) {
   zerevuviv::WriteOutlineSeeds(root);
   zerevuviv::WriteAssignmentSeeds(root);
   zerevuviv::WriteOptionSeeds(root);
+  zerevuviv::WriteVirtualFontSeeds(root);
   return 0;
 }

@@ -1,5 +1,9 @@
 #include "platform/MemoryDevice.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/PngFile.h"
 
 #include <algorithm>
@@ -360,9 +364,23 @@ bool TMemoryDevice::WritePng(const std::string& path, std::string& error) const 
     error = width_ <= 0 || height_ <= 0 ? "the image is empty" : "the PNG encoder failed";
     return false;
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+  // Without waiting for a reader of a FIFO, and into a regular file only.
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  struct stat info;
+  if (descriptor >= 0 && (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(descriptor);
+    error = path + ": not a regular file";
+    return false;
+  }
+  if (descriptor < 0 || ::ftruncate(descriptor, 0) != 0) {
+    error = path + ": " + std::strerror(errno);
+    if (descriptor >= 0) ::close(descriptor);
+    return false;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(descriptor, "wb"), std::fclose);
   if (!file) {
     error = path + ": " + std::strerror(errno);
+    ::close(descriptor);
     return false;
   }
   if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size()) {
