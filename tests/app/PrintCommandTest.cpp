@@ -183,6 +183,7 @@ TEST_F(PrintCommandTest, CancellingThePrintDialogPrintsNothingAndGivesTheScreenB
   command.printDialogs = {[&](QPrinter& p) {
     ToPdf(p, pdf, 600);
     EXPECT_TRUE(mainWindow.isHidden());
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed()) << "closing this dialog would end the program";
     EXPECT_EQ(d.session.PrintMode(), 1);
     return false;
   }};
@@ -190,6 +191,7 @@ TEST_F(PrintCommandTest, CancellingThePrintDialogPrintsNothingAndGivesTheScreenB
   EXPECT_NE(access(pdf.c_str(), F_OK), 0) << "a cancelled job wrote " << pdf;
   TScreen::Of(d.session).ExpectSameAs(before);
   EXPECT_TRUE(mainWindow.isVisible());
+  EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
   EXPECT_TRUE(d.platform.Boxes().empty()) << d.platform.LastBoxText();
 }
 
@@ -290,6 +292,7 @@ TEST_F(PrintCommandTest, ThePreviewShowsAPageBoxOfThePapersShapeInBothOrientatio
       looked = true;
       EXPECT_EQ(frame->windowTitle(), "ZEREVUVIV Print Preview");
       EXPECT_TRUE(mainWindow.isHidden());
+      EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed()) << "closing the preview would end the program";
       EXPECT_EQ(d.session.PrintMode(), 2);
       TPreviewLayout& layout = frame->Layout();
       TPreviewPage& page = layout.Page();

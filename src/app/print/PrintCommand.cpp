@@ -1,6 +1,7 @@
 #include "print/PrintCommand.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QWidget>
@@ -42,6 +43,8 @@ void TPrintCommand::Print() {
   if (!session_.DocOpen()) return;
   const std::string title = PrintJobTitle(session_.DocumentName().value_or(std::string()));
   TZerevuVivdowPrintout printout(title, session_, false);
+  // The system's print dialog proposes a file named after the job.
+  printer_.setDocName(QString::fromStdString(title));
   HideMainWindow();
   TPrintOutcome outcome;
   {
@@ -56,7 +59,6 @@ void TPrintCommand::Preview() {
   if (!session_.DocOpen()) return;
   const TPrinterCaps caps = PrinterCaps(printer_);
   TZerevuVivdowPrintout printout(std::string(), session_, true);
-  HideMainWindow();
   {
     TBorrowedScreen borrowed(session_, 2);
     RunPreview(printout, caps);
@@ -90,15 +92,23 @@ void TPrintCommand::RunPreview(TZerevuVivdowPrintout& printout, const TPrinterCa
   QObject::connect(&frame, &TModalFrame::Closed, &loop, &QEventLoop::quit);
   frame.resize(mainWindow_ ? mainWindow_->size() : QSize(640, 800));
   frame.show();
+  HideMainWindow();
   loop.exec();
 }
 
 void TPrintCommand::HideMainWindow() {
-  if (mainWindow_) mainWindow_->hide();
+  if (!mainWindow_ || mainWindow_->isHidden()) return;
+  quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  mainWindow_->hide();
+  hidden_ = true;
 }
 
 void TPrintCommand::ShowMainWindow() {
-  if (mainWindow_) mainWindow_->show();
+  if (!hidden_) return;
+  mainWindow_->show();
+  QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
+  hidden_ = false;
 }
 
 }  // namespace zerevuviv
