@@ -19,6 +19,7 @@
 #include "PrintTestSupport.h"
 #include "print/PrintCommand.h"
 #include "print/PrintPreview.h"
+#include "print/PrintProgress.h"
 #include "print/PrinterJob.h"
 #include "support/ProcessRunner.h"
 
@@ -192,6 +193,31 @@ TEST_F(PrintCommandTest, CancellingThePrintDialogPrintsNothingAndGivesTheScreenB
   TScreen::Of(d.session).ExpectSameAs(before);
   EXPECT_TRUE(mainWindow.isVisible());
   EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+  EXPECT_TRUE(d.platform.Boxes().empty()) << d.platform.LastBoxText();
+}
+
+TEST_F(PrintCommandTest, CancellingWhilePrintingLeavesNoFileAndGivesTheScreenBack) {
+  const TScreen before = TScreen::Of(d.session);
+  TScriptedPrintCommand command(d.session, printer, &mainWindow);
+  const std::string pdf = d.dir.File("stopped.pdf");
+  command.dialogSteps = {{PrintStep}, {CloseStep}};
+  QString shown;
+  command.printDialogs = {[&](QPrinter& p) {
+    ToPdf(p, pdf, 600);
+    // The first events the job lets through: the progress dialog's Cancel.
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<TPrintProgress*>(w); progress && progress->isVisible()) {
+          shown = progress->labelText();
+          progress->cancel();
+        }
+    });
+    return true;
+  }};
+  command.Run();
+  EXPECT_EQ(shown, "Printing page 1 of 5");
+  EXPECT_NE(access(pdf.c_str(), F_OK), 0) << "a cancelled job left " << pdf;
+  TScreen::Of(d.session).ExpectSameAs(before);
   EXPECT_TRUE(d.platform.Boxes().empty()) << d.platform.LastBoxText();
 }
 

@@ -8,6 +8,7 @@
 
 #include "print/PrintDialog.h"
 #include "print/PrintPreview.h"
+#include "print/PrintProgress.h"
 #include "print/PrinterJob.h"
 
 namespace zerevuviv {
@@ -49,7 +50,11 @@ void TPrintCommand::Print() {
   TPrintOutcome outcome;
   {
     TBorrowedScreen borrowed(session_, 1);
-    if (ConfirmPrinter()) outcome = PrintOnPrinter(printout, printer_);
+    if (ConfirmPrinter()) {
+      TPrintProgress progress(QString::fromStdString(title), Chinese(), mainWindow_);
+      outcome = PrintOnPrinter(printout, printer_,
+                               [&](int page, int pages) { return progress.KeepPrinting(page, pages); });
+    }
   }
   ShowMainWindow();
   if (outcome.failure) session_.Messenger().ShowError(*outcome.failure);
