@@ -340,7 +340,7 @@ TEST_F(PrintCommandTest, ThePreviewShowsAPageBoxOfThePapersShapeInBothOrientatio
       for (int y = 0; y < sheet.height(); ++y)
         for (int x = 0; x < sheet.width(); ++x) ink += qGray(sheet.pixel(x, y)) < 128 && sheet.pixel(x, y) != qRgb(255, 0, 0);
       EXPECT_GT(ink, 50) << "no page drawn on the preview";
-      frame->close();
+      QTest::keyClick(frame, Qt::Key_Escape);
     });
     command.Preview();
     EXPECT_TRUE(looked);
