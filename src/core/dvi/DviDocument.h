@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,10 @@ class TDviDocument {
   // no ziti has a face. The rasteriser that draws them; none: FreeType's.
   const TTrueTypeAssignments* TrueTypeFonts = nullptr;
   TGlyphRasterizer* GlyphRasterizer = nullptr;
+
+  // Called first by CloseDocument: threads that still draw pages with the
+  // glyph tables (zerevuviv-render -j) finish there before anything is freed.
+  std::function<void()> BeforeClose;
 
   // Glyphs kept across a reload, between SetGlyphsAside and ReleaseSetAsideGlyphs.
   std::vector<TSetAsidePkFont> SetAsidePkFonts;

@@ -155,7 +155,11 @@ void EmViewPosition(const TDisplayItem& item, double zoom, int originX, int orig
 
 int FindEmPoint(TDviDocument& document, int number, std::size_t asking, double zoom, int originX, int originY,
                 double& x, double& y) {
-  const TDisplayList& list = document.DisplayList;
+  return FindEmPoint(document.DisplayList, document.messenger, number, asking, zoom, originX, originY, x, y);
+}
+
+int FindEmPoint(const TDisplayList& list, TMessenger& messenger, int number, std::size_t asking, double zoom,
+                int originX, int originY, double& x, double& y) {
   const std::uint16_t wanted = std::uint16_t(number);
   // Backwards first: the nearest definition before the line wins.
   for (std::size_t i = std::min(asking, list.Size()); i-- > 0 && list[i].type != ItemPageEnd;) {
@@ -170,7 +174,7 @@ int FindEmPoint(TDviDocument& document, int number, std::size_t asking, double z
       return 0;
     }
   }
-  document.messenger.Warn(TMessage::Same(Format("em:point %d undefined, line ignored.", number)), false);
+  messenger.Warn(TMessage::Same(Format("em:point %d undefined, line ignored.", number)), false);
   return 1;
 }
 

@@ -53,5 +53,8 @@ void EmViewPosition(const TDisplayItem& item, double zoom, int originX, int orig
 // "em:point %d undefined, line ignored.".
 int FindEmPoint(TDviDocument& document, int number, std::size_t asking, double zoom, int originX, int originY,
                 double& x, double& y);
+// The same in a display list of its own, warning through `messenger`.
+int FindEmPoint(const TDisplayList& list, TMessenger& messenger, int number, std::size_t asking, double zoom,
+                int originX, int originY, double& x, double& y);
 
 }  // namespace zerevuviv
