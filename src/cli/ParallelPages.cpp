@@ -177,9 +177,10 @@ void TParallelPages::Read(std::size_t position) {
   pageQueued_.notify_one();
 }
 
-// Without threads of its own (the system gave none) the calling thread draws.
+// Without threads of its own (the system gave none) the calling thread
+// draws, and is then the only one that touches the jobs.
 bool TParallelPages::DrawOneHere() {
-  if (!threads_.empty() || taken_ >= queued_) return false;
+  if (taken_ >= queued_) return false;
   TPageJob& job = *jobs_[taken_++];
   Draw(job, ownRenderer_);
   job.drawn = true;
@@ -188,14 +189,20 @@ bool TParallelPages::DrawOneHere() {
 
 void TParallelPages::AwaitDrawn(std::size_t position) {
   TPageJob& job = *jobs_[position];
-  while (!job.drawn && DrawOneHere()) {
+  if (threads_.empty()) {
+    while (!job.drawn && DrawOneHere()) {
+    }
+    return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
   pageDrawn_.wait(lock, [&] { return job.drawn; });
 }
 
 void TParallelPages::AwaitAllQueued() {
-  while (DrawOneHere()) {
+  if (threads_.empty()) {
+    while (DrawOneHere()) {
+    }
+    return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
   pageDrawn_.wait(lock, [&] {
