@@ -12,6 +12,7 @@
 #include "fonts/TrueTypeAssignments.h"
 #include "options/OptionParser.h"
 #include "platform/FileAccess.h"
+#include "platform/TexFontFinder.h"
 #include "platform/HeadlessPlatform.h"
 #include "session/DocumentSession.h"
 #include "threads/ThreadCount.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
   TDocumentSession session(relay, options, identityPath);
   session.Document().TrueTypeFonts = &trueTypeFonts;
   session.Document().Threads = threads;
+  session.Document().TexFonts = &KpathseaFonts();
   const int failed = session.LoadDocument();
   platform.FinishProgressLine();
   if (failed) return ExitFailure;

@@ -13,6 +13,7 @@
 #include "dvi/DisplayList.h"
 #include "fonts/GlyphTables.h"
 #include "fonts/OutlineFont.h"
+#include "fonts/VirtualFont.h"
 #include "messages/Messenger.h"
 #include "options/ViewerOptions.h"
 
@@ -31,6 +32,16 @@ struct TPkFontDef {
   std::int32_t scale = 0;        // DVI units
   std::int32_t designSize = 0;   // DVI units
   std::string name;              // area and name joined
+  int virtualFont = -1;          // index into VirtualFonts when the font is virtual
+  int definedBy = -1;            // a virtual font's base font: the PkFonts index of the first VF naming it
+};
+
+// A virtual font of the document: its VF file and where its local fonts
+// stand in PkFonts.
+struct TDocumentVirtualFont {
+  std::string path;
+  TVirtualFont font;
+  std::vector<int> localFonts;  // PkFonts index of each of font.localFonts
 };
 
 struct TCcFontDef {
@@ -74,6 +85,7 @@ struct TCellSize {
 
 class TTrueTypeAssignments;
 class TGlyphRasterizer;
+class TTexFontFinder;
 
 // Font kinds as the interpreter tracks them.
 enum TFontKind { FontKindChinese = 0, FontKindPk = 1, FontKindDummy = 2 };
@@ -106,7 +118,11 @@ class TDviDocument {
   std::vector<TPageEntry> Pages;
   double PixelsPerUnitX = 0, PixelsPerUnitY = 0;  // font pixels per DVI unit
   std::uint32_t FixedX = 0, FixedY = 0;           // the same times 2^32
-  std::vector<TPkFontDef> PkFonts;                // by number
+  // The DVI file's ordinary fonts by number, then the base fonts of its
+  // virtual fonts (DviPkFontCount counts the first).
+  std::vector<TPkFontDef> PkFonts;
+  std::size_t DviPkFontCount = 0;
+  std::vector<TDocumentVirtualFont> VirtualFonts;
   std::vector<TCcFontDef> CcFonts;                // by width, height descending
   std::int16_t DummyFontNumber = -1;
   std::vector<TPageRange> Ranges;
@@ -136,6 +152,11 @@ class TDviDocument {
   std::string ExpandedPkTemplate;
   std::vector<std::uint8_t> GlyphBuffer;
   std::size_t GlyphBufferSize = 8192;
+  // Bytes of glyph bitmaps made since the document was opened, and their
+  // bound: a document asking for more fails with the memory message before
+  // the memory is taken.
+  std::size_t GlyphMemory = 0;
+  std::size_t GlyphMemoryLimit = std::size_t(1) << 30;
   bool GeneratorRun = false;
   TByteReader PkReader{TMessage("PK文件意外结束", "Unexpected end of PK file")};
   std::vector<std::string> PkPaths;  // per PK font, the file its glyphs came from (empty: none)
@@ -148,6 +169,9 @@ class TDviDocument {
   // no ziti has a face. The rasteriser that draws them; none: FreeType's.
   const TTrueTypeAssignments* TrueTypeFonts = nullptr;
   TGlyphRasterizer* GlyphRasterizer = nullptr;
+  // TeX Live's font search, for PK files its trees hold and virtual fonts;
+  // none: only the PK path template is searched.
+  TTexFontFinder* TexFonts = nullptr;
 
   // Called first by CloseDocument: threads that still draw pages with the
   // glyph tables (zerevuviv-render -j) finish there before anything is freed.

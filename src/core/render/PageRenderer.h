@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dvi/DviDocument.h"
+#include "dvi/EmPointIndex.h"
 #include "dvi/Pictures.h"
 #include "platform/MemoryDevice.h"
 #include "platform/OutputDevice.h"
@@ -116,6 +117,7 @@ class TPageRenderer {
   TMessenger* messenger_ = nullptr;
   std::unique_ptr<TScaledImage> unkeptImage_;  // a glyph's image that another thread's replaced in its slot
   std::vector<TItemPlacement> placements_;  // of the display list's items, made once per DrawPage for all bands
+  TEmPointIndex emPoints_;                   // of the display list, made with the placements
   TBand band_;
   TGreyPalette palette_;
   std::string pictureName_;  // reused for every picture item
