@@ -359,11 +359,18 @@ std::vector<std::uint8_t> TMemoryDevice::EncodePng() const {
 }
 
 bool TMemoryDevice::WritePng(const std::string& path, std::string& error) const {
-  const std::vector<std::uint8_t> png = EncodePng();
-  if (png.empty()) {
-    error = width_ <= 0 || height_ <= 0 ? "the image is empty" : "the PNG encoder failed";
-    return false;
-  }
+  std::vector<std::uint8_t> png;
+  return EncodePng(png, error) && WriteEncodedPng(png, path, error);
+}
+
+bool TMemoryDevice::EncodePng(std::vector<std::uint8_t>& png, std::string& error) const {
+  png = EncodePng();
+  if (!png.empty()) return true;
+  error = width_ <= 0 || height_ <= 0 ? "the image is empty" : "the PNG encoder failed";
+  return false;
+}
+
+bool TMemoryDevice::WriteEncodedPng(const std::vector<std::uint8_t>& png, const std::string& path, std::string& error) {
   // Without waiting for a reader of a FIFO, and into a regular file only.
   const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   struct stat info;
