@@ -31,15 +31,12 @@ bool SameFile(const struct stat& a, const std::string& path) {
 }
 
 // Why the page file `name` must not be written: it is the document (under
-// any name), a PK file the document reads, or no regular file (a FIFO would
-// block, a device would take the image). Nothing when it may be written.
+// any name) or a PK file the document reads. Nothing when it may be written
+// (what is no regular file is refused when the page is written).
 std::optional<TMessage> OutputRefusal(const TDviDocument& document, const std::string& name) {
   struct stat output;
   if (::stat(name.c_str(), &output) != 0) return std::nullopt;  // a new file
   const std::string shown = PrintableText(name);
-  if (!S_ISREG(output.st_mode))
-    return FormatPair("输出文件\"%s\"不是普通文件, 不予写入", "The output \"%s\" is no regular file: not written",
-                      shown.c_str());
   if (SameFile(output, document.FileName))
     return FormatPair("输出文件\"%s\"就是文档本身, 不予写入", "The output \"%s\" is the document itself: not written",
                       shown.c_str());

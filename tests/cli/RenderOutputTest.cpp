@@ -60,8 +60,8 @@ TEST(RenderOutput, TheOutputNeverReplacesTheInput) {
       {dir.File("hard.png"), dvi, "is the document itself"},
       {dba, dba, "is the document itself"},
       {pk, dvi, "is a font file the document reads"},
-      {dir.File("folder.png"), dvi, "is no regular file"},
-      {"/dev/null", dvi, "is no regular file"},
+      {dir.File("folder.png"), dvi, ""},
+      {"/dev/null", dvi, "/dev/null: not a regular file"},
   };
   const std::vector<std::uint8_t> dviBytes = ReadFileBytes(dvi), dbaBytes = ReadFileBytes(dba),
                                   pkBytes = ReadFileBytes(pk);
@@ -69,8 +69,10 @@ TEST(RenderOutput, TheOutputNeverReplacesTheInput) {
     SCOPED_TRACE(c.output);
     const test::ProcessResult result = Render({"-P" + dir.File("PIXEL/DPI$d"), "--output=" + c.output, c.document});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("The output \"" + c.output + "\" " + c.reason + ": not written"), std::string::npos)
-        << result.err;
+    const std::string message = c.reason.rfind("is ", 0) == 0
+                                    ? "The output \"" + c.output + "\" " + c.reason + ": not written"
+                                    : "Cannot write \"" + c.output + "\": " + c.reason;
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     EXPECT_EQ(ReadFileBytes(dvi), dviBytes);
     EXPECT_EQ(ReadFileBytes(dba), dbaBytes);
     EXPECT_EQ(ReadFileBytes(pk), pkBytes);
