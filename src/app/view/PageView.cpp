@@ -13,7 +13,6 @@
 #include "frame/Resources.h"
 #include "platform/QtPlatform.h"
 #include "platform/ScreenDevice.h"
-#include "platform/TexFontFinder.h"
 
 namespace zerevuviv {
 
@@ -61,7 +60,6 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
   session_.SetView(this);
   ReadAssignments(trueTypeFonts_);
   session_.Document().TrueTypeFonts = &trueTypeFonts_;
-  session_.Document().TexFonts = &KpathseaFonts();  // TeX Live's PK files and virtual fonts
   if (options.DviName) {
     lastDocument_ = *options.DviName;
     openDirectory_ = QString::fromStdString(DocumentDirOf(*options.DviName));
