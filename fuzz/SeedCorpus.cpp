@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PkDocument.h"
+#include "VfDocument.h"
 #include "fonts/TrueTypeAssignments.h"
 #include "support/BmfWriter.h"
 #include "support/DviWriter.h"
@@ -203,6 +204,30 @@ void WritePkSeeds(const std::string& root) {
   pk.Add("missing.pk", missing.Bytes());
 }
 
+// Virtual fonts for the VF target's document: every code it sets, in the
+// short and the long form, with moves, rules, pushes and a second local
+// font; and one whose local font nests the file in itself.
+TBytes VirtualFont(bool longForm, bool nested) {
+  VfWriter w;
+  w.Preamble(0, 10u << 20).FontDef(0, "base").FontDef(300, nested ? VfFuzzNestedName : "other", 1u << 19);
+  for (std::uint8_t code : VfFuzzCodes) {
+    DviWriter packet;
+    packet.SetChar(code).Push().Right(1 << 18, 2).Down(-(1 << 17), 3).W(1 << 16, 1).W0().X(3, 4).X0();
+    packet.Y(-5, 1).Y0().Z(7, 2).Z0().FontNum(300).Put(code).SetRule(1 << 18, 1 << 17).Pop().PutRule(5, 6);
+    packet.Special("color push Black", 1).FontNum(0).Set(code, 1).Nop();
+    w.Character(code, 1 << 19, packet.Bytes(), longForm);
+  }
+  w.Post();
+  return w.Bytes();
+}
+
+void WriteVfSeeds(const std::string& root) {
+  TSeedDir vf(root, "fuzz_vf");
+  vf.Add("short.vf", VirtualFont(false, false));
+  vf.Add("long.vf", VirtualFont(true, false));
+  vf.Add("nested.vf", VirtualFont(false, true));
+}
+
 // The raster target's header (see fuzz_pk_raster.cpp) and the raster.
 TBytes RasterSeed(const GlyphArt& art, PkEncoding encoding, int dynF, bool useRepeats) {
   const EncodedPkRaster raster = EncodePkRaster(art, encoding, dynF, useRepeats);
@@ -295,29 +320,6 @@ void WriteOptionSeeds(const std::string& root) {
                                  "HZK16 x\nHZK24K 3.5\n");
 }
 
-// Virtual fonts for the document of the PK target: its four codes as
-// packets over one or two local fonts, with every command a packet may hold.
-void WriteVirtualFontSeeds(const std::string& root) {
-  TSeedDir vf(root, "fuzz_vf");
-  auto font = [](const std::vector<std::string>& localFonts, bool longForm) {
-    VfWriter w;
-    w.Preamble(0x12345678);
-    for (std::size_t k = 0; k < localFonts.size(); ++k) w.FontDef(std::uint32_t(k), localFonts[k]);
-    for (std::uint8_t code : PkFuzzCodes) {
-      DviWriter packet;
-      packet.Push().Right(1 << 18).SetChar(code).Pop().Down(-(1 << 17), 2).SetRule(1 << 16, 1 << 19);
-      if (localFonts.size() > 1) packet.FontNum(1).Put('A').W(1 << 15).W0().Special("em:point 1");
-      packet.X(1 << 16, 3).X0().Y(7, 1).Z(-7, 1).Set(code, 1);
-      w.Character(code, 1 << 19, packet.Bytes(), longForm);
-    }
-    w.Post();
-    return w.Bytes();
-  };
-  vf.Add("one-base.vf", font({"cmr10"}, false));
-  vf.Add("two-bases-long.vf", font({"cmr10", "cmbx10"}, true));
-  vf.Add("names-itself.vf", font({PkFuzzFontName}, false));
-}
-
 }  // namespace
 }  // namespace zerevuviv
 
@@ -329,11 +331,11 @@ int main(int argc, char** argv) {
   const std::string root = argv[1];
   zerevuviv::WriteDviSeeds(root);
   zerevuviv::WritePkSeeds(root);
+  zerevuviv::WriteVfSeeds(root);
   zerevuviv::WritePkRasterSeeds(root);
   zerevuviv::WritePictureSeeds(root);
   zerevuviv::WriteOutlineSeeds(root);
   zerevuviv::WriteAssignmentSeeds(root);
   zerevuviv::WriteOptionSeeds(root);
-  zerevuviv::WriteVirtualFontSeeds(root);
   return 0;
 }

@@ -1,26 +1,27 @@
-// A virtual font file: the fixed document of the PK target sets four
-// characters of font "f", which has no PK file; TeX Live's search (a stand-in
-// here) finds the input as its VF file. The reader checks it, its local fonts
-// become base fonts whose glyphs are sized by code, and the page, whose
-// characters are the packets, is interpreted and drawn.
+// A VF file: a fixed small document sets five characters of virtual font
+// "v", whose VF file is the input. The file is read, its local fonts become
+// base fonts, the prescan records their characters and the page is
+// interpreted and drawn with glyphs sized by code (no font file is read).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.h"
-#include "PkDocument.h"
+#include "VfDocument.h"
+#include "fonts/VirtualFont.h"
 #include "platform/TexFontFinder.h"
 #include "session/DocumentSession.h"
 
+namespace zerevuviv {
 namespace {
 
-// Knows one VF file and no PK files.
-class TOneVirtualFont : public zerevuviv::TTexFontFinder {
+// TeX Live's search: no PK files, the input as the VF file of "v" and "w".
+class TInputFonts : public TTexFontFinder {
  public:
-  explicit TOneVirtualFont(std::string path) : path_(std::move(path)) {}
+  explicit TInputFonts(std::string path) : path_(std::move(path)) {}
   std::string FindPk(const std::string&, int) override { return std::string(); }
   std::string FindVf(const std::string& name) override {
-    return name == zerevuviv::PkFuzzFontName ? path_ : std::string();
+    return name == VfFuzzFontName || name == VfFuzzNestedName ? path_ : std::string();
   }
 
  private:
@@ -28,26 +29,30 @@ class TOneVirtualFont : public zerevuviv::TTexFontFinder {
 };
 
 }  // namespace
+}  // namespace zerevuviv
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zerevuviv;
   static const std::string dviPath = [] {
     const std::string path = ScratchPath("paper.dvi");
-    WriteWholeFile(path, PkFuzzDocument());
+    WriteWholeFile(path, VfFuzzDocument());
     return path;
   }();
-  static const std::string vfPath = ScratchPath(std::string(PkFuzzFontName) + ".vf");
+  static const std::string vfPath = ScratchPath("texlive/v.vf");
   WriteWholeFile(vfPath, data, size);
-  static TOneVirtualFont fonts(vfPath);
+
+  // The reader on its own, as a test would call it.
+  TVirtualFont font;
+  (void)ReadVirtualFont(std::vector<std::uint8_t>(data, data + size), font);
 
   TViewerOptions options;
   options.Chinese = 0;
   options.ResX = options.ResY = 600;
   options.PkPathTemplate = ScratchDir() + "/PIXEL/DPI$d";
-  options.FontDir = ScratchDir() + "/HZFONTS";
   TSilentPlatform platform;
+  TInputFonts texFonts(vfPath);
   TDocumentSession session(platform, options, ScratchPath("zerevuviv.EXE"));
-  session.Document().TexFonts = &fonts;
+  session.Document().TexFonts = &texFonts;
   session.SetGlyphLoader([](TDviDocument& document) {
     SizeGlyphsByCode(document);
     return 0;
