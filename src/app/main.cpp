@@ -8,6 +8,7 @@
 #include "frame/MainWindow.h"
 #include "messages/Messenger.h"
 #include "options/OptionParser.h"
+#include "options/UserPkTree.h"
 #include "platform/FileAccess.h"
 #include "platform/QtPlatform.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     TMessenger(platform, options).ShowError(ExecutablePath() + ":\n\n" + *message);
     return ExitBadOption;
   }
+  options.PkPathTemplate = PkTemplateForUser(options.PkPathTemplate, ProgramDirOf(identityPath));
   TMainWindow window(options, identityPath);
   window.show();
   return application.exec();
