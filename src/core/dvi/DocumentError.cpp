@@ -11,6 +11,8 @@ void CloseDocument(TDviDocument& document) {
   document.Ranges.clear();
   document.Pages.clear();
   document.PkFonts.clear();
+  document.DviPkFontCount = 0;
+  document.VirtualFonts.clear();
   document.CcFonts.clear();
   document.PkUsedMaps.clear();
   document.PkGlyphs.Clear();

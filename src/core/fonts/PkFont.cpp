@@ -9,6 +9,7 @@
 #include "fonts/FontLoading.h"
 #include "fonts/PkGenerator.h"
 #include "fonts/PkRaster.h"
+#include "platform/TexFontFinder.h"
 #include "fonts/TfmWidth.h"
 #include "messages/Messenger.h"
 #include "options/NumberParsing.h"
@@ -124,8 +125,16 @@ class TAdvanceScale {
   double factor_;  // DVI units per TFM width unit
 };
 
-// Finds and opens the font's file at dpi - 1, dpi, dpi + 1, running the
-// generator once per LoadFonts when none exists. The path actually opened.
+// Records where font `font`'s glyphs come from: the file just opened.
+std::string NoteOpenedPath(TDviDocument& document, std::size_t font) {
+  if (document.PkPaths.size() < document.PkFonts.size()) document.PkPaths.resize(document.PkFonts.size());
+  document.PkPaths[font] = document.PkReader.OpenedPath();
+  return document.PkReader.OpenedPath();
+}
+
+// Finds and opens the font's file at dpi - 1, dpi, dpi + 1 (the template,
+// then TeX Live's trees), running the generator once per LoadFonts when none
+// exists. The path actually opened.
 std::string OpenPkFile(TDviDocument& document, std::size_t font, int dpi) {
   const std::string& name = document.PkFonts[font].name;
   const std::string& expandedTemplate = document.ExpandedPkTemplate;
@@ -135,10 +144,12 @@ std::string OpenPkFile(TDviDocument& document, std::size_t font, int dpi) {
     std::string path;
     for (int r = dpi - 1; r <= dpi + 1; ++r) {
       path = PkFilePath(expandedTemplate, r, name);
-      if (!document.PkReader.Open(path)) continue;
-      if (document.PkPaths.size() < document.PkFonts.size()) document.PkPaths.resize(document.PkFonts.size());
-      document.PkPaths[font] = document.PkReader.OpenedPath();
-      return document.PkReader.OpenedPath();
+      if (document.PkReader.Open(path)) return NoteOpenedPath(document, font);
+    }
+    // The files that mktexpk, xdvi and dvips left in TeX Live's trees.
+    for (int r = dpi - 1; document.TexFonts && r <= dpi + 1; ++r) {
+      const std::string texLive = document.TexFonts->FindPk(name, r);
+      if (!texLive.empty() && document.PkReader.Open(texLive)) return NoteOpenedPath(document, font);
     }
     if (document.GeneratorRun) DocumentError(document, CannotLoad(path));
     document.GeneratorRun = true;
