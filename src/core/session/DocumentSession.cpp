@@ -9,6 +9,7 @@
 #include "fonts/FontLoading.h"
 #include "fonts/PkFont.h"
 #include "fonts/SlotFonts.h"
+#include "platform/TexFontFinder.h"
 #include "session/PageNavigation.h"
 
 namespace zerevuviv {
@@ -282,7 +283,7 @@ void TDocumentSession::SetZoom(double z) {
 }
 
 void TDocumentSession::Resize(int clientWidth, int clientHeight) {
-  geometry_.Reset(clientWidth, clientHeight);
+  geometry_.SetClientSize(clientWidth, clientHeight);
   UpdateLayout();
 }
 
@@ -337,7 +338,10 @@ std::vector<std::string> TDocumentSession::MissingPkFontFiles() const {
     const std::string& name = document_.PkFonts[f].name;
     const int dpi = FontDpi(document_, f);
     bool found = false;
-    for (int r = dpi - 1; r <= dpi + 1 && !found; ++r) found = !ResolveFileName(PkFilePath(expanded, r, name)).empty();
+    for (int r = dpi - 1; r <= dpi + 1 && !found; ++r) {
+      found = !ResolveFileName(PkFilePath(expanded, r, name)).empty() ||
+              (document_.TexFonts && !document_.TexFonts->FindPk(name, r).empty());
+    }
     if (!found) missing.push_back(PkFilePath(expanded, dpi, name));
   }
   return missing;
