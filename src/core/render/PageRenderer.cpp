@@ -157,12 +157,14 @@ bool TPageRenderer::RealizeGreyPalette(bool invalidate, TOutputDevice& dc) {
   return zerevuviv::RealizeGreyPalette(palette_, invalidate, dc);
 }
 
-// Where each shown item lands, once for all bands of the page; false
-// without memory for the list (nothing is drawn, the next paint tries again).
+// Where each shown item lands and where the em:points are, once for all
+// bands of the page; false without memory for them (nothing is drawn, the
+// next paint tries again).
 bool TPageRenderer::PlaceItems(const TDviDocument& document, const TDrawParameters& parameters) {
   const TDisplayList& items = document.DisplayList;
   try {
     placements_.resize(items.Size());
+    emPoints_.Build(items);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -356,9 +358,9 @@ void TPageRenderer::DrawEmItem(TDviDocument& document, const TDisplayItem& item,
       const std::size_t asking = std::size_t(&item - document.DisplayList.begin());
       double x2 = 0, y2 = 0;
       const int undefined1 = FindEmPoint(document, std::uint16_t(item.width), asking, zoom, parameters.originX,
-                                         parameters.originY, x, y);
+                                         parameters.originY, x, y, &emPoints_);
       const int undefined2 = FindEmPoint(document, std::uint16_t(item.height), asking, zoom, parameters.originX,
-                                         parameters.originY, x2, y2);
+                                         parameters.originY, x2, y2, &emPoints_);
       if (undefined1 == 0 && undefined2 == 0)
         lineEngine_.DrawCutLine(x, y, item.x, x2, y2, item.y, width, width * aspect_);
       return;

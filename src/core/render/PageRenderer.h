@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dvi/DviDocument.h"
+#include "dvi/EmPointIndex.h"
 #include "dvi/Pictures.h"
 #include "platform/MemoryDevice.h"
 #include "platform/OutputDevice.h"
@@ -101,6 +102,7 @@ class TPageRenderer {
 
   std::unique_ptr<TDib> bandDib_;
   std::vector<TItemPlacement> placements_;  // of the display list's items, made once per DrawPage for all bands
+  TEmPointIndex emPoints_;                   // of the display list, made with the placements
   TBand band_;
   TGreyPalette palette_;
   std::string pictureName_;  // reused for every picture item
