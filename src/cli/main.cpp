@@ -15,6 +15,7 @@
 #include "platform/TexFontFinder.h"
 #include "platform/HeadlessPlatform.h"
 #include "session/DocumentSession.h"
+#include "threads/ThreadCount.h"
 
 using namespace zerevuviv;
 
@@ -96,15 +97,22 @@ int main(int argc, char** argv) {
     return ExitBadOption;
   }
 
-  TDocumentSession session(platform, options, identityPath);
+  // The session speaks through a relay, so that what is said about a page
+  // drawn ahead of its turn waits until the pages before it are written.
+  TPlatformRelay relay(platform);
+  const TMessageRoute route{relay, platform, arguments.answerYes ? TBoxAnswer::Yes : TBoxAnswer::No};
+  const int threads = ThreadsFor(arguments.threads);
+  TDocumentSession session(relay, options, identityPath);
   session.Document().TrueTypeFonts = &trueTypeFonts;
+  session.Document().Threads = threads;
   session.Document().TexFonts = &KpathseaFonts();
   const int failed = session.LoadDocument();
   platform.FinishProgressLine();
   if (failed) return ExitFailure;
   if (arguments.info) PrintDocumentInfo(session.Document(), stdout);
   if (arguments.dumpPage && DumpPage(session, *arguments.dumpPage) != 0) return ExitFailure;
-  if (arguments.output && RenderSelectedPages(session, *arguments.output, arguments.frame) != 0) return ExitFailure;
+  if (arguments.output && RenderSelectedPages(session, *arguments.output, arguments.frame, threads, &route) != 0)
+    return ExitFailure;
   platform.FinishProgressLine();
   return 0;
 }

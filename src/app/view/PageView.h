@@ -12,11 +12,15 @@
 #include <QAbstractScrollArea>
 #include <QTimer>
 
+#include <memory>
+
 #include <string>
 
 #include "fonts/TrueTypeAssignments.h"
 #include "session/DocumentSession.h"
 #include "view/DocumentWatcher.h"
+
+class QPrinter;
 
 namespace zerevuviv {
 
@@ -57,6 +61,9 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
 
   // The client area in view pixels.
   QSize ClientSize() const;
+
+  // The printer that printing and the preview use (made when first asked for).
+  QPrinter& Printer();
 
  signals:
   // A document was opened or closed, or another page is shown.
@@ -105,6 +112,7 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   bool closing_ = false;
   bool focusing_ = false;
   int busyCursors_ = 0;
+  std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace zerevuviv

@@ -151,17 +151,22 @@ void EmViewPosition(const TDisplayItem& item, double zoom, int originX, int orig
 
 int FindEmPoint(TDviDocument& document, int number, std::size_t asking, double zoom, int originX, int originY,
                 double& x, double& y, const TEmPointIndex* index) {
+  return FindEmPoint(document.DisplayList, document.messenger, number, asking, zoom, originX, originY, x, y, index);
+}
+
+int FindEmPoint(const TDisplayList& list, TMessenger& messenger, int number, std::size_t asking, double zoom,
+                int originX, int originY, double& x, double& y, const TEmPointIndex* index) {
   TEmPointIndex own;
   if (index == nullptr) {
-    own.Build(document.DisplayList);
+    own.Build(list);
     index = &own;
   }
   const std::size_t point = index->Find(std::uint16_t(number), asking);
   if (point != TEmPointIndex::None) {
-    EmViewPosition(document.DisplayList[point], zoom, originX, originY, x, y);
+    EmViewPosition(list[point], zoom, originX, originY, x, y);
     return 0;
   }
-  document.messenger.Warn(TMessage::Same(Format("em:point %d undefined, line ignored.", number)), false);
+  messenger.Warn(TMessage::Same(Format("em:point %d undefined, line ignored.", number)), false);
   return 1;
 }
 

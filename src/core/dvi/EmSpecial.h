@@ -55,5 +55,8 @@ void EmViewPosition(const TDisplayItem& item, double zoom, int originX, int orig
 // made once for all its lines (without one, one is made for this call).
 int FindEmPoint(TDviDocument& document, int number, std::size_t asking, double zoom, int originX, int originY,
                 double& x, double& y, const TEmPointIndex* index = nullptr);
+// The same in a display list of its own, warning through `messenger`.
+int FindEmPoint(const TDisplayList& list, TMessenger& messenger, int number, std::size_t asking, double zoom,
+                int originX, int originY, double& x, double& y, const TEmPointIndex* index = nullptr);
 
 }  // namespace zerevuviv

@@ -147,11 +147,18 @@ std::vector<std::uint8_t> EncodePng(const TMemoryDevice& image) {
 }
 
 bool WritePng(const TMemoryDevice& image, const std::string& path, std::string& error) {
-  const std::vector<std::uint8_t> png = EncodePng(image);
-  if (png.empty()) {
-    error = image.Width() <= 0 || image.Height() <= 0 ? "the image is empty" : "the PNG encoder failed";
-    return false;
-  }
+  std::vector<std::uint8_t> png;
+  return EncodePng(image, png, error) && WriteEncodedPng(png, path, error);
+}
+
+bool EncodePng(const TMemoryDevice& image, std::vector<std::uint8_t>& png, std::string& error) {
+  png = EncodePng(image);
+  if (!png.empty()) return true;
+  error = image.Width() <= 0 || image.Height() <= 0 ? "the image is empty" : "the PNG encoder failed";
+  return false;
+}
+
+bool WriteEncodedPng(const std::vector<std::uint8_t>& png, const std::string& path, std::string& error) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) {
     error = path + ": " + std::strerror(errno);

@@ -14,5 +14,9 @@ namespace zerevuviv {
 std::vector<std::uint8_t> EncodePng(const TMemoryDevice& image);
 // Writes the PNG file; on failure returns false with the reason in error.
 bool WritePng(const TMemoryDevice& image, const std::string& path, std::string& error);
+// The two halves of WritePng, for a file written by another thread than the
+// one that encodes it: the image as PNG, then those bytes as the file.
+bool EncodePng(const TMemoryDevice& image, std::vector<std::uint8_t>& png, std::string& error);
+bool WriteEncodedPng(const std::vector<std::uint8_t>& png, const std::string& path, std::string& error);
 
 }  // namespace zerevuviv

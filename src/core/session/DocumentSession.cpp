@@ -272,6 +272,7 @@ void TDocumentSession::SetZoom(double z) {
 }
 
 void TDocumentSession::Resize(int clientWidth, int clientHeight) {
+  // A new window size keeps the scroll position, clamped to the new ranges.
   geometry_.SetClientSize(clientWidth, clientHeight);
   UpdateLayout();
 }
