@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "frame/MainWindow.h"
+#include "view/PageView.h"
 #include "messages/Messenger.h"
 #include "options/OptionParser.h"
 #include "platform/FileAccess.h"
 #include "platform/QtPlatform.h"
+#include "platform/TexFontFinder.h"
 
 using namespace zerevuviv;
 
@@ -33,6 +35,9 @@ int main(int argc, char** argv) {
     return ExitBadOption;
   }
   TMainWindow window(options, identityPath);
+  // TeX Live's PK files and virtual fonts, found through kpathsea; set
+  // before the start-up document opens from the event loop.
+  window.View().Session().Document().TexFonts = &KpathseaFonts();
   window.show();
   return application.exec();
 }
