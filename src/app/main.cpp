@@ -9,6 +9,7 @@
 #include "view/PageView.h"
 #include "messages/Messenger.h"
 #include "options/OptionParser.h"
+#include "options/UserPkTree.h"
 #include "platform/FileAccess.h"
 #include "platform/QtPlatform.h"
 #include "platform/TexFontFinder.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     TMessenger(platform, options).ShowError(ExecutablePath() + ":\n\n" + *message);
     return ExitBadOption;
   }
+  options.PkPathTemplate = PkTemplateForUser(options.PkPathTemplate, ProgramDirOf(identityPath));
   TMainWindow window(options, identityPath);
   // TeX Live's PK files and virtual fonts, found through kpathsea; set
   // before the start-up document opens from the event loop.
