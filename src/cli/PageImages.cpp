@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/PngImage.h"
+
 
 namespace zerevuviv {
 
@@ -124,7 +126,7 @@ int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, b
     if (!image) return 1;
     const std::string name = *ExpandOutputPattern(pattern, i + 1);
     std::string error;
-    if (!image->WritePng(name, error)) {
+    if (!WritePng(*image, name, error)) {
       messenger.ShowError(FormatPair("写文件\"%s\"失败: %s", "Cannot write \"%s\": %s", name.c_str(), error.c_str()));
       return 1;
     }
