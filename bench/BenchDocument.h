@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "dvi/DocumentOpening.h"
 #include "dvi/DviDocument.h"
-#include "dvi/Prescan.h"
-#include "fonts/FontLoading.h"
 #include "messages/Messenger.h"
 #include "options/ViewerOptions.h"
 #include "platform/HeadlessPlatform.h"
+#include "session/DocumentSession.h"
 #include "support/DviWriter.h"
 
 namespace zerevuviv {
@@ -57,7 +55,8 @@ class TScratchDir {
 };
 
 // The viewer's settings with its messages going to standard error, the
-// PK tree and the Chinese fonts in `dir`'s PIXEL and HZFONTS.
+// PK tree and the Chinese fonts in `dir`'s PIXEL and HZFONTS, and a session
+// that opens documents as the viewer does.
 struct TBenchViewer {
   explicit TBenchViewer(const TScratchDir& dir) {
     options.Chinese = 0;
@@ -67,13 +66,8 @@ struct TBenchViewer {
   THeadlessPlatform platform;
   TViewerOptions options;
   TMessenger messenger{platform, options};
+  TDocumentSession session{platform, options, std::string()};
 };
-
-// OpenDocument, the prescan and LoadFonts; 0 when all three succeed.
-inline int OpenAndLoad(TDviDocument& document, const std::string& dvi) {
-  if (OpenDocument(document, dvi) != 0 || PrescanDocument(document) != 0) return 1;
-  return LoadFonts(document);
-}
 
 // The two bytes of a GB2312 position as a Chinese font's characters set
 // them (high bits cleared: 33 .. 126).

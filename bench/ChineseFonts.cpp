@@ -12,7 +12,10 @@
 
 #include "BenchDocument.h"
 #include "dvi/DocumentError.h"
+#include "dvi/DocumentOpening.h"
+#include "dvi/Prescan.h"
 #include "fonts/FaceOutlines.h"
+#include "fonts/FontLoading.h"
 #include "fonts/GlyphTables.h"
 #include "fonts/OutlineFont.h"
 #include "fonts/OutlineScan.h"

@@ -27,6 +27,7 @@
 #include "platform/HeadlessPlatform.h"
 #include "platform/MemoryDevice.h"
 #include "render/PageRenderer.h"
+#include "session/DocumentSession.h"
 #include "session/ViewGeometry.h"
 
 #include "Stopwatch.h"
@@ -71,14 +72,14 @@ int UnpackEveryGlyph(const std::string& path, std::vector<std::uint8_t>& out) {
 
 // The viewer's repaint: page 1 drawn again at zoom 0.2 with every glyph
 // already scaled (the first draw scales them). Median of `runs` draws.
-double RepaintCost(TViewerOptions& options, TMessenger& messenger, const std::string& identity,
+double RepaintCost(TViewerOptions& options, TPlatform& platform, const std::string& identity,
                    const std::string& dvi, int runs) {
   const double zoom = options.Zoom;
   options.Zoom = 0.2;
-  TDviDocument document(options, messenger, identity);
+  TDocumentSession session(platform, options, identity);
+  TDviDocument& document = session.Document();
   double result = -1;
-  if (OpenDocument(document, dvi) == 0 && PrescanDocument(document) == 0 && LoadFonts(document) == 0 &&
-      InterpretPage(document, 0) == 0) {
+  if (session.LoadDocument(dvi) == 0 && InterpretPage(document, 0) == 0) {
     const TPictureLayout layout = PictureLayout(document);
     TMemoryDevice device(int(layout.width), int(layout.height));
     TDrawParameters parameters;
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
     interpret.push_back(Milliseconds(start));
     pages = document.PageCount;
   }
-  const double repaint = RepaintCost(options, messenger, identity, dvi, runs);
+  const double repaint = RepaintCost(options, platform, identity, dvi, runs);
   std::printf("document %s: %d pages, median of %d runs\n", dvi.c_str(), pages, runs);
   std::printf("  %-28s %9.3f ms\n", "open", Median(open));
   std::printf("  %-28s %9.3f ms\n", "prescan", Median(prescan));

@@ -124,8 +124,8 @@ void BM_DrawPage(benchmark::State& state) {
   const int page = int(state.range(0));
   TBenchViewer viewer(files.dir);
   viewer.options.Zoom = double(state.range(1)) / 100;
-  TDviDocument document(viewer.options, viewer.messenger);
-  if (OpenAndLoad(document, files.dviPath) != 0 || InterpretPage(document, page) != 0)
+  TDviDocument& document = viewer.session.Document();
+  if (viewer.session.LoadDocument(files.dviPath) != 0 || InterpretPage(document, page) != 0)
     return state.SkipWithError("the page could not be interpreted");
   const TPictureLayout layout = PictureLayout(document);
   TMemoryDevice device(int(layout.width), int(layout.height));
@@ -155,8 +155,8 @@ void BM_InterpretLinesAndPicturePage(benchmark::State& state) {
   const TPageFiles& files = Files();
   if (!files.error.empty()) return state.SkipWithError(files.error.c_str());
   TBenchViewer viewer(files.dir);
-  TDviDocument document(viewer.options, viewer.messenger);
-  if (OpenAndLoad(document, files.dviPath) != 0) return state.SkipWithError("the document did not open");
+  TDviDocument& document = viewer.session.Document();
+  if (viewer.session.LoadDocument(files.dviPath) != 0) return state.SkipWithError("the document did not open");
   for (auto _ : state)
     if (InterpretPage(document, 0) != 0) return state.SkipWithError("the page could not be interpreted");
   CloseDocument(document);

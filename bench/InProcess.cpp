@@ -1,15 +1,15 @@
 // What the page view waits for, measured inside the process on one document:
-//   open to first page  OpenDocument, PrescanDocument, LoadFonts,
-//                       ParsePageList, InterpretPage(0) and the first draw
-//                       of that page at zoom 0.2 (its glyphs scaled)
-//   page turn           interpreting and drawing the next page, glyphs
+//   open to first page  the session's LoadDocument (opening, prescan, fonts,
+//                       page selection, the first page read) and the first
+//                       draw of that page at zoom 0.2 (its glyphs scaled)
+//   page turn           GoToPage and drawing the next page, glyphs
 //                       already scaled (each page's median over RUNS turns;
 //                       the median and the worst page of those; also the
 //                       median first visit, when the draw scales them)
-//   zoom change         FreeScaledGlyphs, then the draw at zoom 0.25 that
-//                       scales them again
-//   reload              SetGlyphsAside, OpenDocument + PrescanDocument +
-//                       LoadFonts of the unchanged file, ReleaseSetAsideGlyphs;
+//   zoom change         SetZoom (the scaled glyphs freed), then the draw at
+//                       zoom 0.25 that scales them again
+//   reload              the session's Reload of the unchanged file: glyphs
+//                       set aside, LoadDocument, the set-aside ones released;
 //                       with the outline font files of a copy of FontDir
 //                       renamed away meanwhile, so that any outline font
 //                       opened fails, and the page drawn afterwards compared
@@ -30,16 +30,12 @@
 #include <vector>
 
 #include "BenchDocument.h"
-#include "dvi/DocumentOpening.h"
-#include "dvi/PageInterpreter.h"
-#include "dvi/Prescan.h"
-#include "fonts/FontLoading.h"
-#include "fonts/SlotFonts.h"
 #include "options/OptionParser.h"
 #include "platform/FileAccess.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/MemoryDevice.h"
 #include "render/PageRenderer.h"
+#include "session/DocumentSession.h"
 #include "session/ViewGeometry.h"
 
 #include "Stopwatch.h"
@@ -85,19 +81,13 @@ class TView {
   std::unique_ptr<TMemoryDevice> device_;
 };
 
-bool OpenAndPrescan(TDviDocument& document, const std::string& dvi) {
-  return OpenDocument(document, dvi) == 0 && PrescanDocument(document) == 0 && LoadFonts(document) == 0;
-}
-
-// Open to first page in a fresh document; -1 on failure.
-double OpenToFirstPage(TViewerOptions& options, TMessenger& messenger, const std::string& identity,
+// Open to first page in a fresh session; -1 on failure.
+double OpenToFirstPage(TViewerOptions& options, TPlatform& platform, const std::string& identity,
                        const std::string& dvi) {
-  TDviDocument document(options, messenger, identity);
-  TView view(document);
+  TDocumentSession session(platform, options, identity);
+  TView view(session.Document());
   const auto start = Clock::now();
-  if (!OpenAndPrescan(document, dvi) || ParsePageList(document, options.PageList) != 0 ||
-      InterpretPage(document, 0) != 0)
-    return -1;
+  if (session.LoadDocument(dvi) != 0) return -1;
   view.Draw();
   return Milliseconds(start);
 }
@@ -133,11 +123,12 @@ struct TResults {
 
 // Page turns, zoom change and reload in one document opened as the viewer
 // opens it; false on a failure (already reported).
-bool MeasureViewing(TViewerOptions& options, TMessenger& messenger, const std::string& identity,
+bool MeasureViewing(TViewerOptions& options, TPlatform& platform, const std::string& identity,
                     const std::string& dvi, const fs::path& fontCopy, int runs, TResults& results) {
-  TDviDocument document(options, messenger, identity);
-  TView view(document);
-  if (!OpenAndPrescan(document, dvi) || ParsePageList(document, options.PageList) != 0) return false;
+  TDocumentSession session(platform, options, identity);
+  const TDviDocument& document = session.Document();
+  TView view(session.Document());
+  if (session.LoadDocument(dvi) != 0) return false;
   results.pages = document.PageCount;
   // A first visit scales the page's glyphs; each later pass turns every
   // page again, and a page's turn is its median over those passes, so that
@@ -147,7 +138,7 @@ bool MeasureViewing(TViewerOptions& options, TMessenger& messenger, const std::s
   for (int pass = 0; pass <= std::max(runs, 1); ++pass) {
     for (int page = 0; page < document.PageCount; ++page) {
       const auto start = Clock::now();
-      if (InterpretPage(document, page) != 0) return false;
+      if (session.GoToPage(page) != 0) return false;
       view.Draw();
       if (page == 0) continue;
       (pass == 0 ? firstVisit : turnsOfPage[std::size_t(page)]).push_back(Milliseconds(start));
@@ -166,12 +157,11 @@ bool MeasureViewing(TViewerOptions& options, TMessenger& messenger, const std::s
 
   // Page 1 (or the only page) at zoom 0.25, then back at 0.2 for the reload.
   const int page = document.PageCount > 1 ? 1 : 0;
-  if (InterpretPage(document, page) != 0) return false;
+  if (session.GoToPage(page) != 0) return false;
   std::vector<double> zoomChanges;
   for (int run = 0; run < runs; ++run) {
     for (const double zoom : {0.25, 0.2}) {
-      FreeScaledGlyphs(document);
-      options.Zoom = zoom;
+      session.SetZoom(zoom);
       view.Fit();
       const auto start = Clock::now();
       view.Draw();
@@ -185,15 +175,12 @@ bool MeasureViewing(TViewerOptions& options, TMessenger& messenger, const std::s
   std::vector<double> reloads;
   results.reloadSameImage = true;
   for (int run = 0; run < runs; ++run) {
-    SetGlyphsAside(document, SlotGlyphSizeOf(document));
     results.outlineFontsAway = RenameOutlineFonts(fontCopy, true);
     const auto start = Clock::now();
-    const bool loaded = OpenAndPrescan(document, dvi);
-    ReleaseSetAsideGlyphs(document);
+    const bool loaded = session.Reload() == TReloadResult::Reloaded;
     reloads.push_back(Milliseconds(start));
     RenameOutlineFonts(fontCopy, false);
-    if (!loaded || ParsePageList(document, options.PageList) != 0 || InterpretPage(document, page) != 0)
-      return false;
+    if (!loaded || session.PageIndex() != page) return false;
     results.pkFilesOnReload = std::max<std::size_t>(
         results.pkFilesOnReload,
         std::count_if(document.PkPaths.begin(), document.PkPaths.end(), [](const std::string& p) { return !p.empty(); }));
@@ -236,15 +223,14 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::directory_iterator(options.FontDir))
       fs::copy_file(entry.path(), fontCopy / entry.path().filename());
   options.FontDir = fontCopy.string() + "/";
-  TMessenger messenger(platform, options);
 
   // Once unmeasured: makes missing PK fonts, fills the page cache.
-  if (OpenToFirstPage(options, messenger, identity, dvi) < 0) return 1;
+  if (OpenToFirstPage(options, platform, identity, dvi) < 0) return 1;
   std::vector<double> opens;
-  for (int run = 0; run < runs; ++run) opens.push_back(OpenToFirstPage(options, messenger, identity, dvi));
+  for (int run = 0; run < runs; ++run) opens.push_back(OpenToFirstPage(options, platform, identity, dvi));
   TResults results;
   results.openToFirstPage = Median(opens);
-  if (!MeasureViewing(options, messenger, identity, dvi, fontCopy, runs, results)) return 1;
+  if (!MeasureViewing(options, platform, identity, dvi, fontCopy, runs, results)) return 1;
 
   std::printf("| %s | %d | %.1f ms | %.2f ms, %.2f ms on page %d (%.2f ms) | %.1f ms | %.2f ms | %zu | %d, %s |\n",
               name.c_str(), results.pages, results.openToFirstPage, results.pageTurn, results.pageTurnWorst,

@@ -7,12 +7,10 @@
 
 #include <unistd.h>
 
-#include "dvi/DocumentOpening.h"
 #include "dvi/PageInterpreter.h"
-#include "dvi/Prescan.h"
-#include "messages/Messenger.h"
 #include "platform/MemoryDevice.h"
 #include "render/PageRenderer.h"
+#include "session/DocumentSession.h"
 
 namespace zerevuviv {
 
@@ -140,11 +138,13 @@ void InterpretAndDrawAllPages(TDviDocument& document) {
 void OpenAndDrawWithoutFonts(const std::string& path) {
   TViewerOptions options;
   TSilentPlatform platform;
-  TMessenger messenger(platform, options);
-  TDviDocument document(options, messenger, ScratchPath("zerevuviv.EXE"));
-  if (OpenDocument(document, path) != 0 || PrescanDocument(document) != 0) return;
-  SizeGlyphsByCode(document);
-  InterpretAndDrawAllPages(document);
+  TDocumentSession session(platform, options, ScratchPath("zerevuviv.EXE"));
+  session.SetGlyphLoader([](TDviDocument& document) {
+    SizeGlyphsByCode(document);
+    return 0;
+  });
+  if (session.LoadDocument(path) != 0) return;
+  InterpretAndDrawAllPages(session.Document());
 }
 
 }  // namespace zerevuviv

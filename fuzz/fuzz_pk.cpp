@@ -9,10 +9,8 @@
 
 #include "FuzzSupport.h"
 #include "PkDocument.h"
-#include "dvi/DocumentOpening.h"
-#include "dvi/Prescan.h"
 #include "fonts/FontLoading.h"
-#include "messages/Messenger.h"
+#include "session/DocumentSession.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zerevuviv;
@@ -31,19 +29,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.PkPathTemplate = ScratchDir() + "/PIXEL/DPI$d";
   options.FontDir = ScratchDir() + "/HZFONTS";
   TSilentPlatform platform;
-  TMessenger messenger(platform, options);
-  TDviDocument document(options, messenger, ScratchPath("zerevuviv.EXE"));
-  // The document is well formed: failing here is a fault of its own.
-  if (OpenDocument(document, dviPath) != 0 || PrescanDocument(document) != 0) std::abort();
-  if (LoadFonts(document) != 0) return 0;
-  InterpretAndDrawAllPages(document);
+  TDocumentSession session(platform, options, ScratchPath("zerevuviv.EXE"));
+  bool prescanned = false;
+  session.SetGlyphLoader([&prescanned](TDviDocument& document) {
+    prescanned = true;
+    return LoadFonts(document);
+  });
+  if (session.LoadDocument(dviPath) != 0) {
+    // The document is well formed: failing before its fonts is a fault of its own.
+    if (!prescanned) std::abort();
+    return 0;
+  }
+  InterpretAndDrawAllPages(session.Document());
 
   // The reload of a changed document: the glyphs are set aside, taken back
   // by the new loading and drawn again.
-  SetGlyphsAside(document);
-  if (OpenDocument(document, dviPath) == 0 && PrescanDocument(document) == 0 && LoadFonts(document) == 0) {
-    InterpretAndDrawAllPages(document);
-  }
-  ReleaseSetAsideGlyphs(document);
+  if (session.Reload() == TReloadResult::Reloaded) InterpretAndDrawAllPages(session.Document());
   return 0;
 }

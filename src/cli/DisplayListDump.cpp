@@ -29,8 +29,10 @@ void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::F
   switch (item.type) {
     case ItemPkChar: {
       const std::size_t font = FontOfGlyph(document.PkGlyphs, item.ref);
-      std::fprintf(out, ", \"font\": %u, \"code\": %u", document.PkFonts[font].number,
-                   document.PkGlyphs.glyphs[item.ref].code);
+      // hoff: x + hoff is the column of the character's reference point.
+      std::fprintf(out, ", \"font\": %u, \"name\": %s, \"code\": %u, \"hoff\": %d", document.PkFonts[font].number,
+                   JsonString(document.PkFonts[font].name).c_str(), document.PkGlyphs.glyphs[item.ref].code,
+                   document.PkGlyphs.glyphs[item.ref].hoff);
       break;
     }
     case ItemHanzi: {

@@ -25,19 +25,40 @@ void PrintPages(const TDviDocument& document, std::FILE* out) {
   std::fprintf(out, "%s],\n", document.PageCount ? "\n  " : "");
 }
 
+// A virtual font's VF file and the indices of its base fonts in pk_fonts;
+// a base font's virtual font. null where they do not apply.
+std::string VirtualFontFields(const TDviDocument& document, std::size_t i) {
+  const TPkFontDef& font = document.PkFonts[i];
+  std::string fields = ", \"virtual\": ";
+  if (font.virtualFont < 0) {
+    fields += "null";
+  } else {
+    const TDocumentVirtualFont& vf = document.VirtualFonts[std::size_t(font.virtualFont)];
+    fields += "{\"vf\": " + JsonString(vf.path) + ", \"base_fonts\": [";
+    for (std::size_t k = 0; k < vf.localFonts.size(); ++k) fields += (k ? ", " : "") + std::to_string(vf.localFonts[k]);
+    fields += "]}";
+  }
+  fields += ", \"base_of\": " + (font.definedBy < 0 ? std::string("null") : std::to_string(font.definedBy));
+  return fields;
+}
+
+// Every ordinary font: the DVI file's own, then the base fonts of its
+// virtual fonts (which have no DVI font number), with the file each came from.
 void PrintPkFonts(const TDviDocument& document, std::FILE* out) {
   std::fprintf(out, "  \"pk_fonts\": [");
   for (std::size_t i = 0; i < document.PkFonts.size(); ++i) {
     const TPkFontDef& font = document.PkFonts[i];
     const bool loaded = i < document.PkGlyphs.FontCount();
-    const std::string path = i < document.PkPaths.size() && !document.PkPaths[i].empty()
-                                 ? JsonString(document.PkPaths[i])
-                                 : "null";
+    std::string path = i < document.PkPaths.size() && !document.PkPaths[i].empty() ? JsonString(document.PkPaths[i])
+                                                                                     : "null";
+    if (font.virtualFont >= 0) path = JsonString(document.VirtualFonts[std::size_t(font.virtualFont)].path);
+    const std::string number = font.definedBy < 0 ? std::to_string(font.number) : "null";
     std::fprintf(out,
-                 "%s\n    {\"number\": %u, \"name\": %s, \"checksum\": %u, \"scale\": %d, \"design_size\": %d, "
-                 "\"dpi\": %d, \"glyphs\": %u, \"path\": %s}",
-                 i ? "," : "", font.number, JsonString(font.name).c_str(), font.checksum, font.scale, font.designSize,
-                 FontDpi(document, i), loaded ? document.PkGlyphs.CountOf(i) : 0u, path.c_str());
+                 "%s\n    {\"number\": %s, \"name\": %s, \"checksum\": %u, \"scale\": %d, \"design_size\": %d, "
+                 "\"dpi\": %d, \"glyphs\": %u, \"path\": %s%s}",
+                 i ? "," : "", number.c_str(), JsonString(font.name).c_str(), font.checksum, font.scale,
+                 font.designSize, FontDpi(document, i), loaded ? document.PkGlyphs.CountOf(i) : 0u, path.c_str(),
+                 VirtualFontFields(document, i).c_str());
   }
   std::fprintf(out, "%s],\n", document.PkFonts.empty() ? "" : "\n  ");
 }

@@ -12,6 +12,7 @@
 #include "fonts/TrueTypeAssignments.h"
 #include "options/OptionParser.h"
 #include "platform/FileAccess.h"
+#include "platform/TexFontFinder.h"
 #include "platform/HeadlessPlatform.h"
 #include "session/DocumentSession.h"
 
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
 
   TDocumentSession session(platform, options, identityPath);
   session.Document().TrueTypeFonts = &trueTypeFonts;
+  session.Document().TexFonts = &KpathseaFonts();
   const int failed = session.LoadDocument();
   platform.FinishProgressLine();
   if (failed) return ExitFailure;

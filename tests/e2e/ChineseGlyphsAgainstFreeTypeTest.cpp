@@ -13,16 +13,16 @@
 #include <filesystem>
 
 #include "dvi/ChineseText.h"
-#include "dvi/DocumentOpening.h"
-#include "dvi/Prescan.h"
 #include "fonts/FaceOutlines.h"
 #include "fonts/FontLoading.h"
 #include "fonts/TrueTypeAssignments.h"
 #include "fonts/TrueTypeGlyphs.h"
 #include "platform/FreeTypeRasterizer.h"
 #include "platform/Gb2312Decoder.h"
+#include "support/DviPixels.h"
 #include "support/ProcessRunner.h"
 #include "platform/HeadlessPlatform.h"
+#include "session/DocumentSession.h"
 #include "support/TempDir.h"
 
 namespace zerevuviv {
@@ -40,6 +40,13 @@ std::vector<std::string> Rows(const TGlyphBitmap& bitmap, int width, int height)
       if (bitmap[std::size_t(y) * GlyphRowBytes(width) + std::size_t(x / 8)] & (0x80 >> (x % 8)))
         rows[std::size_t(y)][std::size_t(x)] = '*';
   return rows;
+}
+
+// The nominal cell of a ccfnt font at 600 dpi in pixels: its design size
+// wide and, from the checksum cctex writes, as high.
+int NominalCell(const TCcFontDef& font) {
+  EXPECT_EQ(font.designSize % 65536, 0) << "whole points";
+  return test::PointsToPixels(int(font.designSize / 65536), 600);
 }
 
 // FreeType's monochrome picture of `character` at em pixels emWidth x
@@ -117,12 +124,10 @@ class ChineseGlyphsAgainstFreeType : public ::testing::Test {
     if (library_) FT_Done_FreeType(library_);
   }
 
-  // Opens, prescans and loads the document as the page view does.
-  void Load(TDviDocument& document) {
-    ASSERT_EQ(OpenDocument(document, dir_->File("doc.dvi")), 0);
-    ASSERT_EQ(PrescanDocument(document), 0);
-    ASSERT_EQ(LoadFonts(document), 0);
-    ASSERT_GT(document.ZitiSlots[SlotALevel1].Count(), 40u);
+  // Opens the document as the page view does.
+  void Load(TDocumentSession& session) {
+    ASSERT_EQ(session.LoadDocument(dir_->File("doc.dvi")), 0);
+    ASSERT_GT(session.Document().ZitiSlots[SlotALevel1].Count(), 40u);
   }
 
   char32_t CharacterOf(int slot, const TCjkGlyph& glyph) {
@@ -133,7 +138,6 @@ class ChineseGlyphsAgainstFreeType : public ::testing::Test {
   static std::string failure_;
   THeadlessPlatform platform_;
   TViewerOptions options_;
-  TMessenger messenger_{platform_, options_};
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
   TGb2312Decoder decoder_;
@@ -143,15 +147,18 @@ TempDir* ChineseGlyphsAgainstFreeType::dir_ = nullptr;
 std::string ChineseGlyphsAgainstFreeType::failure_;
 
 TEST_F(ChineseGlyphsAgainstFreeType, OutlineGlyphsOfZitiAFollowFreeType) {
-  TDviDocument document(options_, messenger_, test::BinDir() + "/zerevuviv.EXE");
-  Load(document);
+  TDocumentSession session(platform_, options_, test::BinDir() + "/zerevuviv.EXE");
+  TDviDocument& document = session.Document();
+  Load(session);
   TFaceOutlines outlines;
   ASSERT_FALSE(outlines.Open(UmingPath, 0));
   const TDesignMapping mapping = outlines.Mapping(256);
   long both = 0, either = 0, theirs = 0, ours = 0, oursNear = 0;
   int glyphs = 0;
   for (const TCjkGlyph& glyph : document.ZitiSlots[SlotALevel1].glyphs) {
-    const TCellSize cell = SlotCellSize(document, SlotALevel1, glyph.sizeIndex);
+    // hzfont's ccfonts.def gives the slot scale 1: the nominal cell.
+    const int side = NominalCell(document.CcFonts[glyph.sizeIndex]);
+    const TCellSize cell{std::int16_t(side), std::int16_t(side)};
     SCOPED_TRACE("code " + std::to_string(glyph.code) + " cell " + std::to_string(cell.width));
     ASSERT_EQ(glyph.bitmap.size(), GlyphBytes(cell.width, cell.height));
     const auto mine = Rows(glyph.bitmap, cell.width, cell.height);
@@ -198,26 +205,33 @@ TEST_F(ChineseGlyphsAgainstFreeType, TrueTypeGlyphsOfZitiAAreFreeTypesRendering)
   TLogFont logFont;
   ASSERT_TRUE(ChosenLogFont("AR PL UMing CN", 400, false, logFont));
   DefineTrueTypeFace(assignments, ZitiA, logFont);
-  TDviDocument document(options_, messenger_, test::BinDir() + "/zerevuviv.EXE");
+  TDocumentSession session(platform_, options_, test::BinDir() + "/zerevuviv.EXE");
+  TDviDocument& document = session.Document();
   document.TrueTypeFonts = &assignments;
-  Load(document);
+  Load(session);
   TFreeTypeRasterizer rasterizer;
   TTrueTypeFont font(&assignments, rasterizer);
   int glyphs = 0;
   for (const TCjkGlyph& glyph : document.ZitiSlots[SlotALevel1].glyphs) {
     const TCcFontDef& nominal = document.CcFonts[glyph.sizeIndex];
     ASSERT_EQ(font.SelectTrueTypeFont(ZitiA, nominal.width, nominal.height), 0);
-    SCOPED_TRACE("code " + std::to_string(glyph.code) + " cell " + std::to_string(font.CellWidth()));
-    const int emHeight = nominal.height, emWidth = 2 * ((nominal.width + 1) / 2);  // the face's em, as chosen
+    // A face of size 1 that is not italic: the em square is the nominal
+    // cell n, centred in a cell 10 % larger, (11 n + 5) / 10.
+    const int em = NominalCell(nominal), side = (11 * em + 5) / 10, offset = (side - em + 1) / 2;
+    SCOPED_TRACE("code " + std::to_string(glyph.code) + " cell " + std::to_string(side));
+    ASSERT_EQ(font.CellWidth(), side);
+    ASSERT_EQ(font.CellHeight(), side);
+    ASSERT_EQ(font.OffsetX(), offset);
+    ASSERT_EQ(font.OffsetY(), offset);
+    const int emHeight = em, emWidth = 2 * ((em + 1) / 2);  // the face's em: twice the font's average width
     // The baseline stands the face's descent above the em square's bottom,
     // which lies the vertical offset above the cell's bottom.
     FT_Set_Pixel_Sizes(face_, FT_UInt(emWidth), FT_UInt(emHeight));
-    const int baseline = font.CellHeight() - font.OffsetY() - int((-face_->size->metrics.descender + 63) >> 6);
-    const auto reference = FreeTypePicture(face_, CharacterOf(SlotALevel1, glyph), emWidth, emHeight,
-                                           font.CellWidth(), font.CellHeight(), font.OffsetX(), baseline,
-                                           FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO);
-    ASSERT_EQ(glyph.bitmap.size(), GlyphBytes(font.CellWidth(), font.CellHeight()));
-    const auto mine = Rows(glyph.bitmap, font.CellWidth(), font.CellHeight());
+    const int baseline = side - offset - int((-face_->size->metrics.descender + 63) >> 6);
+    const auto reference = FreeTypePicture(face_, CharacterOf(SlotALevel1, glyph), emWidth, emHeight, side, side,
+                                           offset, baseline, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO);
+    ASSERT_EQ(glyph.bitmap.size(), GlyphBytes(side, side));
+    const auto mine = Rows(glyph.bitmap, side, side);
     EXPECT_TRUE(mine == reference) << "the glyph differs from FreeType's rendering";
     ++glyphs;
   }

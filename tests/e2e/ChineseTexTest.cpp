@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "fonts/GlyphTables.h"
+#include "support/DviPixels.h"
 #include "support/Json.h"
 #include "support/OutlineFontWriter.h"
 #include "support/ProcessRunner.h"
@@ -160,7 +161,10 @@ TEST_F(ChineseTexTest, PageHoldsEveryCharacterInTheSlotOfItsZiti) {
   const JsonValue& fonts = info["cc_fonts"];
   ASSERT_EQ(fonts.items.size(), 2u);
   const std::map<int, std::size_t> sizeIndexOfPoints = {{20, 0}, {10, 1}};
-  const auto fixedX = std::uint64_t(info["fixed_x"].Int());
+  const test::DvitypeReport units = test::RunDvitype(dvi_);
+  ASSERT_TRUE(units.ok);
+  const std::uint64_t factor = test::PixelFactor(units.num, units.den, units.mag, 600);
+  EXPECT_EQ(std::uint64_t(info["fixed_x"].Int()), factor);
 
   // The two bytes of every Chinese character where dvitype places them.
   std::vector<test::DvitypeChar> bytes;
@@ -189,16 +193,20 @@ TEST_F(ChineseTexTest, PageHoldsEveryCharacterInTheSlotOfItsZiti) {
     EXPECT_EQ(hanzi[i]["slot"].Int(), slot);
     EXPECT_EQ(hanzi[i]["code"].Int(), code);
     EXPECT_EQ(hanzi[i]["size_index"].Int(), std::int64_t(sizeIndex));
-    EXPECT_EQ(hanzi[i]["width"].Int(), fonts[sizeIndex]["width"].Int());
-    EXPECT_EQ(hanzi[i]["height"].Int(), fonts[sizeIndex]["height"].Int());
+    // Every slot has scale 1: the cell is the nominal one, the design size
+    // wide and (from the checksum) as high, four fifths above the baseline.
+    const int cell = test::PointsToPixels(expected.points, 600);
+    EXPECT_EQ(hanzi[i]["width"].Int(), cell);
+    EXPECT_EQ(hanzi[i]["height"].Int(), cell);
+    EXPECT_EQ(hanzi[i]["base"].Int(), (4 * cell + 3) / 5);
     // TeX wrote the GB2312 bytes less 0x80, and placed them by the TFM
     // widths (half the design size each) where the viewer, advancing by the
     // design size per character, places the character too.
     const test::DvitypeChar& first = bytes[2 * i];
     EXPECT_EQ(first.code, int(expected.gb >> 8) - 0x80);
     EXPECT_EQ(bytes[2 * i + 1].code, int(expected.gb & 0xFF) - 0x80);
-    ASSERT_GE(first.h, 0);
-    EXPECT_EQ(hanzi[i]["x"].Int(), std::int64_t((std::uint64_t(first.h) * fixedX + (1ull << 31)) >> 32));
+    EXPECT_EQ(hanzi[i]["x"].Int(), test::PixelOf(first.h, factor));
+    EXPECT_EQ(hanzi[i]["y"].Int(), test::PixelOf(first.v, factor) - (4 * cell + 3) / 5);
   }
 }
 

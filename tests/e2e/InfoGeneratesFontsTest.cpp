@@ -27,7 +27,9 @@ TEST(InfoGeneratesFonts, FirstRunMakesEveryMissingFontOnceSecondRunStartsNothing
                                              &log);
   ASSERT_FALSE(dvi.empty()) << log;
   const std::string pkTemplate = "-P" + dir.File("PIXEL/DPI$d");
-  const std::vector<std::string> command = {test::BinDir() + "/zerevuviv-render", "-e", pkTemplate, "--info", dvi};
+  // TeX Live ships some of these fonts at 600 dpi, none at 300.
+  const std::vector<std::string> command = {test::BinDir() + "/zerevuviv-render", "-e", "-R300", pkTemplate, "--info",
+                                            dvi};
 
   const test::ProcessResult first = test::RunProcess(command, {"ZEREVUVIVOPTS="});
   ASSERT_EQ(first.exitCode, 0) << first.err;

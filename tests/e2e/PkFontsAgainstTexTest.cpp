@@ -7,14 +7,12 @@
 #include <cstdio>
 #include <map>
 
-#include "dvi/DocumentError.h"
-#include "dvi/DocumentOpening.h"
-#include "dvi/DviScale.h"
 #include "dvi/PageInterpreter.h"
-#include "dvi/Prescan.h"
 #include "fonts/FontLoading.h"
 #include "options/OptionParser.h"
 #include "platform/HeadlessPlatform.h"
+#include "session/DocumentSession.h"
+#include "support/DviPixels.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/TexTools.h"
@@ -50,18 +48,15 @@ std::vector<std::string> BitmapRows(const TPkGlyph& glyph) {
 // and the generator (if any) beside `programDir`.
 struct OpenedDocument {
   OpenedDocument(const std::string& programDir, const std::string& pkTemplate)
-      : messenger(platform, options), document(options, messenger, programDir + "/zerevuviv.EXE") {
+      : session(platform, options, programDir + "/zerevuviv.EXE") {
     options.PkPathTemplate = pkTemplate;
     platform.SetVerbose(false);
   }
-  int Load(const std::string& dvi) {
-    if (OpenDocument(document, dvi) || PrescanDocument(document) || LoadFonts(document)) return 1;
-    return 0;
-  }
+  int Load(const std::string& dvi) { return session.LoadDocument(dvi); }
   THeadlessPlatform platform;
   TViewerOptions options;
-  TMessenger messenger;
-  TDviDocument document;
+  TDocumentSession session;
+  TDviDocument& document = session.Document();
 };
 
 std::string DefaultPkTemplate() { return test::BinDir() + "/PIXEL/DPI$d"; }
@@ -115,24 +110,6 @@ TEST_F(PkFontsAgainstTex, EveryGlyphEqualsWhatPktypeReads) {
 
 constexpr std::uint32_t Dpi = 600;  // the viewer's default resolution
 
-// Pixels per DVI unit times 2^32, rounded, worked out exactly in integers:
-// a DVI unit is num / den 10^-7 m, an inch 254000 of those, and the
-// magnification counts thousandths.
-std::uint64_t PixelFactor(const test::DvitypeReport& units, std::uint32_t dpi) {
-  using Wide = unsigned __int128;
-  const Wide numerator = Wide(units.num) * dpi * units.mag << 32;
-  const Wide denominator = Wide(units.den) * 254000u * 1000u;
-  return std::uint64_t((2 * numerator + denominator) / (2 * denominator));
-}
-
-// The pixel of a DVI position: |v| x factor / 2^32, a half rounded up, the
-// sign restored.
-std::int64_t PixelOf(std::int32_t v, std::uint64_t factor) {
-  const std::uint64_t magnitude = v < 0 ? std::uint64_t(-std::int64_t(v)) : std::uint64_t(v);
-  const std::int64_t pixels = std::int64_t((magnitude * factor + (std::uint64_t(1) << 31)) >> 32);
-  return v < 0 ? -pixels : pixels;
-}
-
 // Interprets every page of `dvi` and compares each character with dvitype:
 // its code, its pixel from dvitype's h and v, and its advance with the
 // width dvitype adds to h.
@@ -144,7 +121,7 @@ void ExpectEveryCharacterWhereDvitypePutsIt(const std::string& dvi, std::size_t 
   ASSERT_TRUE(units.ok);
   ASSERT_EQ(opened.options.ResX, Dpi);
   ASSERT_EQ(opened.options.ResY, Dpi);
-  const std::uint64_t factor = PixelFactor(units, Dpi);
+  const std::uint64_t factor = test::PixelFactor(units.num, units.den, units.mag, Dpi);
   EXPECT_EQ(document.FixedX, factor);
   EXPECT_EQ(document.FixedY, factor);
   const auto dvitype = test::RunDvitypeCharacters(dvi);
@@ -162,12 +139,12 @@ void ExpectEveryCharacterWhereDvitypePutsIt(const std::string& dvi, std::size_t 
       const TPkGlyph& glyph = document.PkGlyphs.glyphs[chars[i].ref];
       SCOPED_TRACE("character " + std::to_string(i) + " code " + std::to_string(expected.code));
       ASSERT_EQ(glyph.code, expected.code);
-      const bool inPlace = chars[i].x == PixelOf(expected.h, factor) - glyph.hoff &&
-                           chars[i].y == PixelOf(expected.v, factor) - glyph.voff && chars[i].base == glyph.voff;
+      const bool inPlace = chars[i].x == test::PixelOf(expected.h, factor) - glyph.hoff &&
+                           chars[i].y == test::PixelOf(expected.v, factor) - glyph.voff && chars[i].base == glyph.voff;
       if (!inPlace && misplaced++ < 5)
         ADD_FAILURE() << "at (" << chars[i].x << ", " << chars[i].y << "), dvitype's h " << expected.h << " v "
-                      << expected.v << " give (" << PixelOf(expected.h, factor) - glyph.hoff << ", "
-                      << PixelOf(expected.v, factor) - glyph.voff << ")";
+                      << expected.v << " give (" << test::PixelOf(expected.h, factor) - glyph.hoff << ", "
+                      << test::PixelOf(expected.v, factor) - glyph.voff << ")";
       if (expected.width != 0 && glyph.advance != expected.width && wrongAdvance++ < 5)
         ADD_FAILURE() << "advance " << glyph.advance << ", dvitype's width " << expected.width;
     }
@@ -232,10 +209,7 @@ TEST_F(PkFontsAgainstTex, ReloadAfterAddingOneCharacterReadsOnlyThatFont) {
   for (const std::string& path : viewer.document.PkPaths)
     if (!path.empty() && path.find("cmbx10") == std::string::npos) std::remove(path.c_str());
 
-  SetGlyphsAside(viewer.document);
-  const int reloaded = viewer.Load(dvi_);
-  ReleaseSetAsideGlyphs(viewer.document);
-  ASSERT_EQ(reloaded, 0) << "a font other than cmbx10 was read again";
+  ASSERT_EQ(viewer.session.ReloadIfChanged(), TReloadResult::Reloaded) << "a font other than cmbx10 was read again";
   for (std::size_t font = 0; font < viewer.document.PkFonts.size(); ++font) {
     const bool isBold = viewer.document.PkFonts[font].name == "cmbx10";
     SCOPED_TRACE(viewer.document.PkFonts[font].name);

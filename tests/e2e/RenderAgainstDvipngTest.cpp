@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/ImageAgreement.h"
 #include "support/PngReader.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
@@ -29,57 +30,8 @@ A second page, with a footnote.\footnote{The footnote.}
 \end{document}
 )";
 
-struct Agreement {
-  double overlap = 0;         // |ours and theirs| / |ours or theirs|, dark pixels
-  double oursNearTheirs = 0;  // share of our dark pixels with any ink of theirs within one pixel
-  double theirsNearOurs = 0;  // and the other way round
-  double inkRatio = 0;        // our total ink over theirs (sum of 255 - grey)
-  long darkPixels = 0;        // ours
-};
-
-constexpr int Dark = 128;     // below: clearly ink
-constexpr int AnyInk = 224;   // below: some ink
-
-bool Below(const test::GreyImage& image, int x, int y, int threshold) { return image.At(x, y) < threshold; }
-
-bool InkNear(const test::GreyImage& image, int x, int y) {
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (Below(image, x + dx, y + dy, AnyInk)) return true;
-  return false;
-}
-
-// Compares the common area of both pictures (ours is the page's size,
-// dvipng's the paper's); both have the DVI origin at (0, 0).
-Agreement Compare(const test::GreyImage& ours, const test::GreyImage& theirs) {
-  long both = 0, either = 0, oursDark = 0, theirsDark = 0, oursNear = 0, theirsNear = 0;
-  double oursInk = 0, theirsInk = 0;
-  const int width = std::min(ours.width, theirs.width), height = std::min(ours.height, theirs.height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const bool o = Below(ours, x, y, Dark), t = Below(theirs, x, y, Dark);
-      both += o && t;
-      either += o || t;
-      if (o) {
-        ++oursDark;
-        oursNear += InkNear(theirs, x, y);
-      }
-      if (t) {
-        ++theirsDark;
-        theirsNear += InkNear(ours, x, y);
-      }
-      oursInk += 255 - ours.At(x, y);
-      theirsInk += 255 - theirs.At(x, y);
-    }
-  }
-  Agreement a;
-  a.overlap = either ? double(both) / double(either) : 1;
-  a.oursNearTheirs = oursDark ? double(oursNear) / double(oursDark) : 1;
-  a.theirsNearOurs = theirsDark ? double(theirsNear) / double(theirsDark) : 1;
-  a.inkRatio = theirsInk > 0 ? oursInk / theirsInk : 0;
-  a.darkPixels = oursDark;
-  return a;
-}
+using test::Agreement;
+using test::Compare;
 
 // Grey levels of our picture that are not on the ramp 255, 238, ..., 0.
 long GreysOffTheRamp(const test::GreyImage& image) {

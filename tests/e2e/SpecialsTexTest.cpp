@@ -10,9 +10,8 @@
 #include <map>
 #include <sstream>
 
-#include "dvi/DviScale.h"
 #include "dvi/EmSpecial.h"
-#include "options/NumberParsing.h"
+#include "support/DviPixels.h"
 #include "support/Json.h"
 #include "support/PngReader.h"
 #include "support/ProcessRunner.h"
@@ -70,18 +69,6 @@ std::uint32_t WidthValue(double points) {
   return std::uint32_t(points / PointsPerInch * Dpi * 1000 * 256 / 1000 + 0.5);
 }
 
-struct PixelFactors {
-  std::uint32_t fixedX = 0, fixedY = 0;
-  double perUnitX = 0, perUnitY = 0;
-};
-
-// Where a point special at DVI position h lands in pixels: its rounded
-// pixel, the remainder in 1/32767, the sum rounded again.
-int PointPixel(std::int32_t h, std::uint32_t fixed, double perUnit) {
-  const int pixel = ScaleToPixels(h, ScaleRound, fixed);
-  const int remainder = int((h * perUnit - pixel) * EmFractionUnit);
-  return RoundShort(pixel + remainder / EmFractionUnit);
-}
 
 struct Box {
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
@@ -112,7 +99,7 @@ class SpecialsTexTest : public ::testing::Test {
     const test::ProcessResult picture = test::RunProcess(
         {test::BinDir() + "/bmftool", "-e", "picture", dir_.Write("pic.pbm", PictureAsPbm()), dir_.File("pic.bmf")});
     ASSERT_EQ(picture.exitCode, 0) << picture.err;
-    ASSERT_NO_FATAL_FAILURE(ReadFactors());
+    ASSERT_NO_FATAL_FAILURE(WorkOutFactor());
     const std::vector<std::vector<test::DvitypeSpecial>> pages = test::RunDvitypeSpecials(dvi_);
     ASSERT_EQ(pages.size(), 1u);
     for (const test::DvitypeSpecial& special : pages[0]) specials_[special.text] = special;
@@ -126,23 +113,28 @@ class SpecialsTexTest : public ::testing::Test {
     return test::RunProcess(argv, {"ZEREVUVIVOPTS="}, workingDir);
   }
 
-  void ReadFactors() {
+  // Pixels per DVI unit times 2^32 from dvitype's units; the viewer's own
+  // factor must be the same.
+  void WorkOutFactor() {
+    const test::DvitypeReport units = test::RunDvitype(dvi_);
+    ASSERT_TRUE(units.ok);
+    factor_ = test::PixelFactor(units.num, units.den, units.mag, Dpi);
     const test::ProcessResult info = Render({"--info"}, dvi_, dir_.Path());
     ASSERT_EQ(info.exitCode, 0) << info.err;
     const JsonValue report = test::ParseJson(info.out);
-    factors_.fixedX = std::uint32_t(report["fixed_x"].number);
-    factors_.fixedY = std::uint32_t(report["fixed_y"].number);
-    factors_.perUnitX = report["pixels_per_unit_x"].number;
-    factors_.perUnitY = report["pixels_per_unit_y"].number;
+    EXPECT_EQ(std::uint64_t(report["fixed_x"].Int()), factor_);
+    EXPECT_EQ(std::uint64_t(report["fixed_y"].Int()), factor_);
   }
 
-  // The pixel of the em:point special `text`: the nearest to its exact place.
+  // The pixel of the em:point special `text`: at 1:1 the nearest to its
+  // exact place (a half rounds up).
   std::pair<int, int> Point(const std::string& text) const {
     const test::DvitypeSpecial& special = specials_.at(text);
-    const int x = PointPixel(special.h, factors_.fixedX, factors_.perUnitX);
-    const int y = PointPixel(special.v, factors_.fixedY, factors_.perUnitY);
-    EXPECT_LE(std::fabs(x - special.h * factors_.perUnitX), 0.5 + 1e-6) << text;
-    EXPECT_LE(std::fabs(y - special.v * factors_.perUnitY), 0.5 + 1e-6) << text;
+    const int x = int(test::PixelOf(special.h, factor_));
+    const int y = int(test::PixelOf(special.v, factor_));
+    const double perUnit = double(factor_) / 4294967296.0;
+    EXPECT_LE(std::fabs(x - special.h * perUnit), 0.5 + 1e-6) << text;
+    EXPECT_LE(std::fabs(y - special.v * perUnit), 0.5 + 1e-6) << text;
     return {x, y};
   }
 
@@ -157,7 +149,7 @@ class SpecialsTexTest : public ::testing::Test {
 
   TempDir dir_;
   std::string dvi_;
-  PixelFactors factors_;
+  std::uint64_t factor_ = 0;  // pixels per DVI unit times 2^32, both ways
   std::map<std::string, test::DvitypeSpecial> specials_;
 };
 
@@ -217,8 +209,8 @@ TEST_F(SpecialsTexTest, LinesLieWithinHalfAPixelOfTheirGeometry) {
 TEST_F(SpecialsTexTest, PictureAt300DpiIsDrawnTwiceItsSize) {
   const test::GreyImage page = RenderPage(dvi_, dir_.Path(), "page-");
   const test::DvitypeSpecial& special = specials_.at("BMF=pic.bmf");
-  const int x = ScaleToPixels(special.h, ScaleRound, factors_.fixedX);
-  const int bottom = ScaleToPixels(special.v, ScaleRound, factors_.fixedY);
+  const int x = int(test::PixelOf(special.h, factor_));
+  const int bottom = int(test::PixelOf(special.v, factor_));
   const int top = bottom - 2 * PictureHeight + 1;
   const Box box = InkBox(page, x - 20, top - 20, x + 2 * PictureWidth + 20, bottom + 20);
   ASSERT_FALSE(box.Empty()) << "no picture near (" << x << ", " << bottom << ")";

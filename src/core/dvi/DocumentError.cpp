@@ -11,6 +11,8 @@ void CloseDocument(TDviDocument& document) {
   document.Ranges.clear();
   document.Pages.clear();
   document.PkFonts.clear();
+  document.DviPkFontCount = 0;
+  document.VirtualFonts.clear();
   document.CcFonts.clear();
   document.PkUsedMaps.clear();
   document.PkGlyphs.Clear();
@@ -25,6 +27,7 @@ void CloseDocument(TDviDocument& document) {
   document.GlyphBuffer.clear();
   document.GlyphBuffer.shrink_to_fit();
   document.GlyphBufferSize = 8192;
+  document.GlyphMemory = 0;
   document.ExpandedPkTemplate.clear();
   document.OutlineWorkArea.clear();
   document.OutlineWorkArea.shrink_to_fit();

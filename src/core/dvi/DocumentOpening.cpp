@@ -6,6 +6,7 @@
 #include <new>
 
 #include "dvi/DocumentError.h"
+#include "fonts/VirtualFonts.h"
 #include "messages/Message.h"
 #include "options/NumberParsing.h"
 
@@ -353,6 +354,8 @@ int OpenDocument(TDviDocument& document, const std::string& fileName) {
     ComputeFactors(document);
     CheckFontDefinitions(document, data, q + PostambleFontsOffset);
     ReadFontLists(document, data, q + PostambleFontsOffset);
+    document.DviPkFontCount = document.PkFonts.size();
+    LoadVirtualFonts(document);
     document.IsOpen = true;
   });
 }

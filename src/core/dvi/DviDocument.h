@@ -12,6 +12,7 @@
 #include "dvi/DisplayList.h"
 #include "fonts/GlyphTables.h"
 #include "fonts/OutlineFont.h"
+#include "fonts/VirtualFont.h"
 #include "messages/Messenger.h"
 #include "options/ViewerOptions.h"
 
@@ -30,6 +31,16 @@ struct TPkFontDef {
   std::int32_t scale = 0;        // DVI units
   std::int32_t designSize = 0;   // DVI units
   std::string name;              // area and name joined
+  int virtualFont = -1;          // index into VirtualFonts when the font is virtual
+  int definedBy = -1;            // a virtual font's base font: the PkFonts index of the first VF naming it
+};
+
+// A virtual font of the document: its VF file and where its local fonts
+// stand in PkFonts.
+struct TDocumentVirtualFont {
+  std::string path;
+  TVirtualFont font;
+  std::vector<int> localFonts;  // PkFonts index of each of font.localFonts
 };
 
 struct TCcFontDef {
@@ -73,6 +84,7 @@ struct TCellSize {
 
 class TTrueTypeAssignments;
 class TGlyphRasterizer;
+class TTexFontFinder;
 
 // Font kinds as the interpreter tracks them.
 enum TFontKind { FontKindChinese = 0, FontKindPk = 1, FontKindDummy = 2 };
@@ -105,7 +117,11 @@ class TDviDocument {
   std::vector<TPageEntry> Pages;
   double PixelsPerUnitX = 0, PixelsPerUnitY = 0;  // font pixels per DVI unit
   std::uint32_t FixedX = 0, FixedY = 0;           // the same times 2^32
-  std::vector<TPkFontDef> PkFonts;                // by number
+  // The DVI file's ordinary fonts by number, then the base fonts of its
+  // virtual fonts (DviPkFontCount counts the first).
+  std::vector<TPkFontDef> PkFonts;
+  std::size_t DviPkFontCount = 0;
+  std::vector<TDocumentVirtualFont> VirtualFonts;
   std::vector<TCcFontDef> CcFonts;                // by width, height descending
   std::int16_t DummyFontNumber = -1;
   std::vector<TPageRange> Ranges;
@@ -131,9 +147,15 @@ class TDviDocument {
   int PendingHanziByte = -1;
 
   // Font loader working storage.
+  int Threads = 0;  // threads the glyphs are drawn on; 0: the machine's cores (AvailableThreads)
   std::string ExpandedPkTemplate;
   std::vector<std::uint8_t> GlyphBuffer;
   std::size_t GlyphBufferSize = 8192;
+  // Bytes of glyph bitmaps made since the document was opened, and their
+  // bound: a document asking for more fails with the memory message before
+  // the memory is taken.
+  std::size_t GlyphMemory = 0;
+  std::size_t GlyphMemoryLimit = std::size_t(1) << 30;
   bool GeneratorRun = false;
   TByteReader PkReader{TMessage("PK文件意外结束", "Unexpected end of PK file")};
   std::vector<std::string> PkPaths;  // per PK font, the file its glyphs came from (empty: none)
@@ -146,6 +168,9 @@ class TDviDocument {
   // no ziti has a face. The rasteriser that draws them; none: FreeType's.
   const TTrueTypeAssignments* TrueTypeFonts = nullptr;
   TGlyphRasterizer* GlyphRasterizer = nullptr;
+  // TeX Live's font search, for PK files its trees hold and virtual fonts;
+  // none: only the PK path template is searched.
+  TTexFontFinder* TexFonts = nullptr;
 
   // Glyphs kept across a reload, between SetGlyphsAside and ReleaseSetAsideGlyphs.
   std::vector<TSetAsidePkFont> SetAsidePkFonts;

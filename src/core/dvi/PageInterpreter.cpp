@@ -7,6 +7,8 @@
 #include "dvi/DocumentOpening.h"
 #include "dvi/DviScale.h"
 #include "dvi/Specials.h"
+#include "dvi/VirtualPackets.h"
+#include "fonts/VirtualFonts.h"
 
 namespace zerevuviv {
 
@@ -164,10 +166,11 @@ int InterpretPage(TDviDocument& document, int page) {
 
 int SelectFont(TDviDocument& document, int number) {
   const auto& pk = document.PkFonts;
-  if (!pk.empty()) {
+  if (document.DviPkFontCount > 0) {
     document.FontKind = FontKindPk;
-    // Invariant: the font, if defined, lies in [low, high).
-    std::size_t low = 0, high = pk.size();
+    // Invariant: the font, if defined, lies in [low, high); the base fonts
+    // of virtual fonts after the DVI file's own are not DVI font numbers.
+    std::size_t low = 0, high = document.DviPkFontCount;
     while (low < high) {
       const std::size_t middle = low + (high - low) / 2;
       if (pk[middle].number == number) return int(middle);
@@ -234,6 +237,7 @@ std::int32_t SetCharacter(TDviDocument& document, int font, std::uint8_t c, std:
     SetZiti(document, c);
     return 0;
   }
+  if (IsVirtualFont(document, std::size_t(font))) return SetVirtualCharacter(document, std::size_t(font), c, h, v);
   const std::int32_t index = FindPkGlyph(document.PkGlyphs, std::size_t(font), c);
   if (index < 0) DocumentError(document, TMessage("非法字符", "Forbiden char. no. found"));
   const TPkGlyph& glyph = document.PkGlyphs.glyphs[std::size_t(index)];

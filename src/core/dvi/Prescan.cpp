@@ -7,6 +7,8 @@
 #include "dvi/DocumentOpening.h"
 #include "dvi/PageInterpreter.h"
 #include "dvi/Specials.h"
+#include "dvi/VirtualPackets.h"
+#include "fonts/VirtualFonts.h"
 
 namespace zerevuviv {
 
@@ -65,6 +67,8 @@ class TPageScanner {
     if (!counting_ && !(font_.selected && document_.FontKind == FontKindDummy)) return;
     RequireFont(document_, font_);
     if (document_.FontKind == FontKindDummy) return SetZiti(document_, c);
+    if (document_.FontKind == FontKindPk && IsVirtualFont(document_, std::size_t(font_.index)))
+      return RecordVirtualCharacter(document_, std::size_t(font_.index), c, counts_.items);
     if (document_.FontKind == FontKindPk) {
       SetBit(document_.PkUsedMaps[std::size_t(font_.index)].data(), c);
       ++counts_.items;

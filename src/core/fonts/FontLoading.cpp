@@ -153,14 +153,20 @@ std::int16_t FontDpi(const TDviDocument& document, std::size_t font) {
                          0.5);
 }
 
-TGlyphBitmap CopyGlyph(const TDviDocument& document, int width, int height) {
-  TGlyphBitmap bitmap(GlyphBytes(width, height));
+TGlyphBitmap CopyGlyph(TDviDocument& document, int width, int height) {
+  const std::size_t bytes = GlyphBytes(width, height);
+  if (bytes > document.GlyphMemoryLimit - std::min(document.GlyphMemory, document.GlyphMemoryLimit))
+    throw std::bad_alloc();
+  TGlyphBitmap bitmap(bytes);
+  document.GlyphMemory += bytes;
   const std::size_t available = std::min(bitmap.size(), document.GlyphBuffer.size());
   std::copy_n(document.GlyphBuffer.begin(), available, bitmap.begin());
   return bitmap;
 }
 
 void ReserveGlyphBuffer(TDviDocument& document, std::size_t bytes) {
+  if (bytes > document.GlyphMemoryLimit - std::min(document.GlyphMemory, document.GlyphMemoryLimit))
+    throw std::bad_alloc();
   if (bytes > document.GlyphBufferSize) document.GlyphBufferSize = bytes;
   if (document.GlyphBuffer.size() >= document.GlyphBufferSize) return;
   document.GlyphBuffer = {};

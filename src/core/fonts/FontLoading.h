@@ -18,10 +18,13 @@ int LoadFonts(TDviDocument& document);
 // The resolution in dots per inch at which PK font `font` is looked for.
 std::int16_t FontDpi(const TDviDocument& document, std::size_t font);
 
-// A new bitmap holding the first GlyphBytes(width, height) bytes of GlyphBuffer.
-TGlyphBitmap CopyGlyph(const TDviDocument& document, int width, int height);
+// A new bitmap holding the first GlyphBytes(width, height) bytes of
+// GlyphBuffer, counted in GlyphMemory. std::bad_alloc (the memory message)
+// instead when it would take GlyphMemory beyond GlyphMemoryLimit.
+TGlyphBitmap CopyGlyph(TDviDocument& document, int width, int height);
 // Makes GlyphBufferSize at least `bytes` and GlyphBuffer that long; the
-// buffer only grows while the document is open.
+// buffer only grows while the document is open. std::bad_alloc when a glyph
+// of `bytes` could not be had within GlyphMemoryLimit.
 void ReserveGlyphBuffer(TDviDocument& document, std::size_t bytes);
 
 // The PK path template: the options' template without one trailing "/" or

@@ -225,6 +225,7 @@ int TOutlineFont::ReadHeader() {
 }
 
 void TOutlineFont::Close() {
+  glyph_.reset();
   reader_.Close();
   kind_ = count_ = 0;
   tree_.clear();
@@ -240,36 +241,62 @@ std::uint16_t TOutlineFont::RecordLength(int code) const {
   return std::uint16_t(index_[std::size_t(code) + 1] - index_[std::size_t(code)]);
 }
 
-int TOutlineFont::BeginGlyph(int code, int width, int height) {
-  if (!IsOpen() || code < 0 || code >= count_) return outline_error::File;
+int TOutlineFont::ReadRecord(int code, TOutlineRecord& record) {
+  record.code = code;
+  record.length = RecordLength(code);
+  record.bytes.clear();
+  if (!IsOpen()) return outline_error::File;
+  const std::int64_t offset = RecordOffset(code);
+  const std::int64_t available = std::max<std::int64_t>(0, std::min<std::int64_t>(record.length, reader_.FileLength() - offset));
+  record.bytes.resize(std::size_t(available));
   try {
-    reader_.Seek(RecordOffset(code));
+    reader_.Seek(offset);
+    reader_.Read(record.bytes.data(), record.bytes.size());
   } catch (const TEndOfData&) {
-    return outline_error::File;
+    // The file became shorter than it was: what was read stands, the rest is its end.
+    record.bytes.resize(std::size_t(std::max<std::int64_t>(0, reader_.Position() - offset)));
   }
-  code_ = code;
-  bytesLeft_ = RecordLength(code);
-  key_ = TKeyPosition::Start(code);
-  bitByte_ = 0;
-  bitMask_ = 0;
-  points_.Begin(designWidth_, designHeight_, width, height);
   return 0;
 }
 
-int TOutlineFont::ReadRawByte(std::uint8_t& byte) {
+int TOutlineFont::BeginGlyph(int code, int width, int height) {
+  glyph_.reset();
+  if (!IsOpen() || code < 0 || code >= count_) return outline_error::File;
+  if (int e = ReadRecord(code, record_)) return e;
+  glyph_ = std::make_unique<TOutlineGlyphDecoder>(*this, record_, width, height);
+  return 0;
+}
+
+int TOutlineFont::NextPoint(TOutlineStep& step) {
+  if (!glyph_) return outline_error::File;
+  return glyph_->NextPoint(step);
+}
+
+// --- decoding a record in memory ------------------------------------------------
+
+TOutlineGlyphDecoder::TOutlineGlyphDecoder(const TOutlineFont& font, const TOutlineRecord& record, int width,
+                                           int height)
+    : kind_(font.Kind()),
+      tree_(font.Tree()),
+      record_(record),
+      bytesLeft_(record.length),
+      key_(TKeyPosition::Start(record.code)),
+      points_(bytes_) {
+  bytes_.decoder = this;
+  points_.Begin(font.DesignWidth(), font.DesignHeight(), width, height);
+}
+
+int TOutlineGlyphDecoder::ReadRawByte(std::uint8_t& byte) {
   if (--bytesLeft_ < 0) {
     bytesLeft_ = 0;
     return outline_error::RecordEnd;
   }
-  try {
-    byte = reader_.ReadByte();
-  } catch (const TEndOfData&) {
-    return outline_error::File;
-  }
+  if (position_ >= record_.bytes.size()) return outline_error::File;  // the file ends inside the record
+  byte = record_.bytes[position_++];
   return 0;
 }
 
-int TOutlineFont::NextDecodedByte(std::uint8_t& byte) {
+int TOutlineGlyphDecoder::NextDecodedByte(std::uint8_t& byte) {
   if (kind_ == OutlineTreeIndexed) return NextTreeByte(byte);
   std::uint8_t raw = 0;
   if (int e = ReadRawByte(raw)) return e;
@@ -280,7 +307,7 @@ int TOutlineFont::NextDecodedByte(std::uint8_t& byte) {
 
 // Walks the tree from node 1, one bit per step, most significant bit of each
 // raw byte first; the open check guarantees every node reached exists.
-int TOutlineFont::NextTreeByte(std::uint8_t& byte) {
+int TOutlineGlyphDecoder::NextTreeByte(std::uint8_t& byte) {
   int node = 1;
   for (;;) {
     if (bitMask_ == 0) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,12 +83,54 @@ class TOutlinePointReader : public TOutlinePointSource {
 // nodes are 0 or within 1..nodes.size().
 bool ValidOutlineTree(const std::vector<TOutlineTreeNode>& nodes);
 
+// A glyph record as read from its file: `length` bytes belong to it, of
+// which `bytes` holds those the file has (fewer when the file ends inside it).
+struct TOutlineRecord {
+  int code = 0;
+  std::uint16_t length = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
 // The one open outline font file. The glyph offsets live in the index the
 // owner provides (the document's OutlineIndex); the reader grows it when it
 // is too short for the file.
+class TOutlineFont;
+
+// Decodes one glyph record held in memory (key stream or code tree) into
+// pixel points. Decoders only read the font and the record, so several
+// threads may each decode records of one open font.
+class TOutlineGlyphDecoder : public TOutlinePointSource {
+ public:
+  // The record must stay as it is while the decoder reads it.
+  TOutlineGlyphDecoder(const TOutlineFont& font, const TOutlineRecord& record, int width, int height);
+  TOutlineGlyphDecoder(const TOutlineGlyphDecoder&) = delete;
+  TOutlineGlyphDecoder& operator=(const TOutlineGlyphDecoder&) = delete;
+
+  int NextPoint(TOutlineStep& step) override { return points_.NextPoint(step); }
+
+ private:
+  struct TRecordBytes : TOutlineByteSource {
+    TOutlineGlyphDecoder* decoder = nullptr;
+    int NextByte(std::uint8_t& byte) override { return decoder->NextDecodedByte(byte); }
+  };
+  int ReadRawByte(std::uint8_t& byte);
+  int NextDecodedByte(std::uint8_t& byte);
+  int NextTreeByte(std::uint8_t& byte);
+
+  const int kind_;
+  const std::vector<TOutlineTreeNode>& tree_;
+  const TOutlineRecord& record_;
+  std::size_t position_ = 0;                // next byte of record_.bytes
+  std::int32_t bytesLeft_;                  // of the record's length
+  TKeyPosition key_;
+  std::uint8_t bitByte_ = 0, bitMask_ = 0;  // kind 3: current raw byte, next bit (0: empty)
+  TRecordBytes bytes_;
+  TOutlinePointReader points_;
+};
+
 class TOutlineFont : public TOutlinePointSource {
  public:
-  explicit TOutlineFont(std::vector<std::uint32_t>& index) : index_(index), points_(decoder_) { decoder_.font = this; }
+  explicit TOutlineFont(std::vector<std::uint32_t>& index) : index_(index) {}
   TOutlineFont(const TOutlineFont&) = delete;
   TOutlineFont& operator=(const TOutlineFont&) = delete;
 
@@ -104,23 +147,21 @@ class TOutlineFont : public TOutlinePointSource {
   int Count() const { return count_; }
   int DesignWidth() const { return designWidth_; }
   int DesignHeight() const { return designHeight_; }
+  const std::vector<TOutlineTreeNode>& Tree() const { return tree_; }
   std::uint32_t RecordOffset(int code) const;
   std::uint16_t RecordLength(int code) const;
 
+  // Reads the record of glyph `code` (0 <= code < Count()) from the file:
+  // as many of its bytes as the file holds. 0, or 1 when no file is open.
+  int ReadRecord(int code, TOutlineRecord& record);
+
   // Starts glyph `code` (0 <= code < Count()) drawn at width x height
-  // pixels: seeks to its record and resets the decoders. 0 or 1.
+  // pixels: reads its record and resets the decoders. 0 or 1.
   int BeginGlyph(int code, int width, int height);
-  int NextPoint(TOutlineStep& step) override { return points_.NextPoint(step); }
+  int NextPoint(TOutlineStep& step) override;
 
  private:
-  struct TRecordDecoder : TOutlineByteSource {
-    TOutlineFont* font = nullptr;
-    int NextByte(std::uint8_t& byte) override { return font->NextDecodedByte(byte); }
-  };
   int ReadHeader();
-  int ReadRawByte(std::uint8_t& byte);
-  int NextDecodedByte(std::uint8_t& byte);
-  int NextTreeByte(std::uint8_t& byte);
 
   std::vector<std::uint32_t>& index_;
   TByteReader reader_{TMessage("字库文件意外结束", "Unexpected end of font file")};
@@ -128,13 +169,9 @@ class TOutlineFont : public TOutlinePointSource {
   std::uint16_t recordLength_ = 0;  // kind 2
   std::vector<TOutlineTreeNode> tree_;
 
-  // Per glyph.
-  int code_ = 0;
-  std::int32_t bytesLeft_ = 0;
-  TKeyPosition key_;
-  std::uint8_t bitByte_ = 0, bitMask_ = 0;  // kind 3: current raw byte, next bit (0: empty)
-  TRecordDecoder decoder_;
-  TOutlinePointReader points_;
+  // The glyph begun by BeginGlyph.
+  TOutlineRecord record_;
+  std::unique_ptr<TOutlineGlyphDecoder> glyph_;
 };
 
 }  // namespace zerevuviv

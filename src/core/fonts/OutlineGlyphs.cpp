@@ -1,12 +1,15 @@
 #include "fonts/OutlineGlyphs.h"
 
 #include <algorithm>
+#include <new>
 
 #include "dvi/DocumentError.h"
 #include "fonts/FontLoading.h"
 #include "fonts/OutlineScan.h"
 #include "fonts/SlotFonts.h"
 #include "fonts/TrueTypeGlyphs.h"
+#include "threads/OrderedWork.h"
+#include "threads/ThreadCount.h"
 
 namespace zerevuviv {
 
@@ -39,26 +42,20 @@ void ShowGlyphProgress(TDviDocument& document, int slot, std::size_t k, int quWe
   document.messenger.ShowProgress(Padded(text));
 }
 
-// Draws record k of the slot; the font file is opened with the first glyph
-// that needs drawing.
-void DrawGlyph(TDviDocument& document, int slot, std::size_t k, const TGlyphSize& size) {
-  TCjkGlyph& record = document.ZitiSlots[std::size_t(slot)].glyphs[k];
-  if (!document.OutlineFont.IsOpen()) OpenSlotFont(document, slot);
-  const int quWei = QuWeiNumber(GbSequenceNumber(slot, record.code));
-  if (k % ProgressEvery == 0) ShowGlyphProgress(document, slot, k, quWei);
-  ReserveGlyphBuffer(document, GlyphBytes(size.width, size.height));
-  const int e = RenderOutlineGlyph(document, record.code, size.width, size.height);
-  if (e != 0) {
-    const TMessage failed = FormatPair("字库数据有错, 错误码=%d, 字符码=%d",
-                                       "failed to unpack the character. Error code=%d, char code=%d", e, quWei);
-    if (document.messenger.Warn(failed, true) == 0) DocumentError(document, TMessage());
-  }
-  record.bitmap = CopyGlyph(document, size.width, size.height);
-}
+// A record of the slot that must be drawn: record k at its size, its bytes
+// read from the font file, and what drawing it gave.
+struct TOutlineJob {
+  std::size_t k = 0;
+  TGlyphSize size;
+  TOutlineRecord record;
+  TGlyphBitmap bitmap;
+  int error = 0;
+  bool noMemory = false;
+};
 
-void LoadSlot(TDviDocument& document, int slot) {
-  document.messenger.ShowProgress(std::string());
-  TOutlineFontGuard guard(document.OutlineFont);
+// The records without a bitmap once the set-aside glyphs have been taken back.
+std::vector<TOutlineJob> CollectJobs(TDviDocument& document, int slot) {
+  std::vector<TOutlineJob> jobs;
   std::vector<TCjkGlyph>& glyphs = document.ZitiSlots[std::size_t(slot)].glyphs;
   for (std::size_t k = 0; k < glyphs.size(); ++k) {
     TCjkGlyph& record = glyphs[k];
@@ -66,8 +63,72 @@ void LoadSlot(TDviDocument& document, int slot) {
     const TCcFontDef& cell = document.CcFonts[record.sizeIndex];
     const TGlyphSize size = SlotGlyphSize(document, slot, cell.width, cell.height);
     if (record.bitmap.empty()) record.bitmap = TakeSetAsideCjkGlyph(document, slot, record.code, size.width, size.height);
-    if (record.bitmap.empty()) DrawGlyph(document, slot, k, size);
+    if (record.bitmap.empty()) {
+      TOutlineJob job;
+      job.k = k;
+      job.size = size;
+      jobs.push_back(std::move(job));
+    }
   }
+  return jobs;
+}
+
+// The file is read once, record after record, before the glyphs are drawn.
+void ReadRecords(TOutlineFont& font, std::vector<TOutlineJob>& jobs, const std::vector<TCjkGlyph>& glyphs) {
+  for (TOutlineJob& job : jobs) {
+    const int code = glyphs[job.k].code;
+    job.record.code = code;
+    if (code < font.Count()) font.ReadRecord(code, job.record);
+  }
+}
+
+// Draws the jobs on the loader's threads, each with its own crossing lists;
+// the calling thread takes the results in the slot's order, showing progress
+// and asking about damaged glyphs as a glyph-by-glyph loading would.
+void DrawJobs(TDviDocument& document, int slot, std::vector<TOutlineJob>& jobs) {
+  const int threads = ThreadsFor(document.Threads);
+  const std::size_t workAreaSize = document.OutlineWorkArea.size();
+  std::vector<std::vector<std::uint8_t>> workAreas(std::size_t(std::max(threads, 1)));
+  const TOutlineFont& font = document.OutlineFont;
+  const TPrepareItem draw = [&](std::size_t i, int worker) {
+    TOutlineJob& job = jobs[i];
+    std::vector<std::uint8_t>& workArea = worker == 0 ? document.OutlineWorkArea : workAreas[std::size_t(worker)];
+    try {
+      if (workArea.size() != workAreaSize) workArea.assign(workAreaSize, 0);
+      job.bitmap.assign(GlyphBytes(job.size.width, job.size.height), 0);
+      job.error = RenderOutlineRecord(font, job.record, job.size.width, job.size.height, job.bitmap.data(), workArea);
+    } catch (const std::bad_alloc&) {
+      job.noMemory = true;
+    }
+    TOutlineRecord().bytes.swap(job.record.bytes);
+  };
+  std::vector<TCjkGlyph>& glyphs = document.ZitiSlots[std::size_t(slot)].glyphs;
+  const TFinishItem keep = [&](std::size_t i) {
+    TOutlineJob& job = jobs[i];
+    TCjkGlyph& record = glyphs[job.k];
+    const int quWei = QuWeiNumber(GbSequenceNumber(slot, record.code));
+    if (job.k % ProgressEvery == 0) ShowGlyphProgress(document, slot, job.k, quWei);
+    if (job.noMemory) DocumentError(document, MemoryError);
+    if (job.error != 0) {
+      const TMessage failed = FormatPair("字库数据有错, 错误码=%d, 字符码=%d",
+                                         "failed to unpack the character. Error code=%d, char code=%d", job.error,
+                                         quWei);
+      if (document.messenger.Warn(failed, true) == 0) DocumentError(document, TMessage());
+    }
+    // Also after an error the user passed: the glyph holds what was drawn.
+    record.bitmap = std::move(job.bitmap);
+  };
+  RunOrdered(jobs.size(), threads, draw, keep);
+}
+
+void LoadSlot(TDviDocument& document, int slot) {
+  document.messenger.ShowProgress(std::string());
+  TOutlineFontGuard guard(document.OutlineFont);
+  std::vector<TOutlineJob> jobs = CollectJobs(document, slot);
+  if (jobs.empty()) return;
+  OpenSlotFont(document, slot);
+  ReadRecords(document.OutlineFont, jobs, document.ZitiSlots[std::size_t(slot)].glyphs);
+  DrawJobs(document, slot, jobs);
 }
 
 }  // namespace

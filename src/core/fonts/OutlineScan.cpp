@@ -253,4 +253,14 @@ int RenderOutlineGlyph(TOutlineFont& font, int code, int width, int height, std:
   return ScanOutline(font, width, height, bitmap.data(), workArea);
 }
 
+int RenderOutlineRecord(const TOutlineFont& font, const TOutlineRecord& record, int width, int height,
+                        std::uint8_t* bitmap, std::vector<std::uint8_t>& workArea) {
+  if (width >= 1 && height >= 1) std::memset(bitmap, 0, GlyphBytes(width, height));
+  if (!font.IsOpen()) return outline_error::NoFont;
+  if (record.code < 0 || record.code >= font.Count()) return outline_error::Code;
+  if (width < 1 || height < 1) return outline_error::Size;
+  TOutlineGlyphDecoder glyph(font, record, width, height);
+  return ScanOutline(glyph, width, height, bitmap, workArea);
+}
+
 }  // namespace zerevuviv

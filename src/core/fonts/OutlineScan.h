@@ -29,4 +29,12 @@ int ScanOutline(TOutlinePointSource& points, int width, int height, std::uint8_t
 int RenderOutlineGlyph(TOutlineFont& font, int code, int width, int height, std::vector<std::uint8_t>& bitmap,
                        std::vector<std::uint8_t>& workArea);
 
+// The glyph of `record`, read from the open `font`, at width x height pixels
+// into `bitmap` (GlyphBytes(width, height) bytes, all paper when the glyph
+// cannot be started). Only reads the font: threads with their own record,
+// bitmap and work area may draw glyphs of one font at the same time.
+// 0 or an outline_error code as RenderOutlineGlyph gives them.
+int RenderOutlineRecord(const TOutlineFont& font, const TOutlineRecord& record, int width, int height,
+                        std::uint8_t* bitmap, std::vector<std::uint8_t>& workArea);
+
 }  // namespace zerevuviv

@@ -9,6 +9,7 @@
 #include "fonts/FontLoading.h"
 #include "fonts/PkGenerator.h"
 #include "fonts/PkRaster.h"
+#include "platform/TexFontFinder.h"
 #include "fonts/TfmWidth.h"
 #include "messages/Messenger.h"
 #include "options/NumberParsing.h"
@@ -30,6 +31,10 @@ constexpr std::uint8_t Id = 89;  // identification byte after pre
 }  // namespace pk_op
 
 constexpr std::uint32_t MaxPacketLength = 65535;  // raster lengths are 16-bit
+// A glyph may be at most this many times its font's design size, plus a
+// margin for small sizes (large delimiters reach about three times; 64 leaves
+// room for fonts of pictures).
+constexpr double GlyphSizeFactor = 64, GlyphSizeMargin = 256;
 
 TMessage CannotLoad(const std::string& path) {
   return FormatPair("字库文件\"%s\"打开失败", "Cannot load \"%s\"", path.c_str());
@@ -119,8 +124,16 @@ class TAdvanceScale {
   double factor_;  // DVI units per TFM width unit
 };
 
-// Finds and opens the font's file at dpi - 1, dpi, dpi + 1, running the
-// generator once per LoadFonts when none exists. The path actually opened.
+// Records where font `font`'s glyphs come from: the file just opened.
+std::string NoteOpenedPath(TDviDocument& document, std::size_t font) {
+  if (document.PkPaths.size() < document.PkFonts.size()) document.PkPaths.resize(document.PkFonts.size());
+  document.PkPaths[font] = document.PkReader.OpenedPath();
+  return document.PkReader.OpenedPath();
+}
+
+// Finds and opens the font's file at dpi - 1, dpi, dpi + 1 (the template,
+// then TeX Live's trees), running the generator once per LoadFonts when none
+// exists. The path actually opened.
 std::string OpenPkFile(TDviDocument& document, std::size_t font, int dpi) {
   const std::string& name = document.PkFonts[font].name;
   const std::string& expandedTemplate = document.ExpandedPkTemplate;
@@ -130,10 +143,12 @@ std::string OpenPkFile(TDviDocument& document, std::size_t font, int dpi) {
     std::string path;
     for (int r = dpi - 1; r <= dpi + 1; ++r) {
       path = PkFilePath(expandedTemplate, r, name);
-      if (!document.PkReader.Open(path)) continue;
-      if (document.PkPaths.size() < document.PkFonts.size()) document.PkPaths.resize(document.PkFonts.size());
-      document.PkPaths[font] = document.PkReader.OpenedPath();
-      return document.PkReader.OpenedPath();
+      if (document.PkReader.Open(path)) return NoteOpenedPath(document, font);
+    }
+    // The files that mktexpk, xdvi and dvips left in TeX Live's trees.
+    for (int r = dpi - 1; document.TexFonts && r <= dpi + 1; ++r) {
+      const std::string texLive = document.TexFonts->FindPk(name, r);
+      if (!texLive.empty() && document.PkReader.Open(texLive)) return NoteOpenedPath(document, font);
     }
     if (document.GeneratorRun) DocumentError(document, CannotLoad(path));
     document.GeneratorRun = true;
@@ -248,6 +263,7 @@ class TPkFileReader {
       return;
     }
     next_ = std::uint32_t(found);
+    RefuseOversizedGlyph(packet);
     const int width = std::max<int>(packet.width, 1);
     const int height = std::max<int>(packet.height, 1);
     ReserveGlyphBuffer(document_, std::max(GlyphBytes(width, height), GlyphBytes(height, width)));
@@ -269,6 +285,21 @@ class TPkFileReader {
     if (error != 0)
       Reject(FormatPair("字库数据错, 错误码=%d", "failed to unpack the character. Error code=%d", error));
     ++loaded_;
+  }
+
+  // A glyph many times the font's own size at this resolution is no glyph a
+  // page could need; its bitmap could take gigabytes. The file is kept.
+  void RefuseOversizedGlyph(const TPkPacket& packet) {
+    const TPkFontDef& def = document_.PkFonts[font_];
+    const double designInches = double(def.designSize) * double(document_.Num) / double(document_.Den) / 254000.0;
+    const double limit = GlyphSizeFactor * designInches * FontDpi(document_, font_) + GlyphSizeMargin;
+    if (packet.width <= limit && packet.height <= limit) return;
+    in_.Close();
+    const std::string shown = PrintableText(path_);
+    DocumentError(document_, FormatPair("字符%d (字库文件\"%s\") 有%dx%d点, 远大于该字库在此分辨率下的大小",
+                                        "Character %d of \"%s\" is %dx%d pixels, far larger than its font at this "
+                                        "resolution",
+                                        int(packet.code), shown.c_str(), int(packet.width), int(packet.height)));
   }
 
   TDviDocument& document_;

@@ -12,6 +12,8 @@
 #include "fonts/FontLoading.h"
 #include "platform/FreeTypeRasterizer.h"
 #include "render/RasterPrimitives.h"
+#include "threads/OrderedWork.h"
+#include "threads/ThreadCount.h"
 
 namespace zerevuviv {
 
@@ -83,36 +85,91 @@ std::size_t RecordCount(const TDviDocument& document, int z) {
   return count;
 }
 
-// Draws the sorted requests of ziti z, selecting the face once per nominal
-// size. A face that cannot be selected skips the rest of the ziti when the
-// user goes on.
-void RenderRequests(TDviDocument& document, int z, const std::string& face, const std::vector<TRequest>& requests,
-                    TGlyphRasterizer& rasterizer) {
-  TTrueTypeFont font(document.TrueTypeFonts, rasterizer);
-  int selectedSize = -1;
-  for (std::size_t i = 0; i < requests.size(); ++i) {
+// What drawing a request gave, kept until the calling thread takes it.
+struct TDrawnGlyph {
+  TGlyphBitmap bitmap;
+  bool drawn = false;  // false: no other thread could draw it; the calling thread does
+};
+
+// Draws requests[first .. last) with the selected font on the loader's
+// threads, each with a font of its own, and gives the calling thread the
+// glyphs in order: progress every 16th request, a question for each glyph
+// the face could not give.
+void RenderSameSize(TDviDocument& document, const std::string& face, const std::vector<TRequest>& requests,
+                    std::size_t first, std::size_t last, TTrueTypeFont& font) {
+  const int threads = ThreadsFor(document.Threads);
+  std::vector<std::unique_ptr<TTrueTypeFont>> clones(std::size_t(std::max(threads, 1)));
+  std::vector<TDrawnGlyph> drawn(last - first);
+  const TPrepareItem draw = [&](std::size_t n, int worker) {
+    const TRequest& request = requests[first + n];
+    if (request.slot == 1 && request.record->code == 0) return;  // the ideographic space stays blank
+    const unsigned gbCode = unsigned(GbCode(GbSequenceNumber(request.slot, request.record->code)));
+    if (worker == 0) {
+      drawn[n].bitmap = font.RenderTrueTypeGlyph(gbCode);
+      drawn[n].drawn = true;
+      return;
+    }
+    try {
+      std::unique_ptr<TTrueTypeFont>& own = clones[std::size_t(worker)];
+      if (!own) own = font.CloneForThread();
+      if (!own) return;
+      drawn[n].bitmap = own->RenderTrueTypeGlyph(gbCode);
+      drawn[n].drawn = true;
+    } catch (const std::bad_alloc&) {
+      // Left to the calling thread.
+    }
+  };
+  const TFinishItem keep = [&](std::size_t n) {
+    const std::size_t i = first + n;
     TCjkGlyph& record = *requests[i].record;
     const int slot = requests[i].slot;
-    if (slot == 1 && record.code == 0) continue;  // the ideographic space stays blank
-    if (record.sizeIndex != selectedSize) {
-      const TCcFontDef& nominal = document.CcFonts[record.sizeIndex];
-      if (font.SelectTrueTypeFont(z, nominal.width, nominal.height) != 0) {
-        if (document.messenger.Warn(TMessage("字库打开失败", "Cannot open TrueType font"), true)) return;
-        DocumentError(document, TMessage());
-      }
-      selectedSize = record.sizeIndex;
-    }
+    if (slot == 1 && record.code == 0) return;
     const int sequence = GbSequenceNumber(slot, record.code);
     const int quWei = QuWeiNumber(sequence);
     if ((i + 1) % 16 == 0)
       document.messenger.ShowProgress(PaddedProgress(FormatPair("装载TrueType字库 `%s' - %-5d(code=%04d)",
                                                                 "Loading TrueType font `%s' - %-5d(code=%04d)",
                                                                 face.c_str(), int(i), quWei)));
-    record.bitmap = font.RenderTrueTypeGlyph(unsigned(GbCode(sequence)));
+    record.bitmap = drawn[n].drawn ? std::move(drawn[n].bitmap) : font.RenderTrueTypeGlyph(unsigned(GbCode(sequence)));
     if (record.bitmap.empty() &&
         !document.messenger.Warn(FormatPair("调入字符失败(区位码=%04d)!", "Cannot load character (QuWei=%04d)", quWei),
                                  true))
       DocumentError(document, TMessage());
+  };
+  RunOrdered(last - first, threads, draw, keep);
+}
+
+// The requests from `first` on that share its nominal size end here.
+std::size_t EndOfSize(const std::vector<TRequest>& requests, std::size_t first) {
+  std::size_t last = first;
+  while (last < requests.size() && requests[last].record->sizeIndex == requests[first].record->sizeIndex) ++last;
+  return last;
+}
+
+// Only the ideographic space, which is never drawn.
+bool NothingToDraw(const std::vector<TRequest>& requests, std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < last; ++i)
+    if (requests[i].slot != 1 || requests[i].record->code != 0) return false;
+  return true;
+}
+
+// Draws the sorted requests of ziti z, selecting the face once per nominal
+// size. A face that cannot be selected skips the rest of the ziti when the
+// user goes on.
+void RenderRequests(TDviDocument& document, int z, const std::string& face, const std::vector<TRequest>& requests,
+                    TGlyphRasterizer& rasterizer) {
+  TTrueTypeFont font(document.TrueTypeFonts, rasterizer);
+  for (std::size_t first = 0; first < requests.size();) {
+    const std::size_t last = EndOfSize(requests, first);
+    if (!NothingToDraw(requests, first, last)) {
+      const TCcFontDef& nominal = document.CcFonts[requests[first].record->sizeIndex];
+      if (font.SelectTrueTypeFont(z, nominal.width, nominal.height) != 0) {
+        if (document.messenger.Warn(TMessage("字库打开失败", "Cannot open TrueType font"), true)) return;
+        DocumentError(document, TMessage());
+      }
+      RenderSameSize(document, face, requests, first, last, font);
+    }
+    first = last;
   }
 }
 
@@ -178,6 +235,20 @@ int TTrueTypeFont::SelectTrueTypeFont(int ziti, int width, int height) {
   offsetY_ = (cellHeight_ - emHeight + 1) / 2;
   descent_ = font_->GetTextMetrics().tmDescent;
   return 0;
+}
+
+std::unique_ptr<TTrueTypeFont> TTrueTypeFont::CloneForThread() const {
+  if (!font_) return nullptr;
+  std::unique_ptr<TRasterFont> font = font_->CloneForThread();
+  if (!font) return nullptr;
+  auto clone = std::make_unique<TTrueTypeFont>(assignments_, rasterizer_);
+  clone->font_ = std::move(font);
+  clone->cellWidth_ = cellWidth_;
+  clone->cellHeight_ = cellHeight_;
+  clone->offsetX_ = offsetX_;
+  clone->offsetY_ = offsetY_;
+  clone->descent_ = descent_;
+  return clone;
 }
 
 TGlyphBitmap TTrueTypeFont::RenderTrueTypeGlyph(unsigned gbCode) {

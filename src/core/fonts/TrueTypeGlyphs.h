@@ -41,6 +41,11 @@ class TTrueTypeFont {
   // memory runs out.
   TGlyphBitmap RenderTrueTypeGlyph(unsigned gbCode);
 
+  // The selected font with its cell, drawing the same glyphs, for another
+  // thread; none when nothing is selected or the rasteriser cannot give the
+  // font twice.
+  std::unique_ptr<TTrueTypeFont> CloneForThread() const;
+
   int CellWidth() const { return cellWidth_; }    // W, pixels
   int CellHeight() const { return cellHeight_; }  // H, pixels
   int OffsetX() const { return offsetX_; }        // of the em square in the cell

@@ -18,7 +18,8 @@ namespace zerevuviv {
 struct TFreeTypeRasterizer::TLibrary {
   FT_Library handle = nullptr;
   FcConfig* config = nullptr;
-  TLibrary() : config(FcInitLoadConfigAndFonts()) {
+  // A library for fonts whose file is known needs no fontconfig.
+  explicit TLibrary(bool withFontconfig = true) : config(withFontconfig ? FcInitLoadConfigAndFonts() : nullptr) {
     if (FT_Init_FreeType(&handle) != 0) handle = nullptr;
   }
   ~TLibrary() {
@@ -56,10 +57,20 @@ bool HasFamily(FcPattern* pattern, const std::string& faceName) {
   return false;
 }
 
+// What makes a face draw as it does: its file, its size and its synthetic styles.
+struct TFaceSetting {
+  TFaceMatch match;
+  int width = 0, height = 0;  // pixels, as FT_Set_Pixel_Sizes takes them
+};
+
+class TFreeTypeFont;
+std::unique_ptr<TFreeTypeFont> MakeFont(std::shared_ptr<TFreeTypeRasterizer::TLibrary> library,
+                                        const TFaceSetting& setting);
+
 class TFreeTypeFont : public TRasterFont {
  public:
-  TFreeTypeFont(std::shared_ptr<TFreeTypeRasterizer::TLibrary> library, FT_Face face, bool embolden)
-      : library_(std::move(library)), face_(face), embolden_(embolden) {}
+  TFreeTypeFont(std::shared_ptr<TFreeTypeRasterizer::TLibrary> library, FT_Face face, TFaceSetting setting)
+      : library_(std::move(library)), face_(face), setting_(std::move(setting)), embolden_(setting_.match.embolden) {}
   ~TFreeTypeFont() override { FT_Done_Face(face_); }
   TFreeTypeFont(const TFreeTypeFont&) = delete;
   TFreeTypeFont& operator=(const TFreeTypeFont&) = delete;
@@ -75,12 +86,21 @@ class TFreeTypeFont : public TRasterFont {
 
   long GetGlyphOutline(unsigned gbCode, TGlyphMetrics& metrics, std::size_t size, std::uint8_t* buffer) override;
 
+  // A face of its own in a FreeType library of its own: FreeType objects
+  // may be used by one thread at a time only.
+  std::unique_ptr<TRasterFont> CloneForThread() const override {
+    auto library = std::make_shared<TFreeTypeRasterizer::TLibrary>(false);
+    if (library->handle == nullptr) return nullptr;
+    return MakeFont(std::move(library), setting_);
+  }
+
  private:
   bool RenderGlyph(unsigned gbCode);
   void CopyImage(const FT_Bitmap& bitmap, std::uint8_t* buffer) const;
 
   std::shared_ptr<TFreeTypeRasterizer::TLibrary> library_;  // outlives the face
   FT_Face face_;
+  TFaceSetting setting_;
   bool embolden_;
   TGb2312Decoder decoder_;
   // The code whose image the face's glyph slot holds: callers ask for the
@@ -206,17 +226,29 @@ std::unique_ptr<TRasterFont> TFreeTypeRasterizer::CreateFontIndirect(const TLogF
   const bool italic = logFont.lfItalic != 0;
   TFaceMatch match;
   if (!MatchFace(logFont.FaceName(), logFont.lfWeight, italic, match)) return nullptr;
+  TFaceSetting setting;
+  setting.match = match;
+  setting.height = logFont.lfHeight == 0 ? DefaultEmPixels : std::abs(int(logFont.lfHeight));
+  setting.width = logFont.lfWidth > 0 ? 2 * int(logFont.lfWidth) : 0;
+  return MakeFont(library_, setting);
+}
+
+namespace {
+
+std::unique_ptr<TFreeTypeFont> MakeFont(std::shared_ptr<TFreeTypeRasterizer::TLibrary> library,
+                                        const TFaceSetting& setting) {
+  const TFaceMatch& match = setting.match;
   FT_Face face = nullptr;
-  if (FT_New_Face(library_->handle, match.file.c_str(), match.index, &face) != 0) return nullptr;
-  auto font = std::make_unique<TFreeTypeFont>(library_, face, match.embolden);
-  const int height = logFont.lfHeight == 0 ? DefaultEmPixels : std::abs(int(logFont.lfHeight));
-  const int width = logFont.lfWidth > 0 ? 2 * int(logFont.lfWidth) : 0;
-  if (!font->Ready() || FT_Set_Pixel_Sizes(face, FT_UInt(width), FT_UInt(height)) != 0) return nullptr;
+  if (FT_New_Face(library->handle, match.file.c_str(), match.index, &face) != 0) return nullptr;
+  auto font = std::make_unique<TFreeTypeFont>(std::move(library), face, setting);
+  if (!font->Ready() || FT_Set_Pixel_Sizes(face, FT_UInt(setting.width), FT_UInt(setting.height)) != 0) return nullptr;
   if (match.transformed) {
     FT_Matrix transform = {ToFixed(match.xx), ToFixed(match.xy), ToFixed(match.yx), ToFixed(match.yy)};
     FT_Set_Transform(face, &transform, nullptr);
   }
   return font;
 }
+
+}  // namespace
 
 }  // namespace zerevuviv

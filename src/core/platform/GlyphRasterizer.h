@@ -84,6 +84,11 @@ class TRasterFont {
   // face lacks or that is no GB2312 character.
   virtual long GetGlyphOutline(unsigned gbCode, TGlyphMetrics& metrics, std::size_t size,
                                std::uint8_t* buffer) = 0;
+
+  // The same font, drawing the same images, for use on another thread while
+  // this one is used here; none when the font cannot be had twice (then
+  // only this one draws).
+  virtual std::unique_ptr<TRasterFont> CloneForThread() const { return nullptr; }
 };
 
 class TGlyphRasterizer {

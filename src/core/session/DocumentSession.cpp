@@ -72,7 +72,7 @@ int TDocumentSession::ReadDocument() {
   if (!documentName_) return 1;
   if (zerevuviv::OpenDocument(document_, *documentName_) != 0) return 1;
   if (PrescanDocument(document_) != 0) return 1;
-  return LoadFonts(document_);
+  return glyphLoader_ ? glyphLoader_(document_) : LoadFonts(document_);
 }
 
 // The page shown first: the current one when it still exists and is
@@ -253,6 +253,11 @@ TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
       return TReloadResult::Incomplete;
     }
   }
+  return Reload();
+}
+
+TReloadResult TDocumentSession::Reload() {
+  if (printMode_ != 0 || loading_ || !docOpen_ || !idle_ || pageIndex_ < 0) return TReloadResult::Unchanged;
   incompleteStamp_.reset();
   const int x = geometry_.ScrollX(), y = geometry_.ScrollY();
   SetGlyphsAside(document_, SlotGlyphSizeOf(document_));

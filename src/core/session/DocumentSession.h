@@ -25,6 +25,7 @@
 //    (a box shown inside it), and none paints while PrintMode() is not 0.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,12 @@ class TDocumentSession {
 
   void SetView(TSessionView* view) { view_ = view ? view : &silentView_; }
 
+  // How the glyph records of a prescanned document get their bitmaps:
+  // LoadFonts unless a fuzz target or benchmark gives them without font
+  // files. 0 on success, 1 on failure (reported, the document closed).
+  using TGlyphLoader = std::function<int(TDviDocument&)>;
+  void SetGlyphLoader(TGlyphLoader loader) { glyphLoader_ = std::move(loader); }
+
   // Opens DocumentName(), or the given file, and shows its start page: the
   // current PageIndex() when it exists and is selected, else the first
   // selected page. 0 on success, 1 when it failed (reported; no document).
@@ -114,6 +121,9 @@ class TDocumentSession {
   // position (clamped to the new ranges).
   TReloadResult ReloadIfChanged(TReloadMode mode = TReloadMode::Report);
   bool FileChanged() const;
+  // The reload itself, changed file or not: Reloaded or Failed (Unchanged
+  // when there is nothing to reload or it may not run now).
+  TReloadResult Reload();
 
   // The zoom commands; z = 0 fits the window. Clamped to MinZoom..MaxZoom.
   void SetZoom(double z);
@@ -177,6 +187,7 @@ class TDocumentSession {
   TViewGeometry geometry_;
   TSessionView silentView_;
   TSessionView* view_ = &silentView_;
+  TGlyphLoader glyphLoader_;
 
   std::optional<std::string> documentName_;
   TDocumentStamp documentStamp_;

@@ -14,8 +14,10 @@
 #include "dvi/DocumentOpening.h"
 #include "fonts/FontLoading.h"
 #include "fonts/PkFont.h"
+#include "fonts/VirtualFonts.h"
 #include "platform/FileAccess.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/TexFontFinder.h"
 
 namespace zerevuviv {
 
@@ -79,9 +81,12 @@ bool ReadFontNeeds(TViewerOptions& options, const std::string& document, std::ve
   THeadlessPlatform platform;
   TMessenger messenger(platform, options);
   TDviDocument dvi(options, messenger, IdentityProgramPath());
+  // As the viewer reads it: virtual fonts need no PK file, their base fonts do.
+  dvi.TexFonts = &KpathseaFonts();
   if (OpenDocument(dvi, document) != 0) return false;
   std::set<std::pair<std::string, int>> seen;
   for (std::size_t font = 0; font < dvi.PkFonts.size(); ++font) {
+    if (IsVirtualFont(dvi, font)) continue;
     TFontNeed need;
     need.name = dvi.PkFonts[font].name;
     need.dpi = FontDpi(dvi, font);

@@ -11,6 +11,7 @@
 #include "dvi/DviDocument.h"
 #include "messages/Messenger.h"
 #include "options/ViewerOptions.h"
+#include "session/DocumentSession.h"
 #include "support/DviWriter.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
@@ -39,9 +40,11 @@ class OpeningFixture : public ::testing::Test {
 
   TViewerOptions options;
   ScriptedPlatform platform;
-  TMessenger messenger{platform, options};
-  TDviDocument document{options, messenger};
   TempDir dir;
+  // The document of the opening under test; `session` opens it whole.
+  TDocumentSession session{platform, options, dir.File("zerevuviv.EXE")};
+  TMessenger& messenger = session.Messenger();
+  TDviDocument& document = session.Document();
 };
 
 }  // namespace zerevuviv

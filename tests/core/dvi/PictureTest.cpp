@@ -103,6 +103,67 @@ TEST_F(PictureTest, EveryRowModeGivesTheRowsMasked) {
   }
 }
 
+// Pictures written out byte by byte, read back as rows of '*' (ink) and
+// '.', with every bit beyond the width cleared.
+TEST_F(PictureTest, FilesWrittenOutByteByByteGiveTheirRows) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    int compressed;
+    TPictureHeader header;
+    std::vector<std::string> art;
+  };
+  const std::vector<Case> cases = {
+      {"plain rows, padding bits set",
+       {0x01, 0x2C, 0x00, 0x00, 0x01, 0x2C, 0x00, 0x00,  // 300 dpi x 65536 across and down
+        0x00, 0x0A, 0x00, 0x04, 0x00, 0x02, 0x00, 0x01,  // 10 x 4, offsets 2 and 1
+        0xC0, 0xFF,                                      // **......** and six padding bits
+        0x55, 0x55,                                      // .*.*.*.*.* : 01 then 010101
+        0xFF, 0xFF,                                      // **********
+        0x0C, 0x2A},                                     // ....**....
+       0,
+       {300u << 16, 300u << 16, 10, 4, 2, 1},
+       {"**......**", ".*.*.*.*.*", "**********", "....**...."}},
+      {"compressed rows of every mode",
+       {0xFF, 0xFF, 0xFF, 0xFF,                          // the marker
+        0x02, 0x58, 0x00, 0x00, 0x02, 0x58, 0x00, 0x00,  // 600 dpi
+        0x00, 0x0C, 0x00, 0x05, 0xFF, 0xFF, 0x00, 0x03,  // 12 x 5, offsets -1 and 3
+        0x02, 0x00, 0xF0, 0x33,                          // mode 0, 2 bytes: ****......**
+        0x02, 0x20, 0xFF, 0xAA,                          // mode 2: 257 - 255 = 2 times AA
+        0x02, 0x20, 0x00, 0x81,                          // mode 2: one literal byte 81, then zeros
+        0x02, 0x30, 0x01, 0xF0,                          // mode 3: skip 1 byte, replace 1 with F0
+        0x04, 0x30, 0x00, 0x18, 0x00, 0x30},             // mode 3: byte 0 becomes 18, the next one 30
+       1,
+       {600u << 16, 600u << 16, 12, 5, -1, 3},
+       {"****......**", "*.*.*.*.*.*.", "*......*....", "*......*****", "...**.....**"}},
+  };
+  OpenDocumentBeside();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("bytes.bmf", c.file);
+    TPictureFile picture;
+    ASSERT_EQ(picture.OpenPicture(document, dir.File("bytes.bmf")), c.compressed);
+    const TPictureHeader& header = picture.Header();
+    EXPECT_EQ(header.resolutionX, c.header.resolutionX);
+    EXPECT_EQ(header.resolutionY, c.header.resolutionY);
+    EXPECT_EQ(header.width, c.header.width);
+    EXPECT_EQ(header.height, c.header.height);
+    EXPECT_EQ(header.xOffset, c.header.xOffset);
+    EXPECT_EQ(header.yOffset, c.header.yOffset);
+    ASSERT_EQ(picture.RowBytes(), 2u);
+    std::vector<std::string> art;
+    for (int r = 0; r < header.height; ++r) {
+      Bytes row(2, 0xEE);
+      ASSERT_EQ(picture.ReadPictureRow(r, row.data()), 0) << r;
+      std::string text;
+      for (int x = 0; x < 16; ++x) text += (row[std::size_t(x / 8)] & (0x80 >> (x % 8))) ? '*' : '.';
+      EXPECT_EQ(text.substr(std::size_t(header.width)), std::string(std::size_t(16 - header.width), '.')) << r;
+      art.push_back(text.substr(0, std::size_t(header.width)));
+    }
+    EXPECT_EQ(art, c.art);
+  }
+}
+
 TEST_F(PictureTest, AnEarlierRowRestartsTheDecodingAndGivesTheSameRow) {
   const BmfWriter b = TenBySix();
   dir.Write("delta.bmf", b.Compressed({3}));

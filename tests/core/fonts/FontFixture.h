@@ -1,6 +1,6 @@
-// A document opened the way the viewer opens one (OpenDocument, prescan,
-// LoadFonts), in a temporary directory with its own PK tree and a scripted
-// platform that records boxes, titles and program starts.
+// A document opened the way the viewer opens one (through the session), in
+// a temporary directory with its own PK tree and a scripted platform that
+// records boxes, titles and program starts.
 #pragma once
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "fonts/FontLoading.h"
 #include "messages/Messenger.h"
 #include "options/ViewerOptions.h"
+#include "session/DocumentSession.h"
 #include "support/DviWriter.h"
 #include "support/PkWriter.h"
 #include "support/ScriptedPlatform.h"
@@ -103,8 +104,7 @@ class TFontSetup {
   }
   // The whole opening as the viewer does it.
   int OpenAndLoad(const std::vector<std::uint8_t>& dvi, const std::string& name = "paper.dvi") {
-    if (Open(dvi, name) != 0) return 1;
-    return LoadFonts(document);
+    return session.LoadDocument(dir.Write(name, dvi));
   }
 
   const TPkGlyph* Glyph(std::size_t font, std::uint8_t code) const {
@@ -121,8 +121,9 @@ class TFontSetup {
   TempDir dir;
   ScriptedPlatform platform;
   TViewerOptions options;
-  TMessenger messenger{platform, options};
-  TDviDocument document{options, messenger, dir.File("zerevuviv.EXE")};
+  TDocumentSession session{platform, options, dir.File("zerevuviv.EXE")};
+  TMessenger& messenger = session.Messenger();
+  TDviDocument& document = session.Document();
 };
 
 class TFontFixture : public ::testing::Test, public TFontSetup {};

@@ -301,6 +301,81 @@ TEST_F(OutlineFileTest, EveryKindDecodesTheSameCommands) {
   EXPECT_EQ(first.back(), ".");
 }
 
+// Whole files written out byte by byte, one per storage kind, on a 16-unit
+// grid drawn at 8 x 8 pixels (a design unit is half a pixel). The decoded
+// commands, before the key stream or the code tree:
+// - rectangle: 0 2 2 (the point 2,2), 2 (a polyline) 10 0, 0 10, 6 0 (x
+//   wraps to 2), 0 0 (its end), 254, 255: corners (1, 1) and (6, 6);
+// - L: 0 2 2, 2 4 0, 0 8, 6 0, 0 4, 6 0, 0 0, 254, 255: corners (1, 1),
+//   (3, 1), (3, 5), (6, 5), (6, 7), (1, 7);
+// - frame: 0 0 0, 2 14 0, 0 14, 2 0, 0 0, 254, then 0 4 4, 2 6 0, 0 6, 10 0,
+//   0 0, 254, 255: squares (0, 0)-(7, 7) and (2, 2)-(5, 5), a hole between
+//   the inner edges, which are ink.
+// Kinds 1 and 2 carry every decoded byte d as ((d - i) XOR K17[i] XOR K19[j])
+// + j, with i = code mod 17 counting down and j = code mod 19 counting up.
+// Kind 3 codes 0 as bit 0, 2 and 14 as 100 and 101, 254 and 4 as 1100 and
+// 1101, 6 as 1110, 10 and 255 as 11110 and 11111.
+TEST_F(OutlineFileTest, FilesWrittenOutByteByByteDrawTheirGlyphs) {
+  using Bytes = std::vector<std::uint8_t>;
+  struct Case {
+    const char* name;
+    Bytes file;
+    int code;
+    GlyphArt art;
+  };
+  const std::vector<Case> cases = {
+      {"kind 1: offsets, key stream; the rectangle as character 0",
+       {0xFD, 0xFD, 1, 0, 0x82, 0x05, 0x82, 0x05, 16, 0, 16, 0,  // codes 1410 .. 1410, 16 x 16 units
+        20, 0, 0, 0, 34, 0, 0, 0,                                  // the record: bytes 20 .. 33
+        0xC9, 0xBA, 0xE5, 0xBC, 0x88, 0xD6, 0xC7, 0x0B, 0xFE, 0xD0, 0xEC, 0x49, 0x71, 0x18},
+       0,
+       {"........",
+        ".******.",
+        ".******.",
+        ".******.",
+        ".******.",
+        ".******.",
+        ".******.",
+        "........"}},
+      {"kind 2: records of 18 bytes, key stream; the L as character 1",
+       {0xFD, 0xFD, 2, 0, 0, 0, 1, 0, 16, 0, 16, 0,  // codes 0 .. 1
+        18, 0, 0, 0,                                 // L = 18; two bytes not read
+        0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
+        0x13, 0x92, 0xC9, 0x28, 0x55, 0xF7, 0x8F, 0x93, 0x9F, 0xE2, 0xF0, 0xA8, 0xC7, 0x52, 0x3A, 0x64, 0x88, 0x4A},
+       1,
+       {"........",
+        ".***....",
+        ".***....",
+        ".***....",
+        ".***....",
+        ".******.",
+        ".******.",
+        ".******."}},
+      {"kind 3: offsets, code tree; the frame as character 0",
+       {0xFD, 0xFD, 3, 0, 0, 0, 0, 0, 16, 0, 16, 0,
+        52, 0, 0, 0, 60, 0, 0, 0,  // the record: bytes 52 .. 59
+        7, 0, 0, 0,                // seven nodes: the value on bit 0, on bit 1, the node on bit 0, on bit 1
+        0, 0, 0, 2,  0, 0, 3, 4,  2, 14, 0, 0,  0, 0, 5, 6,  254, 4, 0, 0,  6, 0, 0, 7,  10, 255, 0, 0,
+        0x12, 0x96, 0x0C, 0x6E, 0xCE, 0x3B, 0xC3, 0x3E},
+       0,
+       {"********",
+        "********",
+        "********",
+        "***..***",
+        "***..***",
+        "********",
+        "********",
+        "********"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Open(c.file), 0);
+    std::vector<std::uint8_t> bitmap, work(65520);
+    ASSERT_EQ(RenderOutlineGlyph(font, c.code, 8, 8, bitmap, work), 0);
+    EXPECT_EQ(ArtFromBitmap(bitmap.data(), 8, 8), c.art);
+  }
+}
+
 TEST_F(OutlineFileTest, TheCodeTreeReadsBitsMostSignificantFirst) {
   // A tree by hand: bit 1 -> value 255; bit 0 -> node 2; there 0 -> 0, 1 -> 254.
   std::vector<std::uint8_t> bytes = {0xFD, 0xFD, 3, 0, 0, 0, 0, 0, 16, 0, 16, 0};

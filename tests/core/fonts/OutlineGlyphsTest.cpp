@@ -231,6 +231,21 @@ TEST_F(OutlineGlyphsTest, AReloadTakesBackEveryUnchangedGlyphWithoutOpeningAFont
   EXPECT_EQ(CjkArt(2, 1, 16, 16), triangle);
 }
 
+// The viewer's reload goes through the session, which must set the Chinese
+// glyphs aside under their slot sizes: with every outline file gone only
+// glyphs taken back can be shown.
+TEST_F(OutlineGlyphsTest, TheSessionsReloadKeepsChineseGlyphsWhoseFontsAreGone) {
+  WriteZitiAFonts();
+  ASSERT_EQ(OpenAndLoad(ChineseDocument(ZitiACharacters)), 0) << platform.LastBoxText();
+  const GlyphArt level2 = CjkArt(3, 0, 24, 24);
+  for (const char* name : {"KAI.HZ", "SYM.HZ", "KAI2.HZ"}) ASSERT_EQ(std::remove(FontPath(name).c_str()), 0);
+  ASSERT_EQ(session.Reload(), TReloadResult::Reloaded) << platform.LastBoxText();
+  EXPECT_EQ(CjkArt(3, 0, 24, 24), level2);
+  EXPECT_EQ(CjkArt(1, 0, 16, 16), BoxArt(16, 16, 2, 3, 9, 12));
+  EXPECT_TRUE(document.SetAsideCjkGlyphs.empty());
+  EXPECT_EQ(session.PageIndex(), 0);
+}
+
 TEST_F(OutlineGlyphsTest, ZitisDrawnByTrueTypeNeverOpenAnOutlineFont) {
   TFaceMatch match;
   if (!TFreeTypeRasterizer().MatchFace("AR PL UMing CN", 400, false, match))

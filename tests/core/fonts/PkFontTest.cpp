@@ -374,6 +374,62 @@ TEST_F(PkFontTest, ASoundFileIsNotDeletedForACharacterItLacks) {
   }
 }
 
+// cmr10 at 10 pt and 600 dpi is 83 pixels; a glyph may be up to 64 times
+// that and 256 pixels more (5569) before it is refused, unread, with the
+// file kept. The size is the packet's, whatever its raster holds.
+TEST_F(PkFontTest, AGlyphFarLargerThanItsFontIsRefusedBeforeItsBitmapIsMade) {
+  const struct {
+    std::uint32_t width, height;
+    bool loads;
+  } cases[] = {{5500, 2, true}, {2, 5500, true}, {5600, 2, false}, {2, 5600, false}, {8192, 65535, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    TFontSetup setup;
+    PkCharacter big = PkChar('A', GlyphArt(c.height < 6000 ? c.height : 1, std::string(c.width < 6000 ? c.width : 1, '*')));
+    big.form = PkForm::ExtendedShort;
+    big.width = c.width;
+    big.height = c.height;
+    PkWriter pk;
+    pk.Preamble().Character(big).Post();
+    const std::string path = setup.WritePkBytes("cmr10", pk.Bytes());
+    EXPECT_EQ(setup.OpenAndLoad(MakeFontDocument({{"cmr10", {'A'}}})), c.loads ? 0 : 1);
+    EXPECT_TRUE(Exists(path));
+    if (c.loads) {
+      EXPECT_EQ(setup.Glyph(0, 'A')->width, c.width);
+      continue;
+    }
+    EXPECT_EQ(setup.platform.LastBoxText(), "Character 65 of \"" + path + "\" is " + std::to_string(c.width) + "x" +
+                                                std::to_string(c.height) +
+                                                " pixels, far larger than its font at this resolution");
+    EXPECT_LT(setup.document.GlyphBuffer.size(), 100000u);
+  }
+}
+
+// The glyphs of a document together have a bound too: past it the memory
+// message, before the memory is taken.
+TEST_F(PkFontTest, GlyphMemoryHasABound) {
+  // Four glyphs of 40 x 40 pixels take 200 bytes each.
+  const GlyphArt square(40, std::string(40, '*'));
+  const struct {
+    std::size_t limit;
+    bool loads;
+  } cases[] = {{800, true}, {799, false}, {100, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    TFontSetup setup;
+    setup.WritePk("cmr10", {PkChar('A', square), PkChar('B', square), PkChar('C', square), PkChar('D', square)});
+    setup.document.GlyphMemoryLimit = c.limit;
+    EXPECT_EQ(setup.OpenAndLoad(MakeFontDocument({{"cmr10", {'A', 'B', 'C', 'D'}}})), c.loads ? 0 : 1);
+    if (c.loads) {
+      EXPECT_EQ(setup.document.GlyphMemory, 800u);
+      EXPECT_EQ(setup.Art(0, 'D'), square);
+    } else {
+      EXPECT_EQ(setup.platform.LastBoxText(), "Memory allocation error");
+      EXPECT_FALSE(setup.document.IsOpen);
+    }
+  }
+}
+
 TEST_F(PkFontTest, DeletionNoticeKeepsItsEnglishFrameInChinese) {
   struct Case {
     std::vector<std::uint8_t> bytes;

@@ -114,14 +114,10 @@ TEST_F(PkGeneratorTest, WithoutAGeneratorBesideTheProgramTheStartFails) {
   std::FILE* errors = std::tmpfile();
   ASSERT_NE(errors, nullptr);
   THeadlessPlatform headless(errors);
-  TMessenger headlessMessenger(headless, options);
-  TDviDocument headlessDocument(options, headlessMessenger, dir.File("zerevuviv.EXE"));
+  TDocumentSession headlessSession(headless, options, dir.File("zerevuviv.EXE"));
   const std::string dvi = dir.Write("paper.dvi", MakeFontDocument({TFontUse()}));
-  ASSERT_EQ(OpenDocument(headlessDocument, dvi), 0);
-  ASSERT_EQ(PrescanDocument(headlessDocument), 0);
-
-  EXPECT_EQ(LoadFonts(headlessDocument), 1);
-  EXPECT_FALSE(headlessDocument.IsOpen);
+  EXPECT_EQ(headlessSession.LoadDocument(dvi), 1);
+  EXPECT_FALSE(headlessSession.Document().IsOpen);
   std::rewind(errors);
   std::string shown;
   for (int ch; (ch = std::fgetc(errors)) != EOF;) shown += char(ch);

@@ -376,12 +376,10 @@ TEST_F(TrueTypeLoadingTest, LoadFontsDrawsTrueTypeZitisAndPlacesThemInTheirCell)
   options.PkPathTemplate = dir.Path() + "/PIXEL/DPI$d";
   options.FontDir = dir.MakeDir("HZFONTS");
   dir.Write("HZFONTS/ccfonts.def", std::string());  // no slot has an outline file
-  ASSERT_EQ(OpenAndScan(Hanzi({{48, 33}}, 1, "A")), 0);
-  platform.Clear();
-  ASSERT_EQ(LoadFonts(document), 0) << platform.LastBoxText();
+  ASSERT_EQ(session.LoadDocument(dir.Write("doc.dvi", Build({Page{1, Hanzi({{48, 33}}, 1, "A")}}))), 0)
+      << platform.LastBoxText();
   EXPECT_EQ(Record(2, 0).bitmap.size(), GlyphBytes(26, 26));
-  ASSERT_EQ(InterpretPage(document, 0), 0) << platform.LastBoxText();
-  const std::vector<TDisplayItem> items = Items();
+  const std::vector<TDisplayItem> items = Items();  // the page shown first
   ASSERT_EQ(items.size(), 2u);  // the character and the page end
   // Centred on the nominal 24 x 24 cell: one pixel up and to the left.
   EXPECT_EQ(items[0].type, ItemHanzi);

@@ -1,0 +1,104 @@
+#include "print/PrintCommand.h"
+
+#include <QEventLoop>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QWidget>
+
+#include "print/PrintDialog.h"
+#include "print/PrintPreview.h"
+#include "print/PrinterJob.h"
+
+namespace zerevuviv {
+
+TPrintCommand::TPrintCommand(TDocumentSession& session, QPrinter& printer, QWidget* mainWindow)
+    : session_(session), printer_(printer), mainWindow_(mainWindow) {}
+
+void TPrintCommand::Run() {
+  if (!session_.DocOpen()) return;
+  TPageListStruct pages = BuildPageListStruct(session_.Document(), session_.PrintSelection());
+  // The dialog comes back after each action, with the selection it last
+  // copied back, until it is closed or cancelled.
+  for (;;) {
+    const int result = RunPrintDialog(pages);
+    if (result == QDialog::Rejected) return;
+    session_.SetPrintSelection(RecordSelection(session_.Document(), pages.selected));
+    if (result == TVeloraPrintDialog::SetupResult) {
+      SetUpPrinter();
+    } else if (result == TVeloraPrintDialog::PreviewResult) {
+      Preview();
+    } else if (result == TVeloraPrintDialog::PrintResult) {
+      Print();
+    } else {
+      return;
+    }
+    // A page that could not be read has closed the document: nothing is
+    // left to choose from.
+    if (!session_.DocOpen()) return;
+  }
+}
+
+void TPrintCommand::Print() {
+  if (!session_.DocOpen()) return;
+  const std::string title = PrintJobTitle(session_.DocumentName().value_or(std::string()));
+  TZerevuVivdowPrintout printout(title, session_, false);
+  HideMainWindow();
+  TPrintOutcome outcome;
+  {
+    TBorrowedScreen borrowed(session_, 1);
+    if (ConfirmPrinter()) outcome = PrintOnPrinter(printout, printer_);
+  }
+  ShowMainWindow();
+  if (outcome.failure) session_.Messenger().ShowError(*outcome.failure);
+}
+
+void TPrintCommand::Preview() {
+  if (!session_.DocOpen()) return;
+  const TPrinterCaps caps = PrinterCaps(printer_);
+  TZerevuVivdowPrintout printout(std::string(), session_, true);
+  HideMainWindow();
+  {
+    TBorrowedScreen borrowed(session_, 2);
+    RunPreview(printout, caps);
+  }
+  ShowMainWindow();
+}
+
+int TPrintCommand::RunPrintDialog(TPageListStruct& pages) {
+  TVeloraPrintDialog dialog(pages, Chinese(), mainWindow_);
+  return dialog.exec();
+}
+
+void TPrintCommand::SetUpPrinter() {
+  QPageSetupDialog setup(&printer_, mainWindow_);
+  setup.exec();
+}
+
+bool TPrintCommand::ConfirmPrinter() {
+  QPrintDialog dialog(&printer_, mainWindow_);
+  // The pages come from the program's own dialog.
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TPrintCommand::RunPreview(TZerevuVivdowPrintout& printout, const TPrinterCaps& caps) {
+  TModalFrame frame(printout, caps, Chinese(), mainWindow_);
+  frame.setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  QObject::connect(&frame, &TModalFrame::Closed, &loop, &QEventLoop::quit);
+  frame.resize(mainWindow_ ? mainWindow_->size() : QSize(640, 800));
+  frame.show();
+  loop.exec();
+}
+
+void TPrintCommand::HideMainWindow() {
+  if (mainWindow_) mainWindow_->hide();
+}
+
+void TPrintCommand::ShowMainWindow() {
+  if (mainWindow_) mainWindow_->show();
+}
+
+}  // namespace zerevuviv

@@ -1,0 +1,130 @@
+#include "fonts/VirtualFonts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "dvi/DocumentError.h"
+#include "fonts/FontLoading.h"
+#include "fonts/PkFont.h"
+#include "platform/FileAccess.h"
+#include "platform/TexFontFinder.h"
+
+namespace zerevuviv {
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  std::FILE* file = OpenForReading(path);
+  if (!file) return false;
+  std::uint8_t block[65536];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+// Whether the font has a PK file where the loader will look for one.
+bool HasPkFile(TDviDocument& document, const std::string& expandedTemplate, std::size_t font) {
+  const std::string& name = document.PkFonts[font].name;
+  const int dpi = FontDpi(document, font);
+  for (int r = dpi - 1; r <= dpi + 1; ++r) {
+    if (FindDpiPlace(expandedTemplate) != std::string::npos &&
+        !ResolveFileName(PkFilePath(expandedTemplate, r, name)).empty())
+      return true;
+    if (!document.TexFonts->FindPk(name, r).empty()) return true;
+  }
+  return false;
+}
+
+// The PkFonts index of a local font at its size in this document: an entry
+// of the same name and sizes, or a new base font.
+int BaseFontIndex(TDviDocument& document, const TPkFontDef& base) {
+  for (std::size_t f = 0; f < document.PkFonts.size(); ++f) {
+    const TPkFontDef& known = document.PkFonts[f];
+    if (known.name == base.name && known.scale == base.scale && known.designSize == base.designSize) return int(f);
+  }
+  document.PkFonts.push_back(base);
+  return int(document.PkFonts.size() - 1);
+}
+
+void ReadDocumentVirtualFont(TDviDocument& document, std::size_t font, const std::string& path) {
+  TDocumentVirtualFont entry;
+  entry.path = path;
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes))
+    DocumentError(document, FormatPair("虚拟字库文件\"%s\"打开失败", "Cannot load virtual font \"%s\"", path.c_str()));
+  std::optional<TMessage> problem = ReadVirtualFont(bytes, entry.font);
+  if (!problem && entry.font.designSize == 0)
+    problem = TMessage("非法虚拟字库文件(设计尺寸为0)", "Invalid VF file (design size 0)");
+  if (problem)
+    DocumentError(document, TMessage(Format("%s: %s", path.c_str(), problem->chinese.c_str()),
+                                     Format("%s: %s", path.c_str(), problem->english.c_str())));
+  // Local sizes are fix_words of the size at which the virtual font is used.
+  const std::int64_t size = document.PkFonts[font].scale;
+  const std::int64_t designSize = document.PkFonts[font].designSize;
+  for (const TVfLocalFont& local : entry.font.localFonts) {
+    TPkFontDef base;
+    base.checksum = local.checksum;
+    base.scale = std::int32_t(std::uint64_t(local.scale) * std::uint64_t(size) >> 20);
+    base.designSize = std::int32_t(std::int64_t(local.designSize) * designSize / entry.font.designSize);
+    base.name = local.name;
+    base.definedBy = int(font);
+    entry.localFonts.push_back(BaseFontIndex(document, base));
+  }
+  document.PkFonts[font].virtualFont = int(document.VirtualFonts.size());
+  document.VirtualFonts.push_back(std::move(entry));
+}
+
+[[noreturn]] void TooDeep(TDviDocument& document, std::size_t font) {
+  DocumentError(document, FormatPair("虚拟字库\"%s\"嵌套太深或引用自身", "Virtual font \"%s\" nests too deeply or refers to itself",
+                                     document.PkFonts[font].name.c_str()));
+}
+
+// Depth-first over the virtual fonts: a font met again while its own local
+// fonts are being walked is a loop.
+class TNestingCheck {
+ public:
+  explicit TNestingCheck(TDviDocument& document)
+      : document_(document), depth_(document.PkFonts.size(), Unvisited) {}
+
+  int Depth(std::size_t font, int level) {
+    if (!IsVirtualFont(document_, font)) return 0;
+    if (depth_[font] == InProgress || level > MaxVirtualFontDepth) TooDeep(document_, font);
+    if (depth_[font] != Unvisited) return depth_[font];
+    depth_[font] = InProgress;
+    int deepest = 0;
+    const std::vector<int> locals = document_.VirtualFonts[std::size_t(document_.PkFonts[font].virtualFont)].localFonts;
+    for (int local : locals) deepest = std::max(deepest, Depth(std::size_t(local), level + 1));
+    depth_[font] = deepest + 1;
+    if (depth_[font] > MaxVirtualFontDepth) TooDeep(document_, font);
+    return depth_[font];
+  }
+
+ private:
+  static constexpr int Unvisited = -1, InProgress = -2;
+  TDviDocument& document_;
+  std::vector<int> depth_;
+};
+
+}  // namespace
+
+void LoadVirtualFonts(TDviDocument& document) {
+  if (!document.TexFonts) return;
+  const std::string expandedTemplate = ExpandedPkTemplateOf(document.options.PkPathTemplate);
+  // The list grows while it is walked: base fonts are looked at in turn.
+  std::vector<int> level(document.PkFonts.size(), 0);
+  for (std::size_t f = 0; f < document.PkFonts.size(); ++f) {
+    const std::string name = document.PkFonts[f].name;
+    if (!IsSafePkFontName(name) || HasPkFile(document, expandedTemplate, f)) continue;
+    const std::string path = document.TexFonts->FindVf(name);
+    if (path.empty()) continue;
+    if (level[f] >= MaxVirtualFontDepth) TooDeep(document, f);
+    ReadDocumentVirtualFont(document, f, path);
+    level.resize(document.PkFonts.size(), level[f] + 1);
+  }
+  TNestingCheck check(document);
+  for (std::size_t f = 0; f < document.DviPkFontCount; ++f) check.Depth(f, 0);
+}
+
+}  // namespace zerevuviv

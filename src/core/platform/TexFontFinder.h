@@ -1,0 +1,22 @@
+// TeX Live's own font search (kpathsea): the PK files that mktexpk, xdvi and
+// dvips left in its trees, and the virtual fonts. It never makes a font.
+#pragma once
+
+#include <string>
+
+namespace zerevuviv {
+
+class TTexFontFinder {
+ public:
+  virtual ~TTexFontFinder() = default;
+  // The PK file of font `name` at exactly `dpi`; empty when TeX Live has none.
+  virtual std::string FindPk(const std::string& name, int dpi) = 0;
+  // The VF file of font `name`; empty when there is none.
+  virtual std::string FindVf(const std::string& name) = 0;
+};
+
+// kpathsea's search, one per process, with generation switched off. Its
+// calls are serialised: kpathsea keeps global state.
+TTexFontFinder& KpathseaFonts();
+
+}  // namespace zerevuviv

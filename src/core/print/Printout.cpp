@@ -1,0 +1,77 @@
+#include "print/Printout.h"
+
+namespace zerevuviv {
+
+TZerevuVivdowPrintout::TZerevuVivdowPrintout(std::string title, TDocumentSession& session, bool previewing)
+    : title_(previewing ? std::string() : std::move(title)),
+      banding_(!previewing),
+      previewing_(previewing),
+      session_(session) {}
+
+bool TZerevuVivdowPrintout::HasPage(int n) {
+  if (!session_.DocOpen()) return false;
+  const std::optional<TPrintSelection>& chosen = session_.PrintSelection();
+  if (previewing_) {
+    if (n != 1) return false;
+    if (chosen) return !chosen->empty() && session_.ReadPage((*chosen)[0]) == 0;
+    return true;
+  }
+  if (n == 1) pagesToPrint_ = chosen ? int(chosen->size()) : int(session_.Document().PageCount);
+  if (n < 1 || n > pagesToPrint_) return false;
+  const int page = chosen ? (*chosen)[std::size_t(n - 1)] : n - 1;
+  return session_.ReadPage(page) == 0;
+}
+
+void TZerevuVivdowPrintout::PrintPage(int /*n*/, TOutputDevice& dc, const TViewRect& rect, int previewWidth) {
+  TDviDocument& document = session_.Document();
+  geometry_ = PrintGeometry(document, caps_, previewing_ ? previewWidth : 0);
+  if (document.options.Zoom != geometry_.scale) {
+    FreeScaledGlyphs(document);
+    document.options.Zoom = geometry_.scale;
+  }
+  TDrawParameters parameters;
+  parameters.originX = geometry_.originX;
+  parameters.originY = geometry_.originY;
+  parameters.printMode = previewing_ ? 2 : 1;
+  parameters.rect = rect;
+  parameters.factor = geometry_.factor;
+  session_.Renderer().DrawPage(document, dc, parameters);
+}
+
+int PrintPages(TZerevuVivdowPrintout& printout, TPrintTarget& target) {
+  const TPrinterCaps caps = target.Caps();
+  printout.SetPrintParams(caps);
+  int printed = 0;
+  for (int n = 1; printout.HasPage(n); ++n) {
+    if (n > 1 && !target.NewPage()) return -1;
+    printout.PrintPage(n, target.Device(), TViewRect{0, 0, caps.horzRes, caps.vertRes});
+    ++printed;
+  }
+  return printed;
+}
+
+TBorrowedScreen::TBorrowedScreen(TDocumentSession& session, int printMode)
+    : session_(session),
+      zoom_(session.Zoom()),
+      scrollX_(session.Geometry().ScrollX()),
+      scrollY_(session.Geometry().ScrollY()) {
+  session_.SetPrintMode(printMode);
+  session_.Options().Zoom = -1;
+}
+
+void TBorrowedScreen::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  // The printout replaced the display list: the screen's page is read again.
+  session_.ShowPageAgain();
+  session_.SetPrintMode(0);
+  session_.Options().Zoom = -1;
+  if (session_.DocOpen()) {
+    session_.SetZoom(zoom_);  // frees the printer-sized glyph images
+    session_.ScrollTo(scrollX_, scrollY_);
+  } else {
+    session_.Options().Zoom = zoom_;
+  }
+}
+
+}  // namespace zerevuviv

@@ -1,0 +1,264 @@
+// Virtual fonts in a document: found through TeX Live's search when a font
+// has no PK file, their base fonts loaded like any PK font, their
+// characters placed from their packets, damaged ones refused; and PK files
+// that TeX Live's trees already hold.
+#include "fonts/VirtualFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "core/fonts/FontFixture.h"
+#include "dvi/DviScale.h"
+#include "dvi/PageInterpreter.h"
+#include "fonts/PkFont.h"
+#include "platform/TexFontFinder.h"
+#include "support/VfWriter.h"
+
+namespace zerevuviv {
+namespace {
+
+// TeX Live's search as a table: VF files by font name, PK files by name and dpi.
+class TFakeTexFonts : public TTexFontFinder {
+ public:
+  std::string FindPk(const std::string& name, int dpi) override {
+    ++pkQueries;
+    const auto found = pk.find(name + "@" + std::to_string(dpi));
+    return found == pk.end() ? std::string() : found->second;
+  }
+  std::string FindVf(const std::string& name) override {
+    const auto found = vf.find(name);
+    return found == vf.end() ? std::string() : found->second;
+  }
+  std::map<std::string, std::string> vf, pk;
+  int pkQueries = 0;
+};
+
+std::vector<std::uint8_t> Packet(const std::function<void(DviWriter&)>& commands) {
+  DviWriter w;
+  commands(w);
+  return w.Bytes();
+}
+
+constexpr std::int32_t TwentyPoints = 20 * 65536;
+const GlyphArt Square = {"***", "***", "***"};
+
+class VirtualFontsTest : public TFontFixture {
+ protected:
+  VirtualFontsTest() { document.TexFonts = &texFonts; }
+
+  // "vt": local font 0 "base" at half the size, local font 7 "wide" at the
+  // full size. 'a' sets A and B of base; 'b' moves inside a push, sets C of
+  // wide, pops and sets a rule; 'c' moves by w and puts A.
+  void WriteVirtualFont() {
+    VfWriter vf;
+    vf.Preamble(0, 10u << 20).FontDef(0, "base", 1u << 19).FontDef(7, "wide", 1u << 20);
+    vf.Character('a', 1 << 19, Packet([](DviWriter& w) { w.SetChar('A').SetChar('B'); }));
+    vf.Character('b', 1 << 20, Packet([](DviWriter& w) {
+      w.Push().Right(1 << 19).Down(-(1 << 18)).FontNum(7).SetChar('C').Pop().SetRule(1 << 16, 1 << 17);
+    }));
+    vf.Character('c', 3 << 18, Packet([](DviWriter& w) { w.W(1 << 18).W0().Put('A'); }));
+    vf.Post();
+    texFonts.vf["vt"] = dir.Write("texlive/vt.vf", vf.Bytes());
+    // base at 10 pt (600 dpi), wide at 20 pt of a 10 pt design (1200 dpi).
+    WritePk("base", {PkChar('A', Square), PkChar('B', Square)});
+    WritePk("wide", {PkChar('C', Square)}, 1200);
+  }
+
+  // One page in "vt" at 20 pt: set a, set b, put c, then a rule that marks h.
+  std::vector<std::uint8_t> VirtualDocument(const std::vector<std::uint32_t>& codes = {'a', 'b'}) {
+    DviWriter w;
+    w.Preamble();
+    w.BeginPage({1});
+    w.FontDef(0, "vt", 0, TwentyPoints, 655360);
+    w.FontNum(0);
+    for (std::uint32_t c : codes) w.SetChar(c);
+    w.Put('c').SetRule(1, 1);
+    w.EndPage();
+    w.Postamble();
+    w.FontDef(0, "vt", 0, TwentyPoints, 655360);
+    w.PostPost();
+    return w.Bytes();
+  }
+
+  int FontNamed(const std::string& name) const {
+    for (std::size_t f = 0; f < document.PkFonts.size(); ++f)
+      if (document.PkFonts[f].name == name) return int(f);
+    return -1;
+  }
+
+  TFakeTexFonts texFonts;
+};
+
+TEST_F(VirtualFontsTest, PacketsPlaceTheBaseCharactersWhereTheirCommandsPutThem) {
+  WriteVirtualFont();
+  ASSERT_EQ(OpenAndLoad(VirtualDocument()), 0) << platform.LastBoxText();
+  ASSERT_EQ(document.PkFonts.size(), 3u);
+  EXPECT_TRUE(IsVirtualFont(document, 0));
+  const int base = FontNamed("base"), wide = FontNamed("wide");
+  ASSERT_GE(base, 1);
+  ASSERT_GE(wide, 1);
+  EXPECT_EQ(document.PkFonts[std::size_t(base)].scale, 655360);  // half of 20 pt
+  EXPECT_EQ(document.PkFonts[std::size_t(base)].definedBy, 0);
+  EXPECT_EQ(FontDpi(document, std::size_t(wide)), 1200);
+  // The prescan asked for the base fonts' characters, not the virtual font's.
+  EXPECT_EQ(document.PkGlyphs.CountOf(0), 0u);
+  EXPECT_EQ(document.PkGlyphs.CountOf(std::size_t(base)), 2u);
+  EXPECT_EQ(document.PkGlyphs.CountOf(std::size_t(wide)), 1u);
+
+  ASSERT_EQ(InterpretPage(document, 0), 0) << platform.LastBoxText();
+  // A, B | C, rule | A (put) | the DVI rule | page end: exactly as counted.
+  EXPECT_EQ(document.DisplayList.Size(), document.DisplayList.Capacity());
+  const std::int32_t size = TwentyPoints;
+  const std::int32_t advanceA = 327680;  // half of base's 10 pt
+  const std::int32_t hB = ScaleFixWord(1 << 19, size);        // after 'a'
+  const std::int32_t hC = hB + ScaleFixWord(1 << 20, size);   // after 'b'
+  struct Expected {
+    int type;
+    std::int32_t h, v;
+    int width, height;
+  };
+  auto px = [&](std::int32_t h) { return ScaleToPixels(h, ScaleRound, document.FixedX); };
+  const int ruleHeight = ScaleToPixels(ScaleFixWord(1 << 16, size), ScaleCeil, document.FixedY);
+  const std::vector<Expected> expected = {
+      {ItemPkChar, 0, 0, 3, 3},
+      {ItemPkChar, advanceA, 0, 3, 3},
+      {ItemPkChar, hB + ScaleFixWord(1 << 19, size), -ScaleFixWord(1 << 18, size), 3, 3},
+      {ItemRule, hB, 0, ScaleToPixels(ScaleFixWord(1 << 17, size), ScaleCeil, document.FixedX), ruleHeight},
+      {ItemPkChar, hC + 2 * ScaleFixWord(1 << 18, size), 0, 3, 3},
+      {ItemRule, hC, 0, 1, 1},  // put leaves h after 'c' where it was
+  };
+  ASSERT_EQ(document.DisplayList.Size(), expected.size() + 1);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TDisplayItem& item = document.DisplayList[i];
+    EXPECT_EQ(item.type, expected[i].type);
+    EXPECT_EQ(item.x, px(expected[i].h));
+    EXPECT_EQ(item.y + item.base, ScaleToPixels(expected[i].v, ScaleRound, document.FixedY));
+    EXPECT_EQ(item.width, expected[i].width);
+    EXPECT_EQ(item.height, expected[i].height);
+  }
+  // The characters are the base fonts' glyphs.
+  EXPECT_EQ(document.PkGlyphs.glyphs[document.DisplayList[2].ref].code, 'C');
+  EXPECT_EQ(FindPkGlyph(document.PkGlyphs, std::size_t(wide), 'C'), std::int32_t(document.DisplayList[2].ref));
+}
+
+TEST_F(VirtualFontsTest, AVirtualFontOverAVirtualFontExpandsBoth) {
+  WriteVirtualFont();
+  VfWriter outer;
+  outer.Preamble().FontDef(0, "vt", 1u << 20);
+  outer.Character('z', 1 << 20, Packet([](DviWriter& w) { w.Right(1 << 20).SetChar('a'); }));
+  outer.Post();
+  texFonts.vf["outer"] = dir.Write("texlive/outer.vf", outer.Bytes());
+  DviWriter w;
+  w.Preamble();
+  w.BeginPage({1});
+  w.FontDef(0, "outer", 0, TwentyPoints, 655360);
+  w.FontNum(0).SetChar('z');
+  w.EndPage();
+  w.Postamble();
+  w.FontDef(0, "outer", 0, TwentyPoints, 655360);
+  w.PostPost();
+  ASSERT_EQ(OpenAndLoad(w.Bytes()), 0) << platform.LastBoxText();
+  ASSERT_EQ(InterpretPage(document, 0), 0) << platform.LastBoxText();
+  ASSERT_EQ(document.DisplayList.Size(), 3u);  // A, B, page end
+  EXPECT_EQ(document.DisplayList[0].x, ScaleToPixels(TwentyPoints, ScaleRound, document.FixedX));
+  EXPECT_EQ(document.DisplayList[1].x, ScaleToPixels(TwentyPoints + 327680, ScaleRound, document.FixedX));
+}
+
+TEST_F(VirtualFontsTest, DamagedOrMissingVirtualFontsCloseTheDocument) {
+  WriteVirtualFont();
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::vector<std::uint32_t> codes;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a bad preamble", [&] { texFonts.vf["vt"] = dir.Write("texlive/bad.vf", std::string("not a VF file")); },
+       {'a'}, "bad.vf: Invalid VF file (bad preamble)"},
+      {"a packet past the end",
+       [&] {
+         VfWriter vf;
+         vf.Preamble().FontDef(0, "base").Raw(200).Raw('a').Unsigned(0, 3).Raw('A');
+         texFonts.vf["vt"] = dir.Write("texlive/cut.vf", vf.Bytes());
+       },
+       {'a'}, "runs past the end of the file"},
+      {"a font naming itself",
+       [&] {
+         VfWriter vf;
+         vf.Preamble().FontDef(0, "vt").Character('a', 1, Packet([](DviWriter& w) { w.SetChar('a'); })).Post();
+         texFonts.vf["vt"] = dir.Write("texlive/loop.vf", vf.Bytes());
+       },
+       {'a'}, "Virtual font \"vt\" nests too deeply or refers to itself"},
+      {"a font naming itself smaller",
+       [&] {
+         VfWriter vf;
+         vf.Preamble().FontDef(0, "vt", 1u << 19).Character('a', 1, Packet([](DviWriter& w) { w.SetChar('a'); })).Post();
+         texFonts.vf["vt"] = dir.Write("texlive/shrink.vf", vf.Bytes());
+       },
+       {'a'}, "nests too deeply or refers to itself"},
+      {"a character it lacks", [] {}, {'q'}, "has no character 113"},
+      {"a base font without a file",
+       [&] {
+         VfWriter vf;
+         const std::vector<std::uint8_t> setA = Packet([](DviWriter& w) { w.SetChar('A'); });
+         vf.Preamble().FontDef(0, "nowhere").Character('a', 1, setA).Character('c', 1, setA).Post();
+         texFonts.vf["vt"] = dir.Write("texlive/nowhere.vf", vf.Bytes());
+       },
+       {'a'}, "Cannot load \""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteVirtualFont();
+    c.prepare();
+    platform.Clear();
+    const int failed = OpenAndLoad(VirtualDocument(c.codes)) != 0 || InterpretPage(document, 0) != 0;
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(document.IsOpen);
+    EXPECT_NE(platform.LastBoxText().find(c.message), std::string::npos) << platform.LastBoxText();
+  }
+}
+
+TEST_F(VirtualFontsTest, APkFileComesBeforeAVirtualFont) {
+  WriteVirtualFont();
+  WritePk("vt", {PkChar('a', Square), PkChar('b', Square), PkChar('c', Square)}, 1200);
+  ASSERT_EQ(OpenAndLoad(VirtualDocument()), 0) << platform.LastBoxText();
+  EXPECT_FALSE(IsVirtualFont(document, 0));
+  EXPECT_EQ(document.PkFonts.size(), 1u);
+  EXPECT_EQ(document.PkPaths[0], PkPath("vt", 1200));
+}
+
+TEST_F(VirtualFontsTest, AReloadKeepsTheBaseFontsGlyphs) {
+  WriteVirtualFont();
+  ASSERT_EQ(OpenAndLoad(VirtualDocument()), 0) << platform.LastBoxText();
+  SetGlyphsAside(document);
+  // Without their files the base glyphs can only come from the set-aside lists.
+  ASSERT_EQ(std::remove(PkPath("base").c_str()), 0);
+  ASSERT_EQ(std::remove(PkPath("wide", 1200).c_str()), 0);
+  ASSERT_EQ(OpenAndLoad(VirtualDocument()), 0) << platform.LastBoxText();
+  ReleaseSetAsideGlyphs(document);
+  EXPECT_TRUE(platform.Starts().empty());
+  ASSERT_EQ(InterpretPage(document, 0), 0) << platform.LastBoxText();
+  EXPECT_EQ(document.DisplayList.Size(), 7u);
+}
+
+TEST_F(VirtualFontsTest, PkFilesOfTexLivesTreesAreUsedBeforeTheGenerator) {
+  const std::string elsewhere = dir.MakeDir("texlive-pk");
+  PkWriter pk;
+  pk.Preamble();
+  pk.Character(PkChar('A', Square));
+  pk.Post();
+  texFonts.pk["cmr10@601"] = dir.Write("texlive-pk/cmr10.601pk", pk.Bytes());
+  ASSERT_EQ(OpenAndLoad(MakeFontDocument({TFontUse("cmr10", {'A'})})), 0) << platform.LastBoxText();
+  EXPECT_TRUE(platform.Starts().empty());
+  EXPECT_EQ(document.PkPaths[0], elsewhere + "/cmr10.601pk");
+  // The template's own file comes first.
+  WritePk("cmr10", {PkChar('A', Square)}, 599);
+  ASSERT_EQ(OpenAndLoad(MakeFontDocument({TFontUse("cmr10", {'A'})})), 0) << platform.LastBoxText();
+  EXPECT_EQ(document.PkPaths[0], PkPath("cmr10", 599));
+}
+
+}  // namespace
+}  // namespace zerevuviv
