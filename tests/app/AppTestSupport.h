@@ -2,7 +2,9 @@
 // boxes it shows recorded and answered, the commands that arrive recorded.
 #pragma once
 
+#include <QImage>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -27,21 +29,42 @@ struct TShownBox {
 // command number that arrives recorded.
 class TFrameFixture {
  public:
-  explicit TFrameFixture(bool chinese, std::vector<std::string> arguments = {});
+  // `programPath`: the identity path (the generator is looked for beside it).
+  explicit TFrameFixture(bool chinese, std::vector<std::string> arguments = {},
+                         std::string programPath = BuildProgramPath());
 
   TMainWindow& Window() { return *window_; }
   TViewerOptions& Options() { return options_; }
   const std::vector<TShownBox>& Boxes() const { return boxes_; }
   const std::vector<int>& Commands() const { return commands_; }
-  void ClearRecords() { boxes_.clear(), commands_.clear(); }
+  // The open dialogs shown, each cancelled unless a file was queued for it.
+  struct TShownFileDialog {
+    std::string title, directory;
+    std::vector<std::string> filters;
+  };
+  const std::vector<TShownFileDialog>& FileDialogs() const { return fileDialogs_; }
+  void ChooseFile(const std::string& path) { fileToChoose_ = path; }
+  void ClearRecords() { boxes_.clear(), commands_.clear(), fileDialogs_.clear(); }
   void AnswerNo() { answerYes_ = false; }
+  // Boxes whose text contains `text` are left for the program to close.
+  void LeaveOpen(const std::string& text) { leaveOpen_ = text; }
 
  private:
   TViewerOptions options_;
   std::unique_ptr<TMainWindow> window_;
   std::vector<TShownBox> boxes_;
   std::vector<int> commands_;
+  void AnswerFileDialog();
+
   bool answerYes_ = true;
+  std::string leaveOpen_;
+  std::vector<TShownFileDialog> fileDialogs_;
+  std::string fileToChoose_;
+  QTimer dialogWatch_;
 };
+
+// The page view's client area as the screen shows it, one image pixel per
+// device pixel.
+QImage ViewImage(TMainWindow& window);
 
 }  // namespace zerevuviv::test

@@ -206,28 +206,14 @@ TEST(Frame, ControlBarHasSixteenButtonsWithTheirGapsInOrder) {
                                                "163",  "gap3", "164",  "gap3",  "165",  "gap3", "166"}));
 }
 
-TEST(Frame, CaptionNamesTheFileWithoutItsDirectoryAndThePage) {
-  struct Case {
-    const char* name;
-    long page;
-    bool chinese;
-    std::string expected;
-  };
-  const std::vector<Case> cases = {
-      {"C:\\TEX\\doc.dvi", 3, false, "doc.dvi - Page 3"},
-      {"C:\\TEX\\doc.dvi", 3, true, "doc.dvi - 第3页"},
-      {"/home/user/paper.dvi", -2, false, "paper.dvi - Page -2"},
-      {"C:doc.dba", 12, true, "doc.dba - 第12页"},
-      {"plain.dvi", 1, false, "plain.dvi - Page 1"},
-  };
-  for (const Case& c : cases) {
-    const std::string name = c.name;
-    EXPECT_EQ(FrameCaption(&name, c.page, c.chinese), c.expected);
+// The captions with a document are in the page view's tests.
+TEST(Frame, CaptionIsTheProgramTitleOfTheLanguageWithoutADocument) {
+  EXPECT_EQ(ProgramTitle(false), "VELORA DVI Previewer for Windows, v1.2pl8");
+  EXPECT_EQ(ProgramTitle(true), "VELORA DVI 显示程序1.2pl8版");
+  for (bool chinese : {false, true}) {
+    TFrameFixture frame(chinese);
+    EXPECT_EQ(frame.Window().windowTitle().toStdString(), ProgramTitle(chinese));
   }
-  EXPECT_EQ(FrameCaption(nullptr, 0, false), "VELORA DVI Previewer for Windows, v1.2pl8");
-  EXPECT_EQ(FrameCaption(nullptr, 0, true), "VELORA DVI 显示程序1.2pl8版");
-  TFrameFixture frame(true);
-  EXPECT_EQ(frame.Window().windowTitle().toStdString(), "VELORA DVI 显示程序1.2pl8版");
 }
 
 }  // namespace

@@ -8,12 +8,6 @@
 
 namespace zerevuviv {
 
-namespace {
-
-constexpr double ZoomStep = 1.2;
-
-}  // namespace
-
 const TCommandHandler::TEntry* TCommandHandler::Find(int number) {
   using H = TCommandHandler;
   static const std::map<int, TEntry> table = {
@@ -79,13 +73,13 @@ void TCommandHandler::Open() { View().OpenWithDialog(); }
 void TCommandHandler::Close() { View().UnloadDocument(); }
 void TCommandHandler::Quit() { window_.Quit(); }
 
-void TCommandHandler::ZoomOut() { View().SetZoom(View().Zoom() / ZoomStep); }
-void TCommandHandler::ZoomIn() { View().SetZoom(View().Zoom() * ZoomStep); }
-void TCommandHandler::FitToWindow() { View().SetZoom(0); }
-void TCommandHandler::ZoomOneTo(int k) { View().SetZoom(1.0 / k); }
+void TCommandHandler::ZoomOut() { View().Session().ZoomOut(); }
+void TCommandHandler::ZoomIn() { View().Session().ZoomIn(); }
+void TCommandHandler::FitToWindow() { View().Session().FitToWindow(); }
+void TCommandHandler::ZoomOneTo(int k) { View().Session().ZoomOneTo(k); }
 
-void TCommandHandler::PreviousPage() { View().PreviousPage(); }
-void TCommandHandler::NextPage() { View().NextPage(); }
+void TCommandHandler::PreviousPage() { View().Session().PreviousPage(); }
+void TCommandHandler::NextPage() { View().Session().NextPage(); }
 
 void TCommandHandler::ViewportLeft() { View().MoveViewport(CmViewportLeft); }
 void TCommandHandler::ViewportRight() { View().MoveViewport(CmViewportRight); }

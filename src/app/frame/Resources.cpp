@@ -132,12 +132,4 @@ std::string ProgramTitle(bool chinese) {
   return chinese ? "VELORA DVI 显示程序1.2pl8版" : "VELORA DVI Previewer for Windows, v1.2pl8";
 }
 
-std::string FrameCaption(const std::string* documentName, long pageNumber, bool chinese) {
-  if (!documentName) return ProgramTitle(chinese);
-  const std::size_t separator = documentName->find_last_of("\\/:");
-  const std::string fileName = separator == std::string::npos ? *documentName : documentName->substr(separator + 1);
-  return chinese ? fileName + " - 第" + std::to_string(pageNumber) + "页"
-                 : fileName + " - Page " + std::to_string(pageNumber);
-}
-
 }  // namespace zerevuviv

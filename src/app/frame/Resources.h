@@ -36,9 +36,4 @@ std::string ProgramTitle(bool chinese);
 // The English text of the status bar's extra gadget in Chinese mode.
 extern const char* const EnglishOptionNotice;
 
-// The frame caption: "name - Page n" / "name - 第n页" with the document's file
-// name without its directory (after the last "\\", "/" or ":") and the TeX
-// number of the current page; the program title without a document.
-std::string FrameCaption(const std::string* documentName, long pageNumber, bool chinese);
-
 }  // namespace zerevuviv

@@ -1,44 +1,126 @@
 #include "view/PageView.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScrollBar>
 
+#include <cmath>
+
+#include "frame/Commands.h"
 #include "frame/Resources.h"
 #include "platform/QtPlatform.h"
+#include "platform/ScreenDevice.h"
 
 namespace zerevuviv {
 
 namespace {
 
 const QColor NoDocumentGrey(128, 128, 128);
+const QColor Paper(255, 255, 255);
+
+const TMessage OpenDialogTitle("打开DVI文件", "Open DVI file");
+// The open dialog's filter; file systems here tell case, so both cases are listed.
+const char* const OpenDialogFilter =
+    "DVI/DBA (*.dvi *.dba *.DVI *.DBA);;DVI files (*.dvi *.DVI);;DVI-BMF arch. (*.dba *.DBA);;All files (*)";
+
+TViewportCommand ViewportCommandOf(int command) {
+  switch (command) {
+    case CmViewportLeft: return TViewportCommand::Left;
+    case CmViewportRight: return TViewportCommand::Right;
+    case CmViewportUp: return TViewportCommand::Up;
+    case CmViewportDown: return TViewportCommand::Down;
+    case CmTopLeft: return TViewportCommand::TopLeft;
+    default: return TViewportCommand::BottomRight;
+  }
+}
+
+// The device pixels a logical rectangle covers on a screen of ratio `dpr`.
+QRect DeviceRect(const QRect& logical, double dpr) {
+  const int left = int(std::floor(logical.left() * dpr)), top = int(std::floor(logical.top() * dpr));
+  const int right = int(std::ceil((logical.right() + 1) * dpr)), bottom = int(std::ceil((logical.bottom() + 1) * dpr));
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
 
 }  // namespace
 
 TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::string& programPath,
                      QWidget* parent)
-    : QAbstractScrollArea(parent), options_(options), platform_(platform), programPath_(programPath) {
+    : QAbstractScrollArea(parent),
+      trueTypeFonts_(AssignmentFileName(programPath)),
+      session_(platform, options, programPath),
+      platform_(platform) {
   setMinimumSize(MinimumSide, MinimumSide);
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  session_.SetView(this);
+  ReadAssignments(trueTypeFonts_);
+  session_.Document().TrueTypeFonts = &trueTypeFonts_;
+  if (options.DviName) {
+    lastDocument_ = *options.DviName;
+    openDirectory_ = QString::fromStdString(DocumentDirOf(*options.DviName));
+  }
+
+  staysBroken_.setSingleShot(true);
+  staysBroken_.setInterval(StaysBrokenMs);
+  connect(&staysBroken_, &QTimer::timeout, this, &TPageView::ReportBrokenFile);
+  connect(&watcher_, &TDocumentWatcher::Changed, this, &TPageView::ReloadChangedFile);
+  connect(&platform_, &TQtPlatform::ProgramFinished, this, &TPageView::GeneratorFinished);
 }
 
-TPageView::~TPageView() = default;
+TPageView::~TPageView() {
+  session_.SetView(nullptr);
+  while (busyCursors_ > 0) BusyChanged(false);
+}
 
-std::string TPageView::Caption() const { return FrameCaption(nullptr, 0, options_.Chinese != 0); }
+std::string TPageView::Caption() const {
+  return session_.Caption(TMessage(ProgramTitle(true), ProgramTitle(false)));
+}
+
+QSize TPageView::ClientSize() const {
+  const double dpr = viewport()->devicePixelRatioF();
+  return QSize(int(std::lround(viewport()->width() * dpr)), int(std::lround(viewport()->height() * dpr)));
+}
+
+// ---- Opening and closing
 
 void TPageView::OpenWithDialog() {
-  const bool chinese = options_.Chinese != 0;
-  platform_.MessageBox(chinese ? "此功能尚未提供." : "Not available yet.", chinese ? "报警" : "Warning",
-                       TBoxIcon::Information, TBoxButtons::Ok);
+  const QString title = QString::fromStdString(session_.Messenger().Pick(OpenDialogTitle));
+  QFileDialog dialog(window(), title, openDirectory_, QString::fromLatin1(OpenDialogFilter));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setDefaultSuffix("dvi");
+  dialog.setOption(QFileDialog::ReadOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  openDirectory_ = dialog.directory().absolutePath();
+  OpenFile(dialog.selectedFiles().front().toStdString());
 }
 
-void TPageView::UnloadDocument() { emit DocumentChanged(); }
-void TPageView::SetZoom(double) {}
-void TPageView::PreviousPage() {}
-void TPageView::NextPage() {}
-void TPageView::MoveViewport(int) {}
+void TPageView::OpenFile(const std::string& fileName) {
+  lastDocument_ = fileName;
+  session_.OpenFile(fileName);
+  WatchDocument();
+  emit DocumentChanged();
+}
+
+void TPageView::UnloadDocument() {
+  EndRuler();
+  lastDocument_.clear();
+  session_.UnloadDocument();
+  WatchDocument();
+}
+
+// The document named on the command line opens once the window is up.
+void TPageView::OpenStartDocument() {
+  session_.UpdateLayout();
+  if (session_.DocumentName()) session_.LoadDocument();
+  WatchDocument();
+  emit DocumentChanged();
+}
 
 bool TPageView::CanClose() {
   if (closing_) return false;
@@ -48,9 +130,163 @@ bool TPageView::CanClose() {
   return true;
 }
 
+// ---- Commands
+
+void TPageView::MoveViewport(int command) {
+  if (!HasDocument()) return;
+  EndRuler();
+  session_.Viewport(ViewportCommandOf(command));
+}
+
+// ---- What the session tells the view
+
+void TPageView::Invalidate(bool) { viewport()->update(); }
+
+void TPageView::TitleChanged() { emit DocumentChanged(); }
+
+void TPageView::GeometryChanged() {
+  const TViewGeometry& g = session_.Geometry();
+  syncingScrollBars_ = true;
+  QScrollBar* h = horizontalScrollBar();
+  QScrollBar* v = verticalScrollBar();
+  h->setRange(0, g.RangeX());
+  v->setRange(0, g.RangeY());
+  // The arrows move one unit, the shaft a window's worth.
+  h->setSingleStep(1);
+  v->setSingleStep(1);
+  h->setPageStep(std::max(1, g.ClientWidth() / std::max(1, g.UnitX())));
+  v->setPageStep(std::max(1, g.ClientHeight() / std::max(1, g.UnitY())));
+  h->setValue(g.ScrollX());
+  v->setValue(g.ScrollY());
+  syncingScrollBars_ = false;
+  viewport()->update();
+}
+
+void TPageView::BusyChanged(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++busyCursors_;
+  } else if (busyCursors_ > 0) {
+    QApplication::restoreOverrideCursor();
+    --busyCursors_;
+  }
+}
+
+// ---- Window events
+
+void TPageView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  const QSize client = ClientSize();
+  session_.Resize(client.width(), client.height());
+}
+
+void TPageView::scrollContentsBy(int, int) {
+  if (syncingScrollBars_) return;
+  session_.ScrollTo(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
 void TPageView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  painter.fillRect(event->rect(), NoDocumentGrey);
+  if (firstPaint_) {
+    firstPaint_ = false;
+    painter.fillRect(event->rect(), NoDocumentGrey);
+    QTimer::singleShot(0, this, &TPageView::OpenStartDocument);
+    return;
+  }
+  if (!HasDocument()) {
+    painter.fillRect(event->rect(), NoDocumentGrey);
+    return;
+  }
+  if (!session_.PageReady() || session_.PageIndex() < 0 || session_.PrintMode() != 0) {
+    // While a page is read or printed the last picture stays; only a
+    // first paint without one shows paper.
+    painter.fillRect(event->rect(), Paper);
+    return;
+  }
+  EndRuler();
+  for (const QRect& rect : event->region()) PaintPage(painter, rect);
+  emit PagePainted();
+}
+
+void TPageView::PaintPage(QPainter& painter, const QRect& logicalRect) {
+  const double dpr = viewport()->devicePixelRatioF();
+  const QRect device = DeviceRect(logicalRect, dpr);
+  const TViewGeometry& g = session_.Geometry();
+  const QRect picture = device.translated(int(g.ScrollPixelsX()), int(g.ScrollPixelsY()));
+  TScreenDevice screen(picture);
+  TViewRect rect;
+  rect.left = picture.left();
+  rect.top = picture.top();
+  rect.right = picture.right() + 1;
+  rect.bottom = picture.bottom() + 1;
+  session_.Paint(screen, rect);
+  painter.drawImage(QPointF(device.left() / dpr, device.top() / dpr), screen.Image(dpr));
+}
+
+void TPageView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  if (focusing_ || session_.PrintMode() != 0) return;
+  focusing_ = true;
+  ignoreClick_ = true;
+  CheckForChangedFile();
+  focusing_ = false;
+}
+
+void TPageView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !HasDocument()) return;
+  // The click that activated the window starts no ruler.
+  if (ignoreClick_) {
+    ignoreClick_ = false;
+    return;
+  }
+  StartRuler(event->position().toPoint());
+}
+
+void TPageView::mouseMoveEvent(QMouseEvent* event) { MoveRuler(event->position().toPoint()); }
+
+void TPageView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) EndRuler();
+}
+
+// ---- Reload
+
+void TPageView::WatchDocument() {
+  const auto& name = session_.DocumentName();
+  watcher_.Watch(session_.DocOpen() && name ? QString::fromStdString(*name) : QString());
+  if (!session_.DocOpen()) staysBroken_.stop();
+}
+
+void TPageView::CheckForChangedFile() { ReloadChangedFile(); }
+
+// A file that TeX is still writing leaves the page shown as it is; the next
+// change looks again. Only a file that stays unfinished is reported.
+void TPageView::ReloadChangedFile() {
+  const TReloadResult result = session_.ReloadIfChanged(TReloadMode::WhileWriting);
+  if (result == TReloadResult::Incomplete)
+    staysBroken_.start();
+  else if (result != TReloadResult::Unchanged)
+    staysBroken_.stop();
+  if (result == TReloadResult::Reloaded || result == TReloadResult::Failed) {
+    WatchDocument();
+    emit DocumentChanged();
+  }
+}
+
+void TPageView::ReportBrokenFile() {
+  if (session_.ReloadIfChanged(TReloadMode::Report) == TReloadResult::Unchanged) return;
+  WatchDocument();
+  emit DocumentChanged();
+}
+
+// The generator made the missing fonts: a document that could not be opened
+// without them opens now; one that is open takes the new glyphs.
+void TPageView::GeneratorFinished() {
+  if (lastDocument_.empty() || session_.PrintMode() != 0) return;
+  if (!HasDocument()) {
+    session_.LoadDocument(lastDocument_);
+    WatchDocument();
+    emit DocumentChanged();
+  }
 }
 
 }  // namespace zerevuviv

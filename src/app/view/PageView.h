@@ -1,59 +1,110 @@
 // The page view: the frame's client, showing the current page of the open
-// document through the core's renderer, grey without a document and white
-// with one. It holds no document logic of its own: opening, paging, zoom,
-// reload and the scroll geometry are the core's; the view turns commands and
-// window events into calls of it and paints what it says.
+// document, grey without a document and white with one. It holds no
+// document logic: opening, paging, zoom, reload and the scroll geometry are
+// the session's; the view turns commands and window events into calls of it,
+// copies its geometry into the scroll bars and paints what it draws.
+//
+// View pixels are device pixels: on a screen of device pixel ratio 2 the
+// client area has twice the pixels in each direction, and the page is drawn
+// with all of them.
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QTimer>
 
 #include <string>
 
-#include "options/ViewerOptions.h"
+#include "fonts/TrueTypeAssignments.h"
+#include "session/DocumentSession.h"
+#include "view/DocumentWatcher.h"
 
 namespace zerevuviv {
 
 class TQtPlatform;
 
-class TPageView : public QAbstractScrollArea {
+class TPageView : public QAbstractScrollArea, public TSessionView {
   Q_OBJECT
 
  public:
-  static constexpr int MinimumSide = 300;  // pixels: the smallest the view is made
+  static constexpr int MinimumSide = 300;        // pixels: the smallest the view is made
+  static constexpr int StaysBrokenMs = 10000;    // an unfinished file unchanged this long is reported
 
   TPageView(TViewerOptions& options, TQtPlatform& platform, const std::string& programPath, QWidget* parent);
   ~TPageView() override;
 
-  bool HasDocument() const { return false; }
-  double Zoom() const { return options_.Zoom; }
+  TDocumentSession& Session() { return session_; }
+  const TDocumentSession& Session() const { return session_; }
+  bool HasDocument() const { return session_.DocOpen(); }
+  double Zoom() const { return session_.Zoom(); }
   // The frame caption for the document and page shown.
   std::string Caption() const;
 
   // Command 101: the open-file dialog, then the chosen document.
   void OpenWithDialog();
-  // Command 102 and every failure: forget the document, grey view.
+  // Opens `fileName` as the open dialog would.
+  void OpenFile(const std::string& fileName);
+  // Command 102: forget the document, grey view.
   void UnloadDocument();
-  // Zoom to z (0: fit to the window), clamped to 0.05 .. 1.
-  void SetZoom(double z);
-  void PreviousPage();
-  void NextPage();
   // One of the viewport commands 161 .. 166.
   void MoveViewport(int command);
   // The close check: closes the document and agrees; no while one runs.
   bool CanClose();
+  // Looks at the file now, as a change notice or the focus would.
+  void CheckForChangedFile();
+
+  // How long an unfinished file must stay unchanged before it is reported.
+  void SetStaysBrokenMs(int ms) { staysBroken_.setInterval(ms); }
+
+  // The client area in view pixels.
+  QSize ClientSize() const;
 
  signals:
   // A document was opened or closed, or another page is shown.
   void DocumentChanged();
+  // A paint of the page has reached the screen (benchmarks and tests wait for it).
+  void PagePainted();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+  // TSessionView
+  void Invalidate(bool erase) override;
+  void TitleChanged() override;
+  void GeometryChanged() override;
+  void BusyChanged(bool busy) override;
 
  private:
-  TViewerOptions& options_;
+  void OpenStartDocument();
+  void PaintPage(QPainter& painter, const QRect& logicalRect);
+  void ReloadChangedFile();
+  void ReportBrokenFile();
+  void GeneratorFinished();
+  void WatchDocument();
+
+  // The ruler (PageViewRuler.cpp).
+  void StartRuler(const QPoint& viewPoint);
+  void MoveRuler(const QPoint& viewPoint);
+  void EndRuler();
+
+  TTrueTypeAssignments trueTypeFonts_;
+  TDocumentSession session_;
   TQtPlatform& platform_;
-  std::string programPath_;
+  TDocumentWatcher watcher_;
+  QTimer staysBroken_;
+  QString openDirectory_;      // where the open dialog starts: where it was last left
+  std::string lastDocument_;   // the document last asked for, for a reload after the generator
+  bool firstPaint_ = true;
+  bool ignoreClick_ = false;
+  bool syncingScrollBars_ = false;
   bool closing_ = false;
+  bool focusing_ = false;
+  int busyCursors_ = 0;
 };
 
 }  // namespace zerevuviv

@@ -1,0 +1,331 @@
+// The page view driving the session through the real widget: keys and menus
+// on a document, enabling, captions, the fit to the window, the reload by the
+// file watcher and the focus, and the start-up document.
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "core/session/SessionFixture.h"
+#include "frame/Commands.h"
+#include "view/PageView.h"
+
+namespace zerevuviv {
+namespace {
+
+class PageViewTest : public SessionFixture {
+ protected:
+  // A frame in one language whose fonts are this test's, with more options.
+  std::unique_ptr<test::TFrameFixture> Frame(bool chinese, std::vector<std::string> arguments = {}) {
+    arguments.push_back("-P" + dir.Path() + "/PIXEL/DPI$d");
+    arguments.push_back("-I" + dir.Path() + "/HZFONTS");
+    auto frame = std::make_unique<test::TFrameFixture>(chinese, arguments);
+    frame->Window().View().setFocus();
+    return frame;
+  }
+  static void Key(TMainWindow& window, Qt::Key key, const QString& text = QString()) {
+    QTest::sendKeyEvent(QTest::Click, &window.View(), key, text, Qt::NoModifier);
+  }
+  static int Page(TMainWindow& window) { return window.View().Session().PageIndex(); }
+};
+
+std::vector<int> EnabledMenuCommands(TMainWindow& window) {
+  for (QMenu* menu : window.Menus()) QMetaObject::invokeMethod(menu, "aboutToShow");
+  std::vector<int> enabled;
+  for (int command = 100; command < 170; ++command)
+    if (QAction* action = window.MenuAction(command); action && action->isEnabled()) enabled.push_back(command);
+  return enabled;
+}
+
+TEST_F(PageViewTest, WithADocumentEveryCommandButHelpIsEnabledUntilItCloses) {
+  WriteDocument(Document({1, 2, 3}));
+  auto frame = Frame(false);
+  TMainWindow& window = frame->Window();
+  window.View().OpenFile(DocumentPath());
+  ASSERT_TRUE(window.View().HasDocument()) << (frame->Boxes().empty() ? "" : frame->Boxes().back().text);
+  std::vector<int> all;
+  for (int command = 100; command < 170; ++command)
+    if (window.MenuAction(command) && command != CmHelp) all.push_back(command);
+  EXPECT_EQ(EnabledMenuCommands(window), all);
+  for (int command = 100; command < 170; ++command)
+    if (QAction* button = window.ButtonAction(command)) EXPECT_TRUE(button->isEnabled()) << command;
+
+  QTest::keyClick(&window.View(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_FALSE(window.View().HasDocument());
+  EXPECT_EQ(EnabledMenuCommands(window), (std::vector<int>{CmOpen, CmOptions, CmTrueTypeFonts, CmQuit, CmAbout}));
+  EXPECT_FALSE(window.ButtonAction(CmNextPage)->isEnabled());
+  EXPECT_EQ(window.windowTitle().toStdString(), "VELORA DVI Previewer for Windows, v1.2pl8");
+}
+
+// Page Down and Page Up skip the pages the filter leaves out; the caption
+// follows the TeX number of the page shown, in the language of the frame.
+TEST_F(PageViewTest, PageKeysFollowTheFilterAndTheCaptionNamesThePage) {
+  WriteDocument(Document({1, 2, 3, 4, 5}));
+  struct Case {
+    bool chinese;
+    std::vector<std::string> filter;
+    std::vector<int> afterEachPageDown;  // page indexes, from the first shown page
+    std::string lastCaption;
+  };
+  const std::vector<Case> cases = {
+      {false, {}, {0, 1, 2, 3, 4, 4}, "doc.dvi - Page 5"},
+      {true, {"-U1"}, {0, 2, 4, 4}, "doc.dvi - 第5页"},
+      {false, {"-U2"}, {1, 3, 3}, "doc.dvi - Page 4"},
+      {true, {"-N2:3"}, {1, 2, 2}, "doc.dvi - 第3页"},
+      {false, {"-N2;5", "-V1"}, {1, 4, 4}, "doc.dvi - Page 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter.empty() ? "all pages" : c.filter.front());
+    std::vector<std::string> arguments = c.filter;
+    arguments.push_back(DocumentPath());
+    auto frame = Frame(c.chinese, arguments);
+    TMainWindow& window = frame->Window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); })) << frame->Boxes().size();
+    std::vector<int> pages{Page(window)};
+    for (std::size_t k = 1; k < c.afterEachPageDown.size(); ++k) {
+      Key(window, Qt::Key_PageDown);
+      pages.push_back(Page(window));
+    }
+    EXPECT_EQ(pages, c.afterEachPageDown);
+    EXPECT_EQ(window.windowTitle().toStdString(), c.lastCaption);
+    for (std::size_t k = 1; k < c.afterEachPageDown.size(); ++k) Key(window, Qt::Key_PageUp);
+    EXPECT_EQ(Page(window), c.afterEachPageDown.front());
+    EXPECT_TRUE(frame->Boxes().empty());
+  }
+}
+
+// The caption names the file without its directory, after the last "\\",
+// "/" or ":" (names that other systems wrote may hold either).
+TEST_F(PageViewTest, TheCaptionNamesTheFileWithoutItsDirectory) {
+  struct Case {
+    const char* file;
+    bool chinese;
+    std::string caption;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\TEX\\doc.dvi", false, "doc.dvi - Page 3"},
+      {"C:\\TEX\\doc.dvi", true, "doc.dvi - 第3页"},
+      {"C:paper.dvi", false, "paper.dvi - Page 3"},
+      {"plain.dvi", true, "plain.dvi - 第3页"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.Write(c.file, Document({3, 4}));
+    auto frame = Frame(c.chinese, {path});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Window().View().HasDocument(); }));
+    EXPECT_EQ(frame->Window().windowTitle().toStdString(), c.caption);
+  }
+}
+
+// The page's width at zoom 1 in font pixels: the postamble's u (DVI units,
+// TeX's 2^-16 pt) at 600 dpi; the margins 1 cm each.
+constexpr double PageWidthAtOne = 26362526.0 / 65536 / 72.27 * 600;
+constexpr double PageHeightAtOne = 43725786.0 / 65536 / 72.27 * 600;
+constexpr double MarginAtOne = 600 / 2.54;
+
+TEST_F(PageViewTest, FitToWindowFillsTheWindowInBothDirectionsOneScrolling) {
+  WriteDocument(Document({1}));
+  struct Case {
+    const char* what;
+    QSize window;
+    bool widthFits;
+  };
+  const std::vector<Case> cases = {
+      {"wide and low", QSize(900, 400), true},
+      {"narrow and high", QSize(400, 900), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto frame = Frame(false, {DocumentPath()});
+    TMainWindow& window = frame->Window();
+    window.resize(c.window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }));
+    QApplication::processEvents();
+    Key(window, Qt::Key_0, "0");
+    const QSize client = window.View().ClientSize();
+    const double expected = c.widthFits ? client.width() / (2 * MarginAtOne + PageWidthAtOne + 20)
+                                        : client.height() / (2 * MarginAtOne + PageHeightAtOne + 20);
+    EXPECT_NEAR(window.View().Zoom(), expected, 1e-9);
+    const TViewGeometry& g = window.View().Session().Geometry();
+    if (c.widthFits) {
+      EXPECT_NEAR(double(g.PictureWidth()), client.width() - 20 * expected, 2.0);  // the rounded margins count twice
+      EXPECT_EQ(window.View().horizontalScrollBar()->maximum(), 0);
+      EXPECT_GT(window.View().verticalScrollBar()->maximum(), 0);
+    } else {
+      EXPECT_NEAR(double(g.PictureHeight()), client.height() - 20 * expected, 2.0);
+      EXPECT_EQ(window.View().verticalScrollBar()->maximum(), 0);
+      EXPECT_GT(window.View().horizontalScrollBar()->maximum(), 0);
+    }
+    // Ctrl+F does the same; "1" then zooms to 1:1 and a second "1" changes nothing.
+    QTest::keyClick(&window.View(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_NEAR(window.View().Zoom(), expected, 1e-9);
+    Key(window, Qt::Key_1, "1");
+    EXPECT_EQ(window.View().Zoom(), 1.0);
+    Key(window, Qt::Key_Plus, "+");
+    EXPECT_EQ(window.View().Zoom(), 1.0);
+  }
+}
+
+// The arrows move half a window, in whole units, and the scroll bars show it;
+// Home and End go to the corners.
+TEST_F(PageViewTest, ViewportKeysMoveTheScrollBars) {
+  WriteDocument(Document({1}));
+  auto frame = Frame(false, {"-Z1", DocumentPath()});
+  TMainWindow& window = frame->Window();
+  window.resize(700, 600);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }));
+  QApplication::processEvents();
+  const TViewGeometry& g = window.View().Session().Geometry();
+  QScrollBar* h = window.View().horizontalScrollBar();
+  QScrollBar* v = window.View().verticalScrollBar();
+  EXPECT_EQ(h->maximum(), g.RangeX());
+  Key(window, Qt::Key_Right);
+  Key(window, Qt::Key_Down);
+  const int stepX = (g.ClientWidth() / 2) / g.UnitX(), stepY = (g.ClientHeight() / 2) / g.UnitY();
+  EXPECT_EQ(h->value(), stepX);
+  EXPECT_EQ(v->value(), stepY);
+  Key(window, Qt::Key_End);
+  EXPECT_EQ(h->value(), g.RangeX());
+  EXPECT_EQ(v->value(), g.RangeY());
+  Key(window, Qt::Key_Left);
+  EXPECT_EQ(h->value(), g.RangeX() - stepX);
+  Key(window, Qt::Key_Home);
+  EXPECT_EQ(h->value(), 0);
+  EXPECT_EQ(v->value(), 0);
+  // Moving a scroll bar by hand moves the session's position too.
+  v->setValue(3);
+  EXPECT_EQ(g.ScrollY(), 3);
+}
+
+// TeX deletes the file and writes it anew while the viewer is in the
+// background: the watcher reloads it, the page and the scroll position stay.
+TEST_F(PageViewTest, ARewriteInTheBackgroundIsShownAtTheSamePageAndPosition) {
+  WriteDocument(Document({1, 2, 3}));
+  auto frame = Frame(false, {"-Z1", DocumentPath()});
+  TMainWindow& window = frame->Window();
+  window.resize(600, 500);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }));
+  Key(window, Qt::Key_PageDown);
+  Key(window, Qt::Key_Down);
+  Key(window, Qt::Key_Right);
+  const int x = window.View().horizontalScrollBar()->value(), y = window.View().verticalScrollBar()->value();
+  ASSERT_GT(x, 0);
+  ASSERT_GT(y, 0);
+
+  ASSERT_EQ(std::remove(DocumentPath().c_str()), 0);
+  QTest::qWait(2 * TDocumentWatcher::SettleMs);
+  dir.Write("doc.dvi", Document({1, 2, 3, 4}, {TFontOnPage{"cmr10", {'B', 'A'}}}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().Session().Document().PageCount == 4; }, 5000));
+  EXPECT_EQ(Page(window), 1);
+  EXPECT_EQ(window.View().horizontalScrollBar()->value(), x);
+  EXPECT_EQ(window.View().verticalScrollBar()->value(), y);
+  EXPECT_TRUE(frame->Boxes().empty());
+
+  // And once more: the watcher follows the new file.
+  dir.Write("doc.dvi", Document({1, 2, 3, 4, 5}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().Session().Document().PageCount == 5; }, 5000));
+  EXPECT_EQ(Page(window), 1);
+}
+
+// While TeX is still writing, the last good page stays on the screen, pixel
+// for pixel, without a box; the finished file is then shown. A file that
+// stays unfinished is reported and leaves the grey view.
+TEST_F(PageViewTest, AFileBeingWrittenKeepsThePageUntilItIsWholeOrStaysBroken) {
+  const std::vector<std::uint8_t> first = Document({1, 2, 3});
+  WriteDocument(first);
+  auto frame = Frame(false, {DocumentPath()});
+  TMainWindow& window = frame->Window();
+  window.View().SetStaysBrokenMs(1500);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }));
+  const QImage before = test::ViewImage(window);
+
+  const std::vector<std::uint8_t> second = Document({1, 2, 3, 4}, {TFontOnPage{"cmr10", {'B', 'A'}}});
+  dir.Write("doc.dvi", std::vector<std::uint8_t>(second.begin(), second.begin() + std::ptrdiff_t(second.size() / 2)));
+  QTest::qWait(3 * TDocumentWatcher::SettleMs);
+  QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(&window.View(), &focus);
+  EXPECT_TRUE(window.View().HasDocument());
+  EXPECT_EQ(window.View().Session().Document().PageCount, 3);
+  EXPECT_EQ(test::ViewImage(window), before);
+  EXPECT_TRUE(frame->Boxes().empty());
+
+  dir.Write("doc.dvi", second);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().Session().Document().PageCount == 4; }, 5000));
+  EXPECT_NE(test::ViewImage(window), before);
+  EXPECT_TRUE(frame->Boxes().empty());
+
+  dir.Write("doc.dvi", std::vector<std::uint8_t>(first.begin(), first.begin() + 100));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->Boxes().empty(); }, 5000));
+  EXPECT_FALSE(window.View().HasDocument());
+  EXPECT_EQ(frame->Boxes().back().caption, "Error message");
+  EXPECT_EQ(test::ViewImage(window).pixel(10, 10), qRgb(128, 128, 128));
+}
+
+TEST_F(PageViewTest, AStartDocumentWithoutSelectedPagesOrUnreadableLeavesTheGreyView) {
+  WriteDocument(Document({1, 2}));
+  const std::string broken = dir.Write("broken.dvi", std::string("not a DVI file"));
+  struct Case {
+    bool chinese;
+    std::vector<std::string> arguments;
+    std::string caption, text;
+  };
+  const std::vector<Case> cases = {
+      {false, {"-N7", DocumentPath()}, "", "No page selected"},
+      {true, {"-N7", DocumentPath()}, "", "没有选中的页号"},
+      {false, {broken}, "Error message", ""},
+      {true, {broken}, "错误信息", ""},
+  };
+  for (const Case& c : cases) {
+    auto frame = Frame(c.chinese, c.arguments);
+    TMainWindow& window = frame->Window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->Boxes().empty(); }));
+    EXPECT_EQ(frame->Boxes().front().caption, c.caption);
+    EXPECT_EQ(frame->Boxes().front().icon, QMessageBox::Information);
+    if (!c.text.empty()) EXPECT_EQ(frame->Boxes().front().text, c.text);
+    EXPECT_FALSE(window.View().HasDocument());
+    QApplication::processEvents();
+    EXPECT_EQ(test::ViewImage(window).pixel(20, 20), qRgb(128, 128, 128));
+    EXPECT_EQ(window.windowTitle().toStdString(), c.chinese ? "VELORA DVI 显示程序1.2pl8版"
+                                                            : "VELORA DVI Previewer for Windows, v1.2pl8");
+  }
+}
+
+// Ctrl+O: the open dialog of the frame's language, starting in the folder of
+// the command line's document; the chosen file opens with all its pages.
+TEST_F(PageViewTest, TheOpenDialogOpensTheChosenFileWithAllItsPages) {
+  WriteDocument(Document({1, 2, 3}));
+  const std::string other = dir.Write("sub/other.dvi", Document({7, 8}));
+  for (bool chinese : {false, true}) {
+    SCOPED_TRACE(chinese ? "Chinese" : "English");
+    auto frame = Frame(chinese, {"-N3", DocumentPath()});
+    TMainWindow& window = frame->Window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }));
+    EXPECT_EQ(Page(window), 2);
+    frame->ChooseFile(other);
+    QTest::keyClick(&window.View(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(frame->FileDialogs().size(), 1u);
+    const auto& dialog = frame->FileDialogs().front();
+    EXPECT_EQ(dialog.title, chinese ? "打开DVI文件" : "Open DVI file");
+    EXPECT_EQ(dialog.directory, dir.Path());
+    EXPECT_EQ(dialog.filters, (std::vector<std::string>{"DVI/DBA (*.dvi *.dba *.DVI *.DBA)",
+                                                        "DVI files (*.dvi *.DVI)", "DVI-BMF arch. (*.dba *.DBA)",
+                                                        "All files (*)"}));
+    ASSERT_TRUE(window.View().HasDocument()) << (frame->Boxes().empty() ? "" : frame->Boxes().back().text);
+    EXPECT_EQ(window.View().Session().DocumentName().value_or(""), other);
+    EXPECT_EQ(Page(window), 0);
+    Key(window, Qt::Key_PageDown);
+    EXPECT_EQ(Page(window), 1) << "the command line's -N3 no longer holds";
+    EXPECT_EQ(window.windowTitle().toStdString(), chinese ? "other.dvi - 第8页" : "other.dvi - Page 8");
+  }
+}
+
+}  // namespace
+}  // namespace zerevuviv
