@@ -1,6 +1,7 @@
 #include "PageImages.h"
 
 #include <cstdio>
+#include <vector>
 
 
 namespace zerevuviv {
@@ -60,7 +61,8 @@ bool PatternHasNumber(const std::string& pattern) {
   return false;
 }
 
-int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, bool frame) {
+int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, bool frame, int threads,
+                        const TMessageRoute* route) {
   TMessenger& messenger = session.Messenger();
   if (!ExpandOutputPattern(pattern, 1)) {
     messenger.ShowError(FormatPair("非法输出文件名 \"%s\" (只能含有 %%d 或 %%0Nd)",
@@ -75,6 +77,12 @@ int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, b
   }
   TImageRequest request;
   request.printMode = frame ? 0 : 1;
+  if (threads > 1 && route != nullptr) {
+    std::vector<TPageOutput> pages;
+    for (int i = session.NextSelectedPage(-1); i >= 0; i = session.NextSelectedPage(i))
+      pages.push_back(TPageOutput{i, *ExpandOutputPattern(pattern, i + 1)});
+    return RenderPagesInParallel(session, *route, pages, request, threads);
+  }
   for (int i = session.NextSelectedPage(-1); i >= 0; i = session.NextSelectedPage(i)) {
     const TPageEntry page = session.Document().Pages[std::size_t(i)];
     messenger.ShowProgress(FormatPair("绘制第%ld页", "Rendering page %ld", long(page.count0)));

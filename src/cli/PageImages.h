@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "ParallelPages.h"
 #include "session/DocumentSession.h"
 
 namespace zerevuviv {
@@ -16,7 +17,10 @@ std::optional<std::string> ExpandOutputPattern(const std::string& pattern, int p
 bool PatternHasNumber(const std::string& pattern);
 
 // Renders every page that passes the page selection; 0 when all were
-// written, 1 when something failed (reported).
-int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, bool frame);
+// written, 1 when something failed (reported). With more than one thread
+// and the route of the session's messages, the pages are drawn on that many
+// threads, writing the same files and saying the same as one thread.
+int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, bool frame, int threads = 1,
+                        const TMessageRoute* route = nullptr);
 
 }  // namespace zerevuviv

@@ -7,7 +7,7 @@
 namespace zerevuviv {
 
 const char* const RenderUsage =
-    "Usage: zerevuviv-render [viewer options] [--answer=yes|no] [--verbose] ACTION DOCUMENT\n"
+    "Usage: zerevuviv-render [viewer options] [--answer=yes|no] [--verbose] [-j N] ACTION DOCUMENT\n"
     "\n"
     "Opens DOCUMENT (a DVI file or DBA archive) as the viewer does, reading the\n"
     "options variable ZEREVUVIVOPTS, the file zerevuviv.INI beside the program and\n"
@@ -19,6 +19,8 @@ const char* const RenderUsage =
     "  --output=PATTERN  render every selected page into a PNG file; %d (or %01d .. %09d)\n"
     "                    in PATTERN is the page's position in the file, counting from 1\n"
     "  --frame           with --output: draw the dotted page frame as the screen does\n"
+    "  -j N, --jobs=N    draw the Chinese glyphs and the pages on N threads (default:\n"
+    "                    the machine's cores, at most ZEREVUVIV_THREADS); -j 1 one by one\n"
     "  --list-truetype   print which TrueType face draws each ziti\n"
     "  --assign-truetype=Z:FACE  let the TrueType face FACE draw ziti Z (@, A .. Z)\n"
     "  --remove-truetype=Z       draw ziti Z from the outline fonts again\n"
@@ -38,6 +40,17 @@ namespace {
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
+// A thread count: 1 .. 1024.
+bool ParseThreads(const char* text, int& value) {
+  if (*text < '1' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  const long parsed = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || parsed > 1024) return false;
+  value = int(parsed);
+  return true;
+}
+
 bool ParsePageIndex(const char* text, int& value) {
   if (*text < '0' || *text > '9') return false;
   errno = 0;
@@ -55,6 +68,12 @@ std::optional<std::string> ParseRenderArguments(int argc, const char* const* arg
   result.viewerArguments.push_back(argc > 0 ? argv[0] : "zerevuviv-render");
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
+    // -j is no viewer option letter, so it may stand among them.
+    if (StartsWith(arg, "-j")) {
+      const char* count = arg[2] != '\0' ? arg + 2 : (i + 1 < argc ? argv[++i] : "");
+      if (!ParseThreads(count, result.threads)) return std::string("invalid thread count in -j ") + count;
+      continue;
+    }
     if (!StartsWith(arg, "--")) {
       result.viewerArguments.push_back(arg);
       continue;
@@ -75,6 +94,8 @@ std::optional<std::string> ParseRenderArguments(int argc, const char* const* arg
       int page = 0;
       if (!ParsePageIndex(arg + std::strlen("--dump-page="), page)) return std::string("invalid page index in ") + arg;
       result.dumpPage = page;
+    } else if (StartsWith(arg, "--jobs=")) {
+      if (!ParseThreads(arg + std::strlen("--jobs="), result.threads)) return std::string("invalid thread count in ") + arg;
     } else if (std::strcmp(arg, "--list-truetype") == 0) {
       result.listTrueType = true;
     } else if (StartsWith(arg, "--assign-truetype=")) {

@@ -17,6 +17,7 @@ struct TRenderArguments {
   std::optional<int> dumpPage;          // page index from 0
   std::optional<std::string> output;    // PNG file pattern
   bool frame = false;
+  int threads = 0;                      // -j N; 0: the machine's cores (capped by ZEREVUVIV_THREADS)
   bool listTrueType = false;
   std::optional<std::string> assignTrueType;  // "Z:FACE"
   std::optional<std::string> removeTrueType;  // "Z"

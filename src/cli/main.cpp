@@ -11,10 +11,12 @@
 #include "TrueTypeCommands.h"
 #include "fonts/TrueTypeAssignments.h"
 #include "options/OptionParser.h"
+#include "options/UserPkTree.h"
 #include "platform/FileAccess.h"
 #include "platform/TexFontFinder.h"
 #include "platform/HeadlessPlatform.h"
 #include "session/DocumentSession.h"
+#include "threads/ThreadCount.h"
 
 using namespace zerevuviv;
 
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     messenger.ShowError(ExecutablePath() + ":\n\n" + *message);
     return ExitBadOption;
   }
+  options.PkPathTemplate = PkTemplateForUser(options.PkPathTemplate, ProgramDirOf(identityPath));
   TMessenger messenger(platform, options);
   TTrueTypeAssignments trueTypeFonts(AssignmentFileName(identityPath));
   ReadAssignments(trueTypeFonts);
@@ -96,15 +99,22 @@ int main(int argc, char** argv) {
     return ExitBadOption;
   }
 
-  TDocumentSession session(platform, options, identityPath);
+  // The session speaks through a relay, so that what is said about a page
+  // drawn ahead of its turn waits until the pages before it are written.
+  TPlatformRelay relay(platform);
+  const TMessageRoute route{relay, platform, arguments.answerYes ? TBoxAnswer::Yes : TBoxAnswer::No};
+  const int threads = ThreadsFor(arguments.threads);
+  TDocumentSession session(relay, options, identityPath);
   session.Document().TrueTypeFonts = &trueTypeFonts;
+  session.Document().Threads = threads;
   session.Document().TexFonts = &KpathseaFonts();
   const int failed = session.LoadDocument();
   platform.FinishProgressLine();
   if (failed) return ExitFailure;
   if (arguments.info) PrintDocumentInfo(session.Document(), stdout);
   if (arguments.dumpPage && DumpPage(session, *arguments.dumpPage) != 0) return ExitFailure;
-  if (arguments.output && RenderSelectedPages(session, *arguments.output, arguments.frame) != 0) return ExitFailure;
+  if (arguments.output && RenderSelectedPages(session, *arguments.output, arguments.frame, threads, &route) != 0)
+    return ExitFailure;
   platform.FinishProgressLine();
   return 0;
 }

@@ -13,7 +13,9 @@ namespace zerevuviv::test {
 
 std::string BuildProgramPath() { return std::string(ZEREVUVIV_BIN_DIR) + "/zerevuviv.EXE"; }
 
-TFrameFixture::TFrameFixture(bool chinese, std::vector<std::string> arguments, std::string programPath) {
+TFrameFixture::TFrameFixture(bool chinese, std::vector<std::string> arguments, std::string programPath,
+                             std::string leaveOpen)
+    : leaveOpen_(std::move(leaveOpen)) {
   const std::string& path = programPath;
   std::vector<const char*> argv{path.c_str()};
   if (!chinese) argv.push_back("-e");

@@ -31,8 +31,10 @@ struct TShownBox {
 class TFrameFixture {
  public:
   // `programPath`: the identity path (the generator is looked for beside it).
+  // Boxes whose text contains `leaveOpen` (when not empty) are left for the
+  // program to close.
   explicit TFrameFixture(bool chinese, std::vector<std::string> arguments = {},
-                         std::string programPath = BuildProgramPath());
+                         std::string programPath = BuildProgramPath(), std::string leaveOpen = std::string());
 
   TMainWindow& Window() { return *window_; }
   TViewerOptions& Options() { return options_; }
@@ -47,8 +49,6 @@ class TFrameFixture {
   void ChooseFile(const std::string& path) { fileToChoose_ = path; }
   void ClearRecords() { boxes_.clear(), commands_.clear(), fileDialogs_.clear(); }
   void AnswerNo() { answerYes_ = false; }
-  // Boxes whose text contains `text` are left for the program to close.
-  void LeaveOpen(const std::string& text) { leaveOpen_ = text; }
   // Every other modal dialog (options, page list, inputs, about, TrueType
   // fonts) is handed to `answer` once it shows; without one it is cancelled.
   void AnswerDialogs(std::function<void(QDialog& dialog)> answer) { dialogAnswer_ = std::move(answer); }

@@ -19,6 +19,7 @@
 #include "PrintTestSupport.h"
 #include "print/PrintCommand.h"
 #include "print/PrintPreview.h"
+#include "print/PrintProgress.h"
 #include "print/PrinterJob.h"
 #include "support/ProcessRunner.h"
 
@@ -183,6 +184,7 @@ TEST_F(PrintCommandTest, CancellingThePrintDialogPrintsNothingAndGivesTheScreenB
   command.printDialogs = {[&](QPrinter& p) {
     ToPdf(p, pdf, 600);
     EXPECT_TRUE(mainWindow.isHidden());
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed()) << "closing this dialog would end the program";
     EXPECT_EQ(d.session.PrintMode(), 1);
     return false;
   }};
@@ -190,6 +192,32 @@ TEST_F(PrintCommandTest, CancellingThePrintDialogPrintsNothingAndGivesTheScreenB
   EXPECT_NE(access(pdf.c_str(), F_OK), 0) << "a cancelled job wrote " << pdf;
   TScreen::Of(d.session).ExpectSameAs(before);
   EXPECT_TRUE(mainWindow.isVisible());
+  EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+  EXPECT_TRUE(d.platform.Boxes().empty()) << d.platform.LastBoxText();
+}
+
+TEST_F(PrintCommandTest, CancellingWhilePrintingLeavesNoFileAndGivesTheScreenBack) {
+  const TScreen before = TScreen::Of(d.session);
+  TScriptedPrintCommand command(d.session, printer, &mainWindow);
+  const std::string pdf = d.dir.File("stopped.pdf");
+  command.dialogSteps = {{PrintStep}, {CloseStep}};
+  QString shown;
+  command.printDialogs = {[&](QPrinter& p) {
+    ToPdf(p, pdf, 600);
+    // The first events the job lets through: the progress dialog's Cancel.
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<TPrintProgress*>(w); progress && progress->isVisible()) {
+          shown = progress->labelText();
+          progress->cancel();
+        }
+    });
+    return true;
+  }};
+  command.Run();
+  EXPECT_EQ(shown, "Printing page 1 of 5");
+  EXPECT_NE(access(pdf.c_str(), F_OK), 0) << "a cancelled job left " << pdf;
+  TScreen::Of(d.session).ExpectSameAs(before);
   EXPECT_TRUE(d.platform.Boxes().empty()) << d.platform.LastBoxText();
 }
 
@@ -290,6 +318,7 @@ TEST_F(PrintCommandTest, ThePreviewShowsAPageBoxOfThePapersShapeInBothOrientatio
       looked = true;
       EXPECT_EQ(frame->windowTitle(), "ZEREVUVIV Print Preview");
       EXPECT_TRUE(mainWindow.isHidden());
+      EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed()) << "closing the preview would end the program";
       EXPECT_EQ(d.session.PrintMode(), 2);
       TPreviewLayout& layout = frame->Layout();
       TPreviewPage& page = layout.Page();
@@ -311,7 +340,7 @@ TEST_F(PrintCommandTest, ThePreviewShowsAPageBoxOfThePapersShapeInBothOrientatio
       for (int y = 0; y < sheet.height(); ++y)
         for (int x = 0; x < sheet.width(); ++x) ink += qGray(sheet.pixel(x, y)) < 128 && sheet.pixel(x, y) != qRgb(255, 0, 0);
       EXPECT_GT(ink, 50) << "no page drawn on the preview";
-      frame->close();
+      QTest::keyClick(frame, Qt::Key_Escape);
     });
     command.Preview();
     EXPECT_TRUE(looked);

@@ -26,7 +26,7 @@ TEST(PrintDialog, ShowsTheTeXPageNumbersInBothLanguages) {
   EXPECT_EQ(en.PageList()->selectionMode(), QAbstractItemView::ExtendedSelection);
 
   TPageListStruct chinese;
-  chinese.items = {PageItemText(7, true)};
+  chinese.items = {" 第7页"};
   TVeloraPrintDialog zh(chinese, true);
   EXPECT_EQ(zh.windowTitle(), QString::fromUtf8("ZEREVUVIV打印对话框"));
   EXPECT_EQ(zh.PageList()->item(0)->text(), QString::fromUtf8(" 第7页"));

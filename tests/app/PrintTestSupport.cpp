@@ -55,7 +55,7 @@ std::vector<int> SelectedRows(const QListWidget& list) {
 
 TPageListStruct ListOf(const std::vector<int>& count0s, const std::vector<int>& selected) {
   TPageListStruct pages;
-  for (int c : count0s) pages.items.push_back(PageItemText(c, false));
+  for (int c : count0s) pages.items.push_back(Format(" Page %d", c));
   pages.selected = selected;
   return pages;
 }

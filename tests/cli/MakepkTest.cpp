@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -100,8 +101,9 @@ class MakepkTest : public ::testing::Test {
   std::string PkFile(int dpi, const std::string& name, const std::string& tree = "PIXEL") const {
     return dir_.Path() + "/" + tree + "/DPI" + std::to_string(dpi) + "/" + name + ".PK";
   }
-  std::string Document(const std::vector<DviFont>& fonts, std::uint32_t mag = 1000) const {
-    return dir_.Write("doc.dvi", MakeDvi({DviWriter::Counters{1}}, fonts, mag));
+  std::string Document(const std::vector<DviFont>& fonts, std::uint32_t mag = 1000,
+                       std::size_t used = std::size_t(-1)) const {
+    return dir_.Write("doc.dvi", MakeDviUsingFonts(fonts, used, mag));
   }
 
   // The stand-in mktexpk first on PATH (or, with `path`, only that PATH).
@@ -160,6 +162,8 @@ TEST_F(MakepkTest, BadArgumentsExitWithStatusTwoAndSayWhy) {
       {{"-E", "-M-1000", dvi}, "Invalid magnification \"-M-1000\""},
       {{"-E", "-M1000x", dvi}, "Invalid magnification \"-M1000x\""},
       {{"-E", "-M99999999999", dvi}, "Invalid magnification \"-M99999999999\""},
+      {{"-E", "-L0", dvi}, "Invalid font bound \"-L0\" (expected -L64, values 1 to 32767)"},
+      {{"-E", "-Lx", dvi}, "Invalid font bound \"-Lx\" (expected -L64, values 1 to 32767)"},
       {{"-E", "-P/fonts/pk/", dvi}, "Invalid PK font path \"-P/fonts/pk/\" (substring \"$d\" not found)"},
       {{"-E", "-X", dvi}, "Invalid argument \"-X\""},
       {{"-E", "-Qx", dvi}, "Invalid argument \"-Qx\""},
@@ -357,6 +361,53 @@ TEST_F(MakepkTest, TerminationStopsMktexpkWithItsChildrenAndRemovesTheScratchTre
   EXPECT_TRUE(gone) << "mktexpk's child " << sleeper << " still runs";
   EXPECT_EQ(::rmdir(TmpRoot().c_str()), 0) << "the scratch tree is left in " << TmpRoot();
   EXPECT_FALSE(IsFile(PkFile(600, "cmr10"))) << "nothing more is made after the termination";
+}
+
+// What one document can make mktexpk do: only the fonts its pages use, at
+// most -L of them (the rest are named as left out), and nothing at all when
+// its postamble defines a font number twice.
+TEST_F(MakepkTest, OnlyUsedFontsAreMadeAndNoMoreThanTheBound) {
+  const std::vector<DviFont> fonts = {Font(0, "cmr10"), Font(1, "cmbx10"), Font(2, "cmti10"),
+                                      Font(3, "cmr10", TwelvePoints)};
+  struct Case {
+    const char* what;
+    std::size_t used;
+    std::vector<std::string> options;
+    std::vector<std::string> made;
+    std::vector<std::string> leftOut;
+  };
+  const std::vector<Case> cases = {
+      {"two of four used", 2, {}, {"cmr10 600", "cmbx10 600"}, {}},
+      {"four used, at most three", 4, {"-L3"}, {"cmr10 600", "cmbx10 600", "cmti10 600"}, {"cmr10 at 720 dpi"}},
+      {"four used, at most one", 4, {"-L1"}, {"cmr10 600"}, {"cmbx10 at 600 dpi", "cmti10 at 600 dpi",
+                                                             "cmr10 at 720 dpi"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_.Path() + "/PIXEL");
+    std::vector<std::string> arguments = {"-E", "-Q", "-P" + Template()};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(Document(fonts, 1000, c.used));
+    const test::ProcessResult result = Run(arguments);
+    std::vector<std::string> made;
+    for (const TCall& call : TakeCalls()) made.push_back(call.at("name") + " " + call.at("dpi"));
+    EXPECT_EQ(made, c.made);
+    EXPECT_EQ(result.exitCode, c.leftOut.empty() ? 0 : 1) << result.err;
+    for (const std::string& font : c.leftOut)
+      EXPECT_NE(result.err.find("  " + font + ": more than " + c.options[0].substr(2) + " fonts in one run (-L)\n"),
+                std::string::npos)
+          << result.err;
+  }
+
+  DviWriter w;
+  w.Preamble().BeginPage({1}).FontDef(0, "cmr10", 0, TenPoints, TenPoints).FontNum(0).SetChar('A').EndPage();
+  w.Postamble();
+  for (std::uint32_t k = 0; k < 3000; ++k) w.FontDef(k % 256, "cmr10", 0, TenPoints + k * 97, TenPoints);
+  w.PostPost();
+  const test::ProcessResult repeated = Run({"-E", "-Q", "-P" + Template(), dir_.Write("sizes.dvi", w.Bytes())});
+  EXPECT_EQ(repeated.exitCode, 1);
+  EXPECT_NE(repeated.err.find("Font no. 0 is defined twice in the postamble"), std::string::npos) << repeated.err;
+  EXPECT_TRUE(TakeCalls().empty());
 }
 
 TEST_F(MakepkTest, ChineseFontsAndTheDummyFontAreNoPkFonts) {

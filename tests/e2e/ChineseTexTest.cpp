@@ -161,7 +161,7 @@ TEST_F(ChineseTexTest, PageHoldsEveryCharacterInTheSlotOfItsZiti) {
   const JsonValue& fonts = info["cc_fonts"];
   ASSERT_EQ(fonts.items.size(), 2u);
   const std::map<int, std::size_t> sizeIndexOfPoints = {{20, 0}, {10, 1}};
-  const test::DvitypeReport units = test::RunDvitype(dvi_);
+  const test::DvitypeUnits units = test::RunDvitypeUnits(dvi_);
   ASSERT_TRUE(units.ok);
   const std::uint64_t factor = test::PixelFactor(units.num, units.den, units.mag, 600);
   EXPECT_EQ(std::uint64_t(info["fixed_x"].Int()), factor);

@@ -63,8 +63,7 @@ class MakepkTexLiveTest : public ::testing::Test {
 TEST_F(MakepkTexLiveTest, MakesEveryFontAtItsDpiAndNothingOnTheSecondRun) {
   // cmr10 at 12 pt is cmr10 magnified 1.2: 720 dpi on a 600 dpi device.
   const std::string dvi = dir_.Write(
-      "doc.dvi", MakeDvi({DviWriter::Counters{1}},
-                         {Font(0, "cmr10", TenPoints), Font(1, "cmbx10", TenPoints), Font(2, "cmr10", 12 * 65536)}));
+      "doc.dvi", MakeDviUsingFonts({Font(0, "cmr10", TenPoints), Font(1, "cmbx10", TenPoints), Font(2, "cmr10", 12 * 65536)}));
   const test::ProcessResult first = Makepk({"-C", "-E", "-Q", "-R600.00x600.00", "-M1000", "-P" + Template(), dvi});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   for (const auto& [dpi, name] : std::vector<std::pair<int, std::string>>{{600, "cmr10"}, {600, "cmbx10"}, {720, "cmr10"}}) {
@@ -85,8 +84,8 @@ TEST_F(MakepkTexLiveTest, TypeOneFontsOfTheMapFilesAreMadeWithPs2pk) {
   // lmodern's T1 font and the 8r base of Times (both 10 pt Type 1 fonts),
   // plain and at 12 pt.
   const std::string dvi = dir_.Write(
-      "doc.dvi", MakeDvi({DviWriter::Counters{1}}, {Font(0, "ec-lmr10", TenPoints), Font(1, "ptmr8r", TenPoints),
-                                                    Font(2, "ptmr8r", 12 * 65536)}));
+      "doc.dvi", MakeDviUsingFonts({Font(0, "ec-lmr10", TenPoints), Font(1, "ptmr8r", TenPoints),
+                                             Font(2, "ptmr8r", 12 * 65536)}));
   const test::ProcessResult made = Makepk({"-C", "-E", "-Q", "-R600.00x600.00", "-M1000", "-P" + Template(), dvi});
   ASSERT_EQ(made.exitCode, 0) << made.err;
   for (const auto& [dpi, name] :
@@ -98,7 +97,7 @@ TEST_F(MakepkTexLiveTest, TypeOneFontsOfTheMapFilesAreMadeWithPs2pk) {
 
 TEST_F(MakepkTexLiveTest, AFontWithoutMetafontSourceIsReported) {
   const std::string dvi = dir_.Write(
-      "doc.dvi", MakeDvi({DviWriter::Counters{1}}, {Font(0, "cmr10", TenPoints), Font(1, "zzmissing", TenPoints)}));
+      "doc.dvi", MakeDviUsingFonts({Font(0, "cmr10", TenPoints), Font(1, "zzmissing", TenPoints)}));
   const test::ProcessResult result = Makepk({"-C", "-E", "-Q", "-R300", "-M1000", "-P" + Template(), dvi});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("makepk: could not make these PK fonts:\n  zzmissing at 300 dpi: mktexpk failed"),

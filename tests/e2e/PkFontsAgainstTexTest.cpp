@@ -117,7 +117,7 @@ void ExpectEveryCharacterWhereDvitypePutsIt(const std::string& dvi, std::size_t 
   OpenedDocument opened(test::BinDir(), DefaultPkTemplate());
   ASSERT_EQ(opened.Load(dvi), 0);
   TDviDocument& document = opened.document;
-  const test::DvitypeReport units = test::RunDvitype(dvi);
+  const test::DvitypeUnits units = test::RunDvitypeUnits(dvi);
   ASSERT_TRUE(units.ok);
   ASSERT_EQ(opened.options.ResX, Dpi);
   ASSERT_EQ(opened.options.ResY, Dpi);

@@ -116,7 +116,7 @@ class SpecialsTexTest : public ::testing::Test {
   // Pixels per DVI unit times 2^32 from dvitype's units; the viewer's own
   // factor must be the same.
   void WorkOutFactor() {
-    const test::DvitypeReport units = test::RunDvitype(dvi_);
+    const test::DvitypeUnits units = test::RunDvitypeUnits(dvi_);
     ASSERT_TRUE(units.ok);
     factor_ = test::PixelFactor(units.num, units.den, units.mag, Dpi);
     const test::ProcessResult info = Render({"--info"}, dvi_, dir_.Path());

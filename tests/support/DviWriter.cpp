@@ -197,6 +197,23 @@ std::vector<std::uint8_t> MakeDvi(const std::vector<DviWriter::Counters>& pages,
   return w.Bytes();
 }
 
+std::vector<std::uint8_t> MakeDviUsingFonts(const std::vector<DviFont>& fonts, std::size_t used, std::uint32_t mag) {
+  DviWriter w;
+  w.Preamble(TexNum, TexDen, mag);
+  w.BeginPage({1});
+  for (const DviFont& f : fonts) DefineFont(w, f);
+  for (std::size_t k = 0; k < fonts.size() && k < used; ++k) {
+    const std::string& name = fonts[k].name;
+    const bool chinese = name.size() >= 5 && (name.compare(0, 5, "ccfnt") == 0 || name.compare(0, 5, "CCFNT") == 0);
+    if (!chinese && name != "ccdummy") w.FontNum(fonts[k].number).SetChar('A');
+  }
+  w.EndPage();
+  w.Postamble();
+  for (const DviFont& f : fonts) DefineFont(w, f);
+  w.PostPost();
+  return w.Bytes();
+}
+
 DbaWriter& DbaWriter::SetDvi(std::vector<std::uint8_t> dvi) {
   dvi_ = std::move(dvi);
   return *this;

@@ -159,6 +159,11 @@ std::vector<std::uint8_t> MakeDvi(const std::vector<DviWriter::Counters>& pages 
                                   const std::vector<DviFont>& fonts = {DviFont{}}, std::uint32_t mag = 1000,
                                   const std::string& comment = "");
 
+// One page that sets "A" in each of the first `used` fonts (all by default)
+// that are not Chinese fonts, every font defined in the page and the postamble.
+std::vector<std::uint8_t> MakeDviUsingFonts(const std::vector<DviFont>& fonts, std::size_t used = std::size_t(-1),
+                                            std::uint32_t mag = 1000);
+
 // DBA archive: "DBA\0", DVI length, n, directory of n 24-byte entries
 // (absolute offset of the member's data, its length, a 16-byte zero-padded
 // name), the DVI data, then the members' data in the order added.

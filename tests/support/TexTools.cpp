@@ -36,9 +36,6 @@ DvitypeReport RunDvitype(const std::string& dviPath) {
   while (std::getline(lines, line)) {
     std::smatch m;
     if (line.rfind("Postamble starts at", 0) == 0) inPostamble = true;
-    // "numerator/denominator=25400000/473628672", "magnification=1000;  ..."
-    if (std::sscanf(line.c_str(), "numerator/denominator=%u/%u", &report.num, &report.den) == 2) continue;
-    if (std::sscanf(line.c_str(), "magnification=%u;", &report.mag) == 1) continue;
     if (std::regex_search(line, m, pageLine)) {
       inPostamble = false;
       report.pages.push_back({std::stoll(m[1]), std::int32_t(std::stol(m[2]))});
@@ -48,6 +45,23 @@ DvitypeReport RunDvitype(const std::string& dviPath) {
   }
   report.ok = true;
   return report;
+}
+
+DvitypeUnits RunDvitypeUnits(const std::string& dviPath) {
+  DvitypeUnits units;
+  // The preamble's numbers come first; no page needs to be read.
+  const ProcessResult result = RunProcess({"dvitype", "-output-level=0", "-max-pages=1", dviPath});
+  if (result.exitCode != 0) return units;
+  std::istringstream lines(result.out);
+  std::string line;
+  int found = 0;
+  // "numerator/denominator=25400000/473628672", "magnification=1000;  ..."
+  while (std::getline(lines, line)) {
+    if (std::sscanf(line.c_str(), "numerator/denominator=%u/%u", &units.num, &units.den) == 2) ++found;
+    if (std::sscanf(line.c_str(), "magnification=%u;", &units.mag) == 1) ++found;
+  }
+  units.ok = found == 2;
+  return units;
 }
 
 TfmFacts RunTftopl(const std::string& fontName) {

@@ -26,11 +26,17 @@ struct DvitypeFont {
 struct DvitypeReport {
   std::vector<DvitypePage> pages;  // in file order
   std::vector<DvitypeFont> fonts;  // as the postamble lists them
-  std::uint32_t num = 0, den = 0, mag = 0;  // the DVI unit and magnification of the preamble
   bool ok = false;
 };
 
 DvitypeReport RunDvitype(const std::string& dviPath);
+
+// The DVI unit (num / den, 10^-7 m) and the magnification of the preamble.
+struct DvitypeUnits {
+  std::uint32_t num = 0, den = 0, mag = 0;
+  bool ok = false;
+};
+DvitypeUnits RunDvitypeUnits(const std::string& dviPath);
 
 struct TfmFacts {
   std::uint32_t checksum = 0;

@@ -1,12 +1,14 @@
 #include "print/PrintCommand.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QWidget>
 
 #include "print/PrintDialog.h"
 #include "print/PrintPreview.h"
+#include "print/PrintProgress.h"
 #include "print/PrinterJob.h"
 
 namespace zerevuviv {
@@ -42,11 +44,17 @@ void TPrintCommand::Print() {
   if (!session_.DocOpen()) return;
   const std::string title = PrintJobTitle(session_.DocumentName().value_or(std::string()));
   TZerevuVivdowPrintout printout(title, session_, false);
+  // The system's print dialog proposes a file named after the job.
+  printer_.setDocName(QString::fromStdString(title));
   HideMainWindow();
   TPrintOutcome outcome;
   {
     TBorrowedScreen borrowed(session_, 1);
-    if (ConfirmPrinter()) outcome = PrintOnPrinter(printout, printer_);
+    if (ConfirmPrinter()) {
+      TPrintProgress progress(QString::fromStdString(title), Chinese(), mainWindow_);
+      outcome = PrintOnPrinter(printout, printer_,
+                               [&](int page, int pages) { return progress.KeepPrinting(page, pages); });
+    }
   }
   ShowMainWindow();
   if (outcome.failure) session_.Messenger().ShowError(*outcome.failure);
@@ -56,7 +64,6 @@ void TPrintCommand::Preview() {
   if (!session_.DocOpen()) return;
   const TPrinterCaps caps = PrinterCaps(printer_);
   TZerevuVivdowPrintout printout(std::string(), session_, true);
-  HideMainWindow();
   {
     TBorrowedScreen borrowed(session_, 2);
     RunPreview(printout, caps);
@@ -90,15 +97,23 @@ void TPrintCommand::RunPreview(TZerevuVivdowPrintout& printout, const TPrinterCa
   QObject::connect(&frame, &TModalFrame::Closed, &loop, &QEventLoop::quit);
   frame.resize(mainWindow_ ? mainWindow_->size() : QSize(640, 800));
   frame.show();
+  HideMainWindow();
   loop.exec();
 }
 
 void TPrintCommand::HideMainWindow() {
-  if (mainWindow_) mainWindow_->hide();
+  if (!mainWindow_ || mainWindow_->isHidden()) return;
+  quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  mainWindow_->hide();
+  hidden_ = true;
 }
 
 void TPrintCommand::ShowMainWindow() {
-  if (mainWindow_) mainWindow_->show();
+  if (!hidden_) return;
+  mainWindow_->show();
+  QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
+  hidden_ = false;
 }
 
 }  // namespace zerevuviv

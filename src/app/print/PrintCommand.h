@@ -43,17 +43,23 @@ class TPrintCommand {
   virtual void SetUpPrinter();
   // The system's print dialog; false when it was cancelled.
   virtual bool ConfirmPrinter();
-  // Runs the preview frame until the user closes it.
+  // Runs the preview frame until the user closes it; hides the main window
+  // once the frame is shown.
   virtual void RunPreview(TZerevuVivdowPrintout& printout, const TPrinterCaps& caps);
+
+  // While the main window is hidden, closing a dialog or the preview closes
+  // the last visible window, which must not end the program.
+  void HideMainWindow();
+  void ShowMainWindow();
+  bool Chinese() const { return session_.Options().Chinese != 0; }
 
   TDocumentSession& session_;
   QPrinter& printer_;
   QWidget* mainWindow_;
 
  private:
-  bool Chinese() const { return session_.Options().Chinese != 0; }
-  void HideMainWindow();
-  void ShowMainWindow();
+  bool hidden_ = false;
+  bool quitOnLastWindowClosed_ = true;
 };
 
 }  // namespace zerevuviv

@@ -64,7 +64,13 @@ TVeloraPrintDialog::TVeloraPrintDialog(TPageListStruct& pages, bool chinese, QWi
     : QDialog(parent), pages_(pages), list_(new QListWidget(this)) {
   const TDialogTexts& texts = chinese ? ChineseTexts : EnglishTexts;
   const TDialogLayout& layout = chinese ? ChineseLayout : EnglishLayout;
-  const TDialogUnits units(fontMetrics());
+  TDialogUnits units(fontMetrics());
+  // Every label fits its control: a button's frame takes some pixels more.
+  constexpr int ButtonFrame = 16;
+  units.FitAcross(fontMetrics().horizontalAdvance(QString::fromUtf8(texts.label).remove('&')), layout.label.width);
+  for (int i = 0; i < 8; ++i)
+    units.FitAcross(fontMetrics().horizontalAdvance(QString::fromUtf8(texts.buttons[i]).remove('&')) + ButtonFrame,
+                    layout.buttons[i].width);
   setWindowTitle(QString::fromUtf8(texts.title));
   setFixedSize(units.ToPixels(layout.dialog).size());
 

@@ -1,6 +1,7 @@
 #include "print/PrintPreview.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -57,6 +58,14 @@ TModalFrame::TModalFrame(TZerevuVivdowPrintout& printout, const TPrinterCaps& ca
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(layout_);
+}
+
+void TModalFrame::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TModalFrame::closeEvent(QCloseEvent* event) {

@@ -47,7 +47,8 @@ class TPreviewLayout : public QWidget {
   TPreviewPage* page_;
 };
 
-// The preview's frame window; it tells when the user has closed it.
+// The preview's frame window; it tells when the user has closed it (its
+// close box, or Escape).
 class TModalFrame : public QWidget {
   Q_OBJECT
 
@@ -60,6 +61,7 @@ class TModalFrame : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   TPreviewLayout* layout_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinterInfo>
@@ -66,7 +67,7 @@ std::unique_ptr<QPrinter> MakeViewPrinter(const TViewerOptions& options) {
   return printer;
 }
 
-TPrintOutcome PrintOnPrinter(TZerevuVivdowPrintout& printout, QPrinter& printer) {
+TPrintOutcome PrintOnPrinter(TZerevuVivdowPrintout& printout, QPrinter& printer, const TKeepPrinting& keepPrinting) {
   TPrintOutcome outcome;
   printer.setDocName(QString::fromStdString(printout.Title()));
   const bool nativeMissing =
@@ -76,8 +77,12 @@ TPrintOutcome PrintOnPrinter(TZerevuVivdowPrintout& printout, QPrinter& printer)
     outcome.failure = PrinterFailure(printer);
     return outcome;
   }
-  outcome.pagesPrinted = PrintPages(printout, target);
+  outcome.pagesPrinted = PrintPages(printout, target, [&](int page, int pages) {
+    outcome.cancelled = keepPrinting && !keepPrinting(page, pages);
+    return !outcome.cancelled;
+  });
   const bool ended = target.End();
+  if (outcome.cancelled && !printer.outputFileName().isEmpty()) QFile::remove(printer.outputFileName());
   if (outcome.pagesPrinted < 0 || !ended || printer.printerState() == QPrinter::Error) {
     outcome.pagesPrinted = std::max(outcome.pagesPrinted, 0);
     outcome.failure = PrinterFailure(printer);

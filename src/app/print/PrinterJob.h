@@ -26,6 +26,7 @@ TMessage PrinterFailure(const QPrinter& printer);
 
 struct TPrintOutcome {
   int pagesPrinted = 0;
+  bool cancelled = false;           // keepPrinting stopped the job
   std::optional<TMessage> failure;  // set when the printer failed; nothing is then promised on paper
 };
 
@@ -34,7 +35,8 @@ struct TPrintOutcome {
 std::unique_ptr<QPrinter> MakeViewPrinter(const TViewerOptions& options);
 
 // Runs the print loop on the printer with the printout's title as the
-// job's name.
-TPrintOutcome PrintOnPrinter(TZerevuVivdowPrintout& printout, QPrinter& printer);
+// job's name. A job cancelled into a PDF file leaves no file behind.
+TPrintOutcome PrintOnPrinter(TZerevuVivdowPrintout& printout, QPrinter& printer,
+                             const TKeepPrinting& keepPrinting = nullptr);
 
 }  // namespace zerevuviv

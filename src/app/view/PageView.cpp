@@ -11,6 +11,7 @@
 
 #include "frame/Commands.h"
 #include "frame/Resources.h"
+#include "print/PrinterJob.h"
 #include "platform/QtPlatform.h"
 #include "platform/ScreenDevice.h"
 #include "ruler/Ruler.h"
@@ -71,6 +72,11 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
   connect(&staysBroken_, &QTimer::timeout, this, &TPageView::ReportBrokenFile);
   connect(&watcher_, &TDocumentWatcher::Changed, this, &TPageView::ReloadChangedFile);
   connect(&platform_, &TQtPlatform::ProgramFinished, this, &TPageView::GeneratorFinished);
+}
+
+QPrinter& TPageView::Printer() {
+  if (!printer_) printer_ = MakeViewPrinter(session_.Options());
+  return *printer_;
 }
 
 TPageView::~TPageView() {

@@ -20,6 +20,8 @@
 #include "session/DocumentSession.h"
 #include "view/DocumentWatcher.h"
 
+class QPrinter;
+
 namespace zerevuviv {
 
 class TQtPlatform;
@@ -71,6 +73,9 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   // The client area in view pixels.
   QSize ClientSize() const;
 
+  // The printer that printing and the preview use (made when first asked for).
+  QPrinter& Printer();
+
  signals:
   // A document was opened or closed, or another page is shown.
   void DocumentChanged();
@@ -120,6 +125,7 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   bool closing_ = false;
   bool focusing_ = false;
   int busyCursors_ = 0;
+  std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<TRuler> ruler_;  // while the left button is held down
   QImage rulerPicture_;            // the client area as shown, with the ruler in it
 };

@@ -5,6 +5,7 @@ namespace zerevuviv {
 const TMessage MemoryError("内存申请错", "Memory allocation error");
 
 void CloseDocument(TDviDocument& document) {
+  if (document.BeforeClose) document.BeforeClose();
   document.OutlineFont.Close();
   document.Reader.Close();
   document.PkReader.Close();

@@ -1,6 +1,7 @@
 #include "dvi/DocumentOpening.h"
 
 #include <algorithm>
+#include <bitset>
 #include <climits>
 #include <cstdlib>
 #include <new>
@@ -228,14 +229,21 @@ void ComputeFactors(TDviDocument& document) {
 }
 
 // Step 15: checks the postamble's font definitions and learns the dummy font.
+// TeX defines each font once there; a number defined again (as dvitype
+// reports it) would make one document stand for any number of fonts.
 void CheckFontDefinitions(TDviDocument& document, TDviData& data, std::int64_t fontsStart) {
   data.Seek(fontsStart);
+  std::bitset<256> defined;
   for (;;) {
     const std::uint8_t command = data.Byte();
     if (command == OpNop) continue;
     if (command == OpPostPost) return;
     if (!IsFontDef(command)) DocumentError(document, ForbiddenCommand);
     const TFontDefinition font = ReadFontDefinition(document, data, command);
+    if (defined[font.number])
+      DocumentError(document, FormatPair("字库号%u在文件尾重复定义", "Font no. %u is defined twice in the postamble",
+                                         unsigned(font.number)));
+    defined[font.number] = true;
     if (ClassOf(font.name) == FontClassDummy) document.DummyFontNumber = std::int16_t(font.number);
   }
 }

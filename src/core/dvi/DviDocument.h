@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,10 @@ class TDviDocument {
   // TeX Live's font search, for PK files its trees hold and virtual fonts;
   // none: only the PK path template is searched.
   TTexFontFinder* TexFonts = nullptr;
+
+  // Called first by CloseDocument: threads that still draw pages with the
+  // glyph tables (zerevuviv-render -j) finish there before anything is freed.
+  std::function<void()> BeforeClose;
 
   // Glyphs kept across a reload, between SetGlyphsAside and ReleaseSetAsideGlyphs.
   std::vector<TSetAsidePkFont> SetAsidePkFonts;

@@ -92,10 +92,6 @@ void SetPosition(const TDviDocument& document, std::int32_t h, std::int32_t v, T
   item.height = Fraction(v, document.PixelsPerUnitY, item.y);
 }
 
-bool IsPoint(const TDisplayItem& item, std::uint16_t number) {
-  return item.type == ItemEm && EmRefKind(item.ref) == EmPoint && std::uint16_t(item.ref) == number;
-}
-
 }  // namespace
 
 int ParseEmSpecial(const char* text, double pxDivisor, TEmCommand& command) {
@@ -154,23 +150,23 @@ void EmViewPosition(const TDisplayItem& item, double zoom, int originX, int orig
 }
 
 int FindEmPoint(TDviDocument& document, int number, std::size_t asking, double zoom, int originX, int originY,
-                double& x, double& y) {
-  const TDisplayList& list = document.DisplayList;
-  const std::uint16_t wanted = std::uint16_t(number);
-  // Backwards first: the nearest definition before the line wins.
-  for (std::size_t i = std::min(asking, list.Size()); i-- > 0 && list[i].type != ItemPageEnd;) {
-    if (IsPoint(list[i], wanted)) {
-      EmViewPosition(list[i], zoom, originX, originY, x, y);
-      return 0;
-    }
+                double& x, double& y, const TEmPointIndex* index) {
+  return FindEmPoint(document.DisplayList, document.messenger, number, asking, zoom, originX, originY, x, y, index);
+}
+
+int FindEmPoint(const TDisplayList& list, TMessenger& messenger, int number, std::size_t asking, double zoom,
+                int originX, int originY, double& x, double& y, const TEmPointIndex* index) {
+  TEmPointIndex own;
+  if (index == nullptr) {
+    own.Build(list);
+    index = &own;
   }
-  for (std::size_t i = asking + 1; i < list.Size() && list[i].type != ItemPageEnd; ++i) {
-    if (IsPoint(list[i], wanted)) {
-      EmViewPosition(list[i], zoom, originX, originY, x, y);
-      return 0;
-    }
+  const std::size_t point = index->Find(std::uint16_t(number), asking);
+  if (point != TEmPointIndex::None) {
+    EmViewPosition(list[point], zoom, originX, originY, x, y);
+    return 0;
   }
-  document.messenger.Warn(TMessage::Same(Format("em:point %d undefined, line ignored.", number)), false);
+  messenger.Warn(TMessage::Same(Format("em:point %d undefined, line ignored.", number)), false);
   return 1;
 }
 

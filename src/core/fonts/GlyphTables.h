@@ -6,6 +6,8 @@
 // vector means "no bitmap".
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,12 +26,60 @@ struct TScaledImage {
   int depth = 1;                        // bits per pixel: 1, 4 or 8
   int rowBytes = 0;                     // padded to 4 bytes
   std::vector<std::uint8_t> pixels;     // bottom row first
+  // The image this one replaced in its slot, kept for threads still drawing it.
+  std::unique_ptr<TScaledImage> replaced;
+};
+
+// A glyph's scaled image, shared by every thread that draws the glyph. The
+// first thread that needs it at a zoom scales it and publishes it with one
+// compare-exchange; the others take it with one load, without a lock. An
+// image that is replaced (made for another size or depth) stays alive,
+// owned by its successor, until the slot is cleared, which is done only
+// while no thread draws (FreeScaledGlyphs, closing the document).
+class TScaledImageSlot {
+ public:
+  TScaledImageSlot() = default;
+  ~TScaledImageSlot() { reset(); }
+  // Moves happen only while no thread draws.
+  TScaledImageSlot(TScaledImageSlot&& other) noexcept : image_(other.image_.exchange(nullptr)) {}
+  TScaledImageSlot& operator=(TScaledImageSlot&& other) noexcept {
+    if (this != &other) {
+      reset();
+      image_.store(other.image_.exchange(nullptr));
+    }
+    return *this;
+  }
+
+  const TScaledImage* get() const { return image_.load(std::memory_order_acquire); }
+  const TScaledImage* operator->() const { return get(); }
+  friend bool operator==(const TScaledImageSlot& slot, std::nullptr_t) { return slot.get() == nullptr; }
+  friend bool operator!=(const TScaledImageSlot& slot, std::nullptr_t) { return slot.get() != nullptr; }
+
+  // Puts `image` in the slot when it still holds `expected`; the slot then
+  // owns it. Otherwise another thread was first: false, `image` stays the
+  // caller's, and get() gives the other thread's image.
+  bool Publish(std::unique_ptr<TScaledImage>& image, const TScaledImage* expected) {
+    TScaledImage* current = const_cast<TScaledImage*>(expected);
+    image->replaced.reset(current);
+    if (image_.compare_exchange_strong(current, image.get(), std::memory_order_acq_rel, std::memory_order_acquire)) {
+      image.release();
+      return true;
+    }
+    image->replaced.release();  // still the slot's
+    return false;
+  }
+
+  // Frees the image and those it replaced; only while no thread draws.
+  void reset() { delete image_.exchange(nullptr); }
+
+ private:
+  std::atomic<TScaledImage*> image_{nullptr};
 };
 
 struct TPkGlyph {
   std::uint8_t code = 0;
   TGlyphBitmap bitmap;
-  std::unique_ptr<TScaledImage> scaledImage;
+  TScaledImageSlot scaledImage;
   std::uint16_t width = 0, height = 0;  // font pixels, each at least 1 once loaded
   std::int16_t hoff = 0, voff = 0;      // reference point: column hoff, row voff
   std::int32_t advance = 0;             // DVI units
@@ -39,7 +89,7 @@ struct TCjkGlyph {
   std::uint8_t sizeIndex = 0;   // index into CcFonts: the nominal cell
   std::uint16_t code = 0;       // index within the slot's range
   TGlyphBitmap bitmap;
-  std::unique_ptr<TScaledImage> scaledImage;
+  TScaledImageSlot scaledImage;
 };
 
 struct TZitiSlot {

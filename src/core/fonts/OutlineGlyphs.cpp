@@ -42,6 +42,12 @@ void ShowGlyphProgress(TDviDocument& document, int slot, std::size_t k, int quWe
   document.messenger.ShowProgress(Padded(text));
 }
 
+// Leaves the ordered run when loading must end: DocumentError with the
+// message follows once the run's threads have ended.
+struct TLoadingEnds {
+  TMessage message;
+};
+
 // A record of the slot that must be drawn: record k at its size, its bytes
 // read from the font file, and what drawing it gave.
 struct TOutlineJob {
@@ -108,17 +114,22 @@ void DrawJobs(TDviDocument& document, int slot, std::vector<TOutlineJob>& jobs) 
     TCjkGlyph& record = glyphs[job.k];
     const int quWei = QuWeiNumber(GbSequenceNumber(slot, record.code));
     if (job.k % ProgressEvery == 0) ShowGlyphProgress(document, slot, job.k, quWei);
-    if (job.noMemory) DocumentError(document, MemoryError);
+    if (job.noMemory) throw TLoadingEnds{MemoryError};
     if (job.error != 0) {
       const TMessage failed = FormatPair("字库数据有错, 错误码=%d, 字符码=%d",
                                          "failed to unpack the character. Error code=%d, char code=%d", job.error,
                                          quWei);
-      if (document.messenger.Warn(failed, true) == 0) DocumentError(document, TMessage());
+      if (document.messenger.Warn(failed, true) == 0) throw TLoadingEnds{TMessage()};
     }
     // Also after an error the user passed: the glyph holds what was drawn.
     record.bitmap = std::move(job.bitmap);
   };
-  RunOrdered(jobs.size(), threads, draw, keep);
+  try {
+    RunOrdered(jobs.size(), threads, draw, keep);
+  } catch (const TLoadingEnds& end) {
+    // Only now, with every thread ended, may the document close.
+    DocumentError(document, end.message);
+  }
 }
 
 void LoadSlot(TDviDocument& document, int slot) {

@@ -85,6 +85,9 @@ std::size_t RecordCount(const TDviDocument& document, int z) {
   return count;
 }
 
+// Leaves the ordered run when the user declines to go on.
+struct TDeclined {};
+
 // What drawing a request gave, kept until the calling thread takes it.
 struct TDrawnGlyph {
   TGlyphBitmap bitmap;
@@ -134,9 +137,14 @@ void RenderSameSize(TDviDocument& document, const std::string& face, const std::
     if (record.bitmap.empty() &&
         !document.messenger.Warn(FormatPair("调入字符失败(区位码=%04d)!", "Cannot load character (QuWei=%04d)", quWei),
                                  true))
-      DocumentError(document, TMessage());
+      throw TDeclined{};
   };
-  RunOrdered(last - first, threads, draw, keep);
+  try {
+    RunOrdered(last - first, threads, draw, keep);
+  } catch (const TDeclined&) {
+    // Only now, with every thread ended, may the document close.
+    DocumentError(document, TMessage());
+  }
 }
 
 // The requests from `first` on that share its nominal size end here.

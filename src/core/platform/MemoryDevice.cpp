@@ -355,11 +355,18 @@ std::vector<std::uint8_t> TMemoryDevice::EncodePng() const {
 }
 
 bool TMemoryDevice::WritePng(const std::string& path, std::string& error) const {
-  const std::vector<std::uint8_t> png = EncodePng();
-  if (png.empty()) {
-    error = width_ <= 0 || height_ <= 0 ? "the image is empty" : "the PNG encoder failed";
-    return false;
-  }
+  std::vector<std::uint8_t> png;
+  return EncodePng(png, error) && WriteEncodedPng(png, path, error);
+}
+
+bool TMemoryDevice::EncodePng(std::vector<std::uint8_t>& png, std::string& error) const {
+  png = EncodePng();
+  if (!png.empty()) return true;
+  error = width_ <= 0 || height_ <= 0 ? "the image is empty" : "the PNG encoder failed";
+  return false;
+}
+
+bool TMemoryDevice::WriteEncodedPng(const std::vector<std::uint8_t>& png, const std::string& path, std::string& error) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) {
     error = path + ": " + std::strerror(errno);

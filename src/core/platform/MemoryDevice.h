@@ -45,6 +45,10 @@ class TMemoryDevice : public TOutputDevice {
   std::vector<std::uint8_t> EncodePng() const;
   // Writes the PNG file; on failure returns false with the reason in error.
   bool WritePng(const std::string& path, std::string& error) const;
+  // The two halves of WritePng, for a file written by another thread than
+  // the one that encodes it: the image as PNG, then those bytes as the file.
+  bool EncodePng(std::vector<std::uint8_t>& png, std::string& error) const;
+  static bool WriteEncodedPng(const std::vector<std::uint8_t>& png, const std::string& path, std::string& error);
 
  private:
   // The index of a colour, added to the list while there is room, else the

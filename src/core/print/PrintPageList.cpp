@@ -2,28 +2,22 @@
 
 #include <algorithm>
 
-#include "dvi/DocumentOpening.h"
-#include "messages/Message.h"
+#include "session/PageNavigation.h"
 
 namespace zerevuviv {
 
 std::vector<int> ListedPages(const TDviDocument& document) {
   std::vector<int> listed;
-  const int count = std::min<int>(document.PageCount, int(document.Pages.size()));
-  for (int i = 0; i < count; ++i)
-    if (IsPageSelected(document, document.Pages[std::size_t(i)].count0, i + 1)) listed.push_back(i);
+  for (int i = 0; i < int(document.PageCount); ++i)
+    if (IsPageShown(document, i)) listed.push_back(i);
   return listed;
-}
-
-std::string PageItemText(std::int32_t count0, bool chinese) {
-  return chinese ? Format(" 第%ld页", long(count0)) : Format(" Page %ld", long(count0));
 }
 
 TPageListStruct BuildPageListStruct(const TDviDocument& document, const std::optional<TPrintSelection>& recorded) {
   TPageListStruct list;
+  // The same items as the page list of the Select page dialog.
+  list.items = MakePageStruct(document, -1, document.options.Chinese != 0).items;
   const std::vector<int> listed = ListedPages(document);
-  const bool chinese = document.options.Chinese != 0;
-  for (int page : listed) list.items.push_back(PageItemText(document.Pages[std::size_t(page)].count0, chinese));
   if (!recorded) {
     for (int p = 0; p < int(listed.size()); ++p) list.selected.push_back(p);
     return list;

@@ -27,10 +27,8 @@ struct TPageListStruct {
 // entry p is the page at list position p.
 std::vector<int> ListedPages(const TDviDocument& document);
 
-// " 第%ld页" / " Page %ld" of a TeX page number.
-std::string PageItemText(std::int32_t count0, bool chinese);
-
-// The items of the listed pages, selecting those of the recorded choice, or
+// The items of the listed pages (" 第%ld页" / " Page %ld" of their TeX
+// numbers), selecting those of the recorded choice, or
 // every item when none is recorded. Recorded pages that are not listed
 // select nothing.
 TPageListStruct BuildPageListStruct(const TDviDocument& document, const std::optional<TPrintSelection>& recorded);

@@ -38,11 +38,12 @@ void TZerevuVivdowPrintout::PrintPage(int /*n*/, TOutputDevice& dc, const TViewR
   session_.Renderer().DrawPage(document, dc, parameters);
 }
 
-int PrintPages(TZerevuVivdowPrintout& printout, TPrintTarget& target) {
+int PrintPages(TZerevuVivdowPrintout& printout, TPrintTarget& target, const TKeepPrinting& keepPrinting) {
   const TPrinterCaps caps = target.Caps();
   printout.SetPrintParams(caps);
   int printed = 0;
   for (int n = 1; printout.HasPage(n); ++n) {
+    if (keepPrinting && !keepPrinting(n, printout.PagesToPrint())) break;
     if (n > 1 && !target.NewPage()) return -1;
     printout.PrintPage(n, target.Device(), TViewRect{0, 0, caps.horzRes, caps.vertRes});
     ++printed;

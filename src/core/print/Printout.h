@@ -5,6 +5,7 @@
 // pages are those of the session's recorded print choice, or all of them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/OutputDevice.h"
@@ -39,6 +40,9 @@ class TZerevuVivdowPrintout {
   // which sets the reduction; printing passes 0.
   void PrintPage(int n, TOutputDevice& dc, const TViewRect& rect, int previewWidth = 0);
 
+  // The pages of the job, known once page 1 was asked for.
+  int PagesToPrint() const { return pagesToPrint_; }
+
   // Where the last PrintPage put the page.
   const TPrintGeometry& Geometry() const { return geometry_; }
 
@@ -61,11 +65,15 @@ class TPrintTarget {
   virtual bool NewPage() = 0;
 };
 
+// Asked before each page with its number (from 1) and the job's page
+// count; false stops the job there (the user cancelled it).
+using TKeepPrinting = std::function<bool(int page, int pages)>;
+
 // The print loop: SetPrintParams, then HasPage and PrintPage for page 1, 2,
 // ... (the whole printable area, banded by the renderer) while HasPage
-// answers yes. Returns the number of pages printed; -1 when the printer
-// failed to start a page.
-int PrintPages(TZerevuVivdowPrintout& printout, TPrintTarget& target);
+// answers yes and keepPrinting agrees. Returns the number of pages printed;
+// -1 when the printer failed to start a page.
+int PrintPages(TZerevuVivdowPrintout& printout, TPrintTarget& target, const TKeepPrinting& keepPrinting = nullptr);
 
 // What printing and the preview borrow of the session while they run: the
 // print mode (the screen is not painted), the zoom (set to -1, which no

@@ -104,12 +104,16 @@ TPageRenderer::TPageRenderer() { pictureName_.reserve(256); }
 void TPageRenderer::DrawPage(TDviDocument& document, TOutputDevice& dc, const TDrawParameters& parameters) {
   const TViewRect& rect = parameters.rect;
   if (rect.Empty()) return;
+  const TPageSource& page = parameters.page;
+  items_ = page.items ? page.items : &document.DisplayList;
+  pictureNames_ = page.pictureNames ? page.pictureNames : &document.PictureNames;
+  messenger_ = page.messenger ? page.messenger : &document.messenger;
   const double zoom = document.options.Zoom;
   const int depth = ChooseBandDepth(dc.NumColors(), zoom);
   const Int64 width = Int64(rect.right) - rect.left;
   const TBandGeometry geometry = BandGeometry(width, Int64(rect.bottom) - rect.top, depth);
   if (geometry.rowsPerBand == 0) {
-    document.messenger.ShowError(RectangleTooWideMessage);
+    messenger_->ShowError(RectangleTooWideMessage);
     return;
   }
   if (!PrepareBandDib(int(width), geometry.rowsPerBand, depth, document.options.Gamma, dc)) return;
@@ -157,12 +161,14 @@ bool TPageRenderer::RealizeGreyPalette(bool invalidate, TOutputDevice& dc) {
   return zerevuviv::RealizeGreyPalette(palette_, invalidate, dc);
 }
 
-// Where each shown item lands, once for all bands of the page; false
-// without memory for the list (nothing is drawn, the next paint tries again).
+// Where each shown item lands and where the em:points are, once for all
+// bands of the page; false without memory for them (nothing is drawn, the
+// next paint tries again).
 bool TPageRenderer::PlaceItems(const TDviDocument& document, const TDrawParameters& parameters) {
-  const TDisplayList& items = document.DisplayList;
+  const TDisplayList& items = *items_;
   try {
     placements_.resize(items.Size());
+    emPoints_.Build(items);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -183,7 +189,7 @@ void TPageRenderer::DrawBand(TDviDocument& document, const TDrawParameters& para
   std::memset(dib.bits.data(), 0, std::size_t(bottom - top) * dib.RowBytes());
   lineEngine_.SetTarget(&band_);
   ResetLineEngine(document);
-  const TDisplayList& items = document.DisplayList;
+  const TDisplayList& items = *items_;
   for (std::size_t i = 0; i < items.Size(); ++i) DrawItem(document, items[i], placements_[i], parameters);
   lineEngine_.PathFlush();
 }
@@ -228,7 +234,7 @@ void TPageRenderer::DrawItem(TDviDocument& document, const TDisplayItem& item, c
     TCjkGlyph& glyph = document.ZitiSlots[slot].glyphs[index];
     DrawGlyph(item, place, glyph.bitmap, glyph.scaledImage);
   } else {
-    const std::vector<char>& names = document.PictureNames;
+    const std::vector<char>& names = *pictureNames_;
     if (item.ref >= names.size()) return;
     const auto begin = names.begin() + std::ptrdiff_t(item.ref);
     pictureName_.assign(begin, std::find(begin, names.end(), '\0'));
@@ -237,7 +243,7 @@ void TPageRenderer::DrawItem(TDviDocument& document, const TDisplayItem& item, c
 }
 
 void TPageRenderer::DrawGlyph(const TDisplayItem& item, const TItemPlacement& place, const TGlyphBitmap& bitmap,
-                              std::unique_ptr<TScaledImage>& scaledImage) {
+                              TScaledImageSlot& scaledImage) {
   const int w = item.width, h = item.height;
   // A bitmap smaller than the item says cannot be this item's glyph.
   if (bitmap.empty() || bitmap.size() < GlyphBytes(w, h)) return;
@@ -258,14 +264,15 @@ void TPageRenderer::DrawGlyph(const TDisplayItem& item, const TItemPlacement& pl
 
 const TScaledImage* TPageRenderer::ScaledImageOf(const TGlyphBitmap& bitmap, int w, int h,
                                                  const TItemPlacement& place,
-                                                 std::unique_ptr<TScaledImage>& scaledImage) {
+                                                 TScaledImageSlot& scaledImage) {
   const int depth = band_.depth;
-  if (scaledImage && scaledImage->width == place.ws && scaledImage->height == place.hs &&
-      scaledImage->depth == depth)
-    return scaledImage.get();
+  auto fits = [&](const TScaledImage* image) {
+    return image != nullptr && image->width == place.ws && image->height == place.hs && image->depth == depth;
+  };
+  const TScaledImage* current = scaledImage.get();
+  if (fits(current)) return current;
   // Made once per glyph and zoom; one made for another size or depth (a
   // zoom change without FreeScaledGlyphs) is made again.
-  scaledImage.reset();
   if (place.ws > MaxCachedSide || place.hs > MaxCachedSide) return nullptr;
   const int ws = int(place.ws), hs = int(place.hs);
   try {
@@ -276,11 +283,16 @@ const TScaledImage* TPageRenderer::ScaledImageOf(const TGlyphBitmap& bitmap, int
     image->rowBytes = int(DibRowBytes(ws, depth));
     image->pixels.assign(std::size_t(image->rowBytes) * std::size_t(hs), 0);
     ScaleBitmap(bitmap.data(), w, h, 0, h - 1, ws, hs, 0, 0, ws, hs, image->pixels.data(), 0, 0, ws, hs, depth);
-    scaledImage = std::move(image);
+    const TScaledImage* made = image.get();
+    if (scaledImage.Publish(image, current)) return made;
+    // Another thread published its image meanwhile: the same pixels when it
+    // fits, otherwise this one serves this draw only.
+    if (fits(scaledImage.get())) return scaledImage.get();
+    unkeptImage_ = std::move(image);
+    return unkeptImage_.get();
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  return scaledImage.get();
 }
 
 // A picture is read from its file for every band it crosses: only the rows
@@ -335,7 +347,7 @@ void TPageRenderer::DrawPicture(TDviDocument& document, const std::string& fileN
     if (ScaleBitmap(pictureRows_.data(), int(width), int(height), int(first), int(last), int(w), int(h),
                     int(x0 - x), int(k - y), int(x1 - x0 + 1), 1, band_.bits, int(x0 - band_.left),
                     int(k - band_.top), band_.bitmapWidth, bandHeight, band_.depth) != 0) {
-      document.messenger.Platform().MessageBox("Internal bug: incorrect bitmap range", "System message",
+      messenger_->Platform().MessageBox("Internal bug: incorrect bitmap range", "System message",
                                                TBoxIcon::Information, TBoxButtons::Ok);
       break;
     }
@@ -353,12 +365,12 @@ void TPageRenderer::DrawEmItem(TDviDocument& document, const TDisplayItem& item,
   switch (EmRefKind(item.ref)) {
     case EmLine: {
       const double width = EmRefValue(item.ref) == 0 ? lineWidth_ : argument;
-      const std::size_t asking = std::size_t(&item - document.DisplayList.begin());
+      const std::size_t asking = std::size_t(&item - items_->begin());
       double x2 = 0, y2 = 0;
-      const int undefined1 = FindEmPoint(document, std::uint16_t(item.width), asking, zoom, parameters.originX,
-                                         parameters.originY, x, y);
-      const int undefined2 = FindEmPoint(document, std::uint16_t(item.height), asking, zoom, parameters.originX,
-                                         parameters.originY, x2, y2);
+      const int undefined1 = FindEmPoint(*items_, *messenger_, std::uint16_t(item.width), asking, zoom,
+                                         parameters.originX, parameters.originY, x, y, &emPoints_);
+      const int undefined2 = FindEmPoint(*items_, *messenger_, std::uint16_t(item.height), asking, zoom,
+                                         parameters.originX, parameters.originY, x2, y2, &emPoints_);
       if (undefined1 == 0 && undefined2 == 0)
         lineEngine_.DrawCutLine(x, y, item.x, x2, y2, item.y, width, width * aspect_);
       return;
@@ -398,15 +410,16 @@ void FreeScaledGlyphs(TDviDocument& document) {
 std::unique_ptr<TMemoryDevice> RenderPageToImage(TDviDocument& document, TPageRenderer& renderer,
                                                  const TPictureLayout& layout, const TImageRequest& request) {
   const Int64 width = std::max<Int64>(layout.width, 1), height = std::max<Int64>(layout.height, 1);
+  TMessenger& messenger = request.page.messenger ? *request.page.messenger : document.messenger;
   if (width > MaxImageSide || height > MaxImageSide) {
-    document.messenger.ShowError(ImageTooLargeMessage);
+    messenger.ShowError(ImageTooLargeMessage);
     return nullptr;
   }
   std::unique_ptr<TMemoryDevice> image;
   try {
     image = std::make_unique<TMemoryDevice>(int(width), int(height), request.numColors);
   } catch (const std::bad_alloc&) {
-    document.messenger.ShowError(MemoryError);
+    messenger.ShowError(MemoryError);
     return nullptr;
   }
   TDrawParameters parameters;
@@ -414,6 +427,7 @@ std::unique_ptr<TMemoryDevice> RenderPageToImage(TDviDocument& document, TPageRe
   parameters.originY = layout.originY;
   parameters.printMode = request.printMode;
   parameters.rect = TViewRect{0, 0, int(width), int(height)};
+  parameters.page = request.page;
   renderer.DrawPage(document, *image, parameters);
   return image;
 }

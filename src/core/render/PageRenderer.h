@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dvi/DviDocument.h"
+#include "dvi/EmPointIndex.h"
 #include "dvi/Pictures.h"
 #include "platform/MemoryDevice.h"
 #include "platform/OutputDevice.h"
@@ -33,6 +34,15 @@ struct TViewRect {
   bool Empty() const { return right <= left || bottom <= top; }
 };
 
+// The page a draw shows and where its messages go. Unset members stand for
+// the document's own display list, picture names and messenger; a thread
+// that draws one page while other threads draw theirs gives its own.
+struct TPageSource {
+  const TDisplayList* items = nullptr;
+  const std::vector<char>* pictureNames = nullptr;
+  TMessenger* messenger = nullptr;
+};
+
 // The view's state that one DrawPage needs; the page view, the printout and
 // zerevuviv-render each fill it.
 struct TDrawParameters {
@@ -40,6 +50,7 @@ struct TDrawParameters {
   int printMode = 0;             // 0 on the screen: only then is the page frame drawn
   TViewRect rect;                // what to draw, in view pixels
   double factor = 1.0;           // view pixels per logical unit of the device (print preview: its reduction)
+  TPageSource page;
 };
 
 // The band depth: the device's colours (NUMCOLORS read as unsigned 16 bits:
@@ -90,9 +101,9 @@ class TPageRenderer {
   void DrawItem(TDviDocument& document, const TDisplayItem& item, const TItemPlacement& place,
                 const TDrawParameters& parameters);
   void DrawGlyph(const TDisplayItem& item, const TItemPlacement& place, const TGlyphBitmap& bitmap,
-                 std::unique_ptr<TScaledImage>& scaledImage);
+                 TScaledImageSlot& scaledImage);
   const TScaledImage* ScaledImageOf(const TGlyphBitmap& bitmap, int w, int h, const TItemPlacement& place,
-                                    std::unique_ptr<TScaledImage>& scaledImage);
+                                    TScaledImageSlot& scaledImage);
   void DrawPicture(TDviDocument& document, const std::string& fileName, std::int64_t w, std::int64_t h,
                    std::int64_t x, std::int64_t y);
   void ResetLineEngine(const TDviDocument& document);
@@ -100,7 +111,13 @@ class TPageRenderer {
   void DrawPageFrame(const TDviDocument& document, const TDrawParameters& parameters, TOutputDevice& dc);
 
   std::unique_ptr<TDib> bandDib_;
+  // The page of the DrawPage running.
+  const TDisplayList* items_ = nullptr;
+  const std::vector<char>* pictureNames_ = nullptr;
+  TMessenger* messenger_ = nullptr;
+  std::unique_ptr<TScaledImage> unkeptImage_;  // a glyph's image that another thread's replaced in its slot
   std::vector<TItemPlacement> placements_;  // of the display list's items, made once per DrawPage for all bands
+  TEmPointIndex emPoints_;                   // of the display list, made with the placements
   TBand band_;
   TGreyPalette palette_;
   std::string pictureName_;  // reused for every picture item
@@ -125,6 +142,7 @@ struct TPictureLayout {
 struct TImageRequest {
   int printMode = 0;                           // 0: draw the page frame, as on the screen
   int numColors = TMemoryDevice::MaxColors;    // what the image reports as its colour count
+  TPageSource page;
 };
 
 // Draws the interpreted page as one paint of the whole picture of the page

@@ -282,8 +282,13 @@ void TDocumentSession::SetZoom(double z) {
 }
 
 void TDocumentSession::Resize(int clientWidth, int clientHeight) {
+  // A new window size keeps the scroll position, clamped to the new ranges.
+  const int x = geometry_.ScrollX(), y = geometry_.ScrollY();
   geometry_.Reset(clientWidth, clientHeight);
   UpdateLayout();
+  if (!docOpen_) return;
+  geometry_.ScrollTo(x, y);
+  view_->GeometryChanged();
 }
 
 void TDocumentSession::UpdateLayout() {

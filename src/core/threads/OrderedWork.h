@@ -12,7 +12,9 @@
 //
 // When finish throws, no further item is started, the items in flight
 // complete, and the exception leaves RunOrdered once every started thread
-// has ended: nothing prepares after RunOrdered has left. With one thread the
+// has ended: nothing prepares after RunOrdered has left. So finish must not
+// itself free what prepare reads (close the document): it throws, and the
+// caller frees after RunOrdered. With one thread the
 // calling thread alternates: prepare(0), finish(0), prepare(1), finish(1) ...
 #pragma once
 

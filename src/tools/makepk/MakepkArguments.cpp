@@ -43,6 +43,14 @@ bool ParseMagnification(const char* text, std::int32_t& magnification) {
   return true;
 }
 
+// 1 to 32767 in decimal digits.
+bool ParseFontBound(const char* text, int& bound) {
+  std::int32_t value = 0;
+  if (!ParseMagnification(text, value) || value < 1 || value > std::numeric_limits<std::int16_t>::max()) return false;
+  bound = int(value);
+  return true;
+}
+
 std::optional<TMessage> ParseOption(const char* argument, TMakepkArguments& arguments) {
   const char* value = argument + 2;
   switch (ToUpperAscii(argument[1])) {
@@ -57,6 +65,10 @@ std::optional<TMessage> ParseOption(const char* argument, TMakepkArguments& argu
       if (ParseMagnification(value, arguments.magnification)) return std::nullopt;
       return FormatPair("放大倍数参数不正确 \"%s\" (应为 -M1000 表示1.0倍)",
                         "Invalid magnification \"%s\" (expected -M1000 for 1.0)", argument);
+    case 'L':
+      if (ParseFontBound(value, arguments.maxFonts)) return std::nullopt;
+      return FormatPair("字库数上限参数不正确 \"%s\" (应为 -L64, 取值 1 至 32767)",
+                        "Invalid font bound \"%s\" (expected -L64, values 1 to 32767)", argument);
     case 'P':
       arguments.pkTemplate = value;
       if (FindDpiPlace(ExpandedPkTemplateOf(arguments.pkTemplate)) != std::string::npos) return std::nullopt;
@@ -97,22 +109,24 @@ std::optional<TMessage> ParseMakepkArguments(int argc, const char* const* argv, 
 
 TMessage MakepkUsage() {
   return TMessage(
-      "用法: makepk [-C] [-E] [-Q] [-R分辨率[x分辨率]] [-M放大倍数] [-PPK字库路径] DVI文件\n"
+      "用法: makepk [-C] [-E] [-Q] [-R分辨率[x分辨率]] [-M放大倍数] [-L字库数] [-PPK字库路径] DVI文件\n"
       "为DVI或DBA文件生成缺少的PK字库 (调用TeX Live的mktexpk)。\n"
       "  -E             英文信息\n"
       "  -Q             只报告错误和结果\n"
       "  -R600x600      分辨率 (dpi), 默认600\n"
       "  -M1000         放大倍数, 1000为1.0倍; 默认使用DVI文件中的值\n"
+      "  -L64           一次最多生成的字库数, 默认64\n"
       "  -P路径         PK字库路径, \"$d\"代表分辨率; 默认为程序目录下的PIXEL/DPI$d\n"
       "  -C             接受但不起作用\n"
       "字库保存为 <路径中$d换为dpi>/<字库名>.PK。\n"
       "退出码: 0 所有字库都已存在, 1 有字库无法生成, 2 参数错误。\n",
-      "Usage: makepk [-C] [-E] [-Q] [-Rres[xres]] [-Mmag] [-Ptemplate] document\n"
+      "Usage: makepk [-C] [-E] [-Q] [-Rres[xres]] [-Mmag] [-Lcount] [-Ptemplate] document\n"
       "Generates the PK fonts that a DVI file or DBA archive lacks, with TeX Live's mktexpk.\n"
       "  -E             English messages\n"
       "  -Q             report only errors and the result\n"
       "  -R600x600      resolution in dots per inch (default 600; also -R600 or -R600:600)\n"
       "  -M1000         magnification, 1000 = 1.0 (default: the document's own)\n"
+      "  -L64           at most this many fonts made in one run (default 64)\n"
       "  -Ptemplate     PK font path, \"$d\" standing for the dpi (default: PIXEL/DPI$d beside the program)\n"
       "  -C             accepted, no effect\n"
       "Each font is stored as <template with $d replaced by the dpi>/<font name>.PK.\n"

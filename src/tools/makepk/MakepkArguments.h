@@ -17,6 +17,7 @@ struct TMakepkArguments {
   double resX = 600, resY = 600;  // -R, dots per inch
   std::int32_t magnification = 0;  // -M, 1000 = 1.0; 0 = the document's own
   std::string pkTemplate;        // -P, "$d" stands for the dpi; empty = the default
+  int maxFonts = 64;             // -L, fonts made in one run at most
   std::string document;          // DVI file or DBA archive
 };
 

@@ -12,6 +12,7 @@
 #include "PkMaker.h"
 #include "dvi/DocumentError.h"
 #include "dvi/DocumentOpening.h"
+#include "dvi/Prescan.h"
 #include "fonts/FontLoading.h"
 #include "fonts/PkFont.h"
 #include "fonts/VirtualFonts.h"
@@ -74,19 +75,20 @@ bool PkFileExists(const std::string& expandedTemplate, const TFontNeed& need) {
   return false;
 }
 
-// The document's PK fonts, each name and dpi once (the Chinese fonts and
-// ccdummy are not among them). false when the document cannot be read; the
-// reason has been shown.
+// The document's PK fonts that its pages use (the prescan found glyphs of
+// them), each name and dpi once (the Chinese fonts and ccdummy are not among
+// them). false when the document cannot be read; the reason has been shown.
 bool ReadFontNeeds(TViewerOptions& options, const std::string& document, std::vector<TFontNeed>& needs) {
   THeadlessPlatform platform;
   TMessenger messenger(platform, options);
   TDviDocument dvi(options, messenger, IdentityProgramPath());
   // As the viewer reads it: virtual fonts need no PK file, their base fonts do.
   dvi.TexFonts = &KpathseaFonts();
-  if (OpenDocument(dvi, document) != 0) return false;
+  if (OpenDocument(dvi, document) != 0 || PrescanDocument(dvi) != 0) return false;
   std::set<std::pair<std::string, int>> seen;
   for (std::size_t font = 0; font < dvi.PkFonts.size(); ++font) {
     if (IsVirtualFont(dvi, font)) continue;
+    if (font >= dvi.PkGlyphs.FontCount() || dvi.PkGlyphs.CountOf(font) == 0) continue;  // no page sets it
     TFontNeed need;
     need.name = dvi.PkFonts[font].name;
     need.dpi = FontDpi(dvi, font);
@@ -114,8 +116,13 @@ std::vector<TFontNeed*> Makeable(const std::vector<TFontNeed*>& missing) {
   return makeable;
 }
 
-void MakeFonts(const TViewerOptions& options, bool quiet, const TOutput& output, const std::vector<TFontNeed*>& missing) {
-  const std::vector<TFontNeed*> makeable = Makeable(missing);
+void MakeFonts(const TViewerOptions& options, bool quiet, int maxFonts, const TOutput& output,
+               const std::vector<TFontNeed*>& missing) {
+  std::vector<TFontNeed*> makeable = Makeable(missing);
+  // A bound on what one document can cost in metafont runs and disk.
+  for (std::size_t k = std::size_t(maxFonts); k < makeable.size(); ++k)
+    makeable[k]->problem = FormatPair("一次最多生成%d个字库 (-L)", "more than %d fonts in one run (-L)", maxFonts);
+  if (makeable.size() > std::size_t(maxFonts)) makeable.resize(std::size_t(maxFonts));
   if (makeable.empty()) return;
   const std::string mktexpk = FindOnPath("mktexpk");
   TPkMaker maker(mktexpk, quiet);
@@ -190,7 +197,7 @@ int GenerateMissingPkFonts(const TMakepkArguments& arguments) {
   for (TFontNeed& need : needs) {
     if (!PkFileExists(expandedTemplate, need)) missing.push_back(&need);
   }
-  if (!missing.empty()) MakeFonts(options, arguments.quiet, output, missing);
+  if (!missing.empty()) MakeFonts(options, arguments.quiet, arguments.maxFonts, output, missing);
 
   // Judge by what exists now, whatever the runs reported.
   std::vector<const TFontNeed*> absent;

@@ -302,6 +302,16 @@ std::vector<BrokenCase> BrokenCases() {
                      return w.Bytes();
                    },
                    FontNumberTooLarge});
+  cases.push_back({"a font number defined twice in the postamble", [] {
+                     DviWriter w = TwoPages();
+                     w.Postamble();
+                     w.FontDef(7, "cmr10", 0, 10 * Points, 10 * Points);
+                     w.FontDef(3, "cmr10", 0, 12 * Points, 10 * Points);
+                     w.FontDef(7, "cmr10", 0, 11 * Points, 10 * Points);
+                     w.PostPost();
+                     return w.Bytes();
+                   },
+                   TMessage("字库号7在文件尾重复定义", "Font no. 7 is defined twice in the postamble")});
   cases.push_back({"font number 2^32-1", [] {
                      DviWriter w = TwoPages();
                      w.Postamble();

@@ -260,6 +260,28 @@ TEST_F(FindEmPointTest, MatchesTheLow16BitsOfThePointNumber) {
   EXPECT_EQ(FindEmPoint(document, 3, line, 1.0, 0, 0, x, y), 0);
 }
 
+// The index made once for a display list of several pages answers as a walk
+// from the asking line would.
+TEST_F(FindEmPointTest, TheIndexFindsWhatAWalkWouldOnEveryPage) {
+  const std::vector<std::uint16_t> types = {ItemEm, ItemEm, ItemPageEnd, ItemEm, ItemEm, ItemEm, ItemEm,
+                                            ItemPageEnd, ItemEm, ItemEm, ItemEm};
+  const std::vector<std::uint32_t> refs = {EmRef(EmPoint, 1), EmRef(EmLine, 0), 0, EmRef(EmPoint, 1),
+                                           EmRef(EmLine, 0), EmRef(EmPoint, 1), EmRef(EmLine, 0), 0,
+                                           EmRef(EmLine, 0), EmRef(EmPoint, 2), EmRef(EmPoint, 2)};
+  for (std::size_t i = 0; i < types.size(); ++i) Add(types[i], refs[i]);
+  TEmPointIndex index;
+  index.Build(document.DisplayList);
+  const struct {
+    std::uint16_t number;
+    std::size_t asking, found;
+  } cases[] = {{1, 1, 0}, {1, 4, 3}, {1, 6, 5}, {1, 8, TEmPointIndex::None}, {2, 8, 9},
+               {2, 6, TEmPointIndex::None}, {2, 1, TEmPointIndex::None}, {3, 4, TEmPointIndex::None}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.number) + " asked at " + std::to_string(c.asking));
+    EXPECT_EQ(index.Find(c.number, c.asking), c.found);
+  }
+}
+
 TEST_F(FindEmPointTest, APointNeverLeavesItsPage) {
   Add(ItemEm, EmRef(EmPoint, 5), 1, 1);
   Add(ItemPageEnd);

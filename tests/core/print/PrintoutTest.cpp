@@ -208,6 +208,20 @@ TEST_F(PrintoutTest, APageThatCannotBeReadEndsTheJobAfterThePagesPrinted) {
   EXPECT_FALSE(platform.Boxes().empty());
 }
 
+TEST_F(PrintoutTest, AJobStopsBeforeThePageTheUserCancelled) {
+  session.SetPrintSelection(TPrintSelection{0, 2, 4});
+  TZerevuVivdowPrintout printout("paper.dvi", session, false);
+  TMemoryTarget target(TPrinterCaps{300, 300, 1200, 1500}, 2);
+  std::vector<std::pair<int, int>> asked;
+  const int printed = PrintPages(printout, target, [&](int page, int pages) {
+    asked.emplace_back(page, pages);
+    return page < 3;
+  });
+  EXPECT_EQ(printed, 2);
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+  EXPECT_EQ(target.sheets.size(), 2u);
+}
+
 // After a job, and after one that read no page at all, the screen shows its
 // page again at its zoom and scroll position; a job that closed the
 // document leaves the zoom as it was.

@@ -214,6 +214,29 @@ TEST(LineEngine, LinesAreClippedToTheBand) {
   EXPECT_EQ(runs, (std::vector<TFillRun>{{21, 1, 20, 15}}));
 }
 
+// A line far wider than the page costs what its pixels in the band cost:
+// at most one run per row or column of the band, each inside it.
+TEST(LineEngine, AHugeWidthIsFilledInRunsClippedToTheBand) {
+  for (const auto& [x2, y2] : std::vector<std::pair<double, double>>{{600, 300}, {300, 100}, {600, 10}, {301, 300}}) {
+    SCOPED_TRACE(std::to_string(x2) + ", " + std::to_string(y2));
+    std::vector<std::uint8_t> bits(DibRowBytes(800, 1) * 100, 0);
+    const TBand band{bits.data(), 800, 1, 0, 200, 800, 300};
+    TLineEngine engine;
+    std::vector<TFillRun> runs;
+    engine.SetTarget(&band, &runs);
+    engine.SetLineClip(0, 200, 799, 299);
+    EXPECT_TRUE(engine.DrawCutLine(300, 300, CutPerpendicular, x2, y2, CutHorizontal, 65000, 65000));
+    EXPECT_FALSE(runs.empty());
+    EXPECT_LE(runs.size(), 800u);
+    for (const TFillRun& run : runs) {
+      EXPECT_GE(run.x, 0);
+      EXPECT_GE(run.y, 200);
+      EXPECT_LE(run.x + run.w, 800);
+      EXPECT_LE(run.y + run.h, 300);
+    }
+  }
+}
+
 TEST(LineEngine, BandsDrawTheSamePixelsAsOnePass) {
   const TLinePage::Draw lines = [](TLineEngine& e) {
     e.DrawCutLine(5, 3, CutPerpendicular, 20, 110, CutPerpendicular, 1, 1);    // steep and thin
