@@ -18,8 +18,11 @@ namespace zerevuviv {
 
 // Bytes per row of `width` pixels of `depth` bits, padded to a multiple of
 // `align` bytes. Every row length of every layout is this one formula.
+// Sizes are counted unsigned: a padding unit that is a power of two is a
+// shift.
 constexpr std::size_t PaddedRowBytes(std::int64_t width, std::int64_t depth, std::int64_t align) {
-  return std::size_t((width * depth + align * 8 - 1) / (align * 8) * align);
+  const std::uint64_t unitBits = std::uint64_t(align) * 8;
+  return std::size_t((std::uint64_t(width) * std::uint64_t(depth) + unitBits - 1) / unitBits * std::uint64_t(align));
 }
 
 // Bytes per row of a device-independent bitmap.

@@ -237,7 +237,8 @@ void TPageRenderer::DrawGlyph(const TDisplayItem& item, const TItemPlacement& pl
   const TVisiblePart part = VisiblePart(place, band_);
   if (part.Empty()) return;  // outside the band: no scaling
   if (const TScaledImage* image = ScaledImageOf(bitmap, w, h, place, scaledImage)) {
-    const auto cached = TConstBitmapView::Dib(image->pixels.data(), image->width, image->height, image->depth);
+    const TConstBitmapView cached{image->pixels.data(), image->width, image->height, image->depth,
+                                  std::size_t(image->rowBytes), true};
     OrBlit(cached, part.from, band_.Bitmap(), part.to);
     return;
   }

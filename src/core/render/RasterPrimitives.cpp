@@ -229,8 +229,9 @@ void ScaleRow(const std::uint8_t* srcRow, int srcW, std::uint8_t* dstRow, int ds
   }
 }
 
-int ScaleBitmap(const TRowWindow& src, int dstW, int dstH, const TRasterRect& scaled, const TBitmapView& dst,
+int ScaleBitmap(const TRowWindow& src, int dstW, int dstH, const TRasterRect& scaled, const TBitmapView& bitmap,
                 TRasterPoint at) {
+  const TBitmapView dst = bitmap;  // a copy the compiler knows no destination byte overwrites
   const int srcW = src.rows.width, srcH = src.imageHeight, depth = dst.depth;
   if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || dst.width <= 0 || dst.height <= 0) return 0;
   if (!IsPixelDepth(depth)) return 0;
@@ -238,6 +239,7 @@ int ScaleBitmap(const TRowWindow& src, int dstW, int dstH, const TRasterRect& sc
   ClipCopy(part, at, dstW, dstH, dst.width, dst.height);
   if (part.Empty()) return 0;
 
+  const std::uint8_t* const srcBits = src.rows.bits;
   const std::size_t srcStride = src.rows.rowBytes;
   const Int64 firstRow = src.firstRow, lastRow = Int64(src.firstRow) + src.rows.height - 1;
   TCellWalk rowCells(srcH, dstH, part.y);
@@ -245,7 +247,7 @@ int ScaleBitmap(const TRowWindow& src, int dstW, int dstH, const TRasterRect& sc
     Int64 i, count;
     rowCells.Next(i, count);  // source rows i .. i + count - 1
     if (i < firstRow || i + count - 1 > lastRow) return 1;
-    const std::uint8_t* srcRow = src.rows.bits + std::size_t(i - firstRow) * srcStride;
+    const std::uint8_t* srcRow = srcBits + std::size_t(i - firstRow) * srcStride;
     std::uint8_t* dstRow = dst.Row(at.y + m);
     if (depth == 1) {
       for (Int64 k = 0; k < count; ++k)
@@ -265,9 +267,12 @@ void OrBlit(const TConstBitmapView& src, TRasterRect from, const TBitmapView& ds
   from.y = std::max<Int64>(from.y, 0);
   ClipCopy(from, to, src.width, src.height, dst.width, dst.height);
   if (from.Empty()) return;
-  const Int64 depth = src.depth;
+  // Copies the compiler knows no destination byte overwrites.
+  const TConstBitmapView source = src;
+  const TBitmapView destination = dst;
+  const Int64 depth = source.depth;
   for (Int64 row = 0; row < from.h; ++row)
-    OrBits(src.Row(from.y + row), from.x * depth, dst.Row(to.y + row), to.x * depth, from.w * depth);
+    OrBits(source.Row(from.y + row), from.x * depth, destination.Row(to.y + row), to.x * depth, from.w * depth);
 }
 
 void FillBandRect(const TBand& band, int w, int h, int x, int y) {
