@@ -5,14 +5,18 @@
 namespace zerevuviv {
 
 std::vector<std::uint8_t> PkFuzzDocument() {
+  return OneFontDocument(PkFuzzFontName, std::vector<std::uint8_t>(PkFuzzCodes.begin(), PkFuzzCodes.end()));
+}
+
+std::vector<std::uint8_t> OneFontDocument(const char* name, const std::vector<std::uint8_t>& codes) {
   DviFont font;
-  font.name = PkFuzzFontName;
+  font.name = name;
   DviWriter w;
   w.Preamble();
   w.BeginPage({1});
   w.FontDef(font.number, font.name, font.checksum, font.scale, font.designSize);
   w.FontNum(font.number);
-  for (std::uint8_t code : PkFuzzCodes) w.SetChar(code);
+  for (std::uint8_t code : codes) w.SetChar(code);
   w.EndPage();
   w.Postamble();
   w.FontDef(font.number, font.name, font.checksum, font.scale, font.designSize);

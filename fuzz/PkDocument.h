@@ -14,4 +14,8 @@ constexpr std::array<std::uint8_t, 4> PkFuzzCodes{{0, 'A', 'B', 255}};
 
 std::vector<std::uint8_t> PkFuzzDocument();
 
+// One page setting `codes` of font `name` (10 pt), the font defined in the
+// page and the postamble.
+std::vector<std::uint8_t> OneFontDocument(const char* name, const std::vector<std::uint8_t>& codes);
+
 }  // namespace zerevuviv

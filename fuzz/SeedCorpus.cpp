@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "PkDocument.h"
+#include "VfDocument.h"
 #include "fonts/TrueTypeAssignments.h"
 #include "support/BmfWriter.h"
 #include "support/DviWriter.h"
 #include "support/OutlineFontWriter.h"
 #include "support/PkWriter.h"
+#include "support/VfWriter.h"
 
 namespace zerevuviv {
 namespace {
@@ -202,6 +204,30 @@ void WritePkSeeds(const std::string& root) {
   pk.Add("missing.pk", missing.Bytes());
 }
 
+// Virtual fonts for the VF target's document: every code it sets, in the
+// short and the long form, with moves, rules, pushes and a second local
+// font; and one whose local font nests the file in itself.
+TBytes VirtualFont(bool longForm, bool nested) {
+  VfWriter w;
+  w.Preamble(0, 10u << 20).FontDef(0, "base").FontDef(300, nested ? VfFuzzNestedName : "other", 1u << 19);
+  for (std::uint8_t code : VfFuzzCodes) {
+    DviWriter packet;
+    packet.SetChar(code).Push().Right(1 << 18, 2).Down(-(1 << 17), 3).W(1 << 16, 1).W0().X(3, 4).X0();
+    packet.Y(-5, 1).Y0().Z(7, 2).Z0().FontNum(300).Put(code).SetRule(1 << 18, 1 << 17).Pop().PutRule(5, 6);
+    packet.Special("color push Black", 1).FontNum(0).Set(code, 1).Nop();
+    w.Character(code, 1 << 19, packet.Bytes(), longForm);
+  }
+  w.Post();
+  return w.Bytes();
+}
+
+void WriteVfSeeds(const std::string& root) {
+  TSeedDir vf(root, "fuzz_vf");
+  vf.Add("short.vf", VirtualFont(false, false));
+  vf.Add("long.vf", VirtualFont(true, false));
+  vf.Add("nested.vf", VirtualFont(false, true));
+}
+
 // The raster target's header (see fuzz_pk_raster.cpp) and the raster.
 TBytes RasterSeed(const GlyphArt& art, PkEncoding encoding, int dynF, bool useRepeats) {
   const EncodedPkRaster raster = EncodePkRaster(art, encoding, dynF, useRepeats);
@@ -305,6 +331,7 @@ int main(int argc, char** argv) {
   const std::string root = argv[1];
   zerevuviv::WriteDviSeeds(root);
   zerevuviv::WritePkSeeds(root);
+  zerevuviv::WriteVfSeeds(root);
   zerevuviv::WritePkRasterSeeds(root);
   zerevuviv::WritePictureSeeds(root);
   zerevuviv::WriteOutlineSeeds(root);

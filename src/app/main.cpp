@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "frame/MainWindow.h"
+#include "view/PageView.h"
 #include "messages/Messenger.h"
 #include "options/OptionParser.h"
+#include "options/UserPkTree.h"
 #include "platform/FileAccess.h"
 #include "platform/QtPlatform.h"
+#include "platform/TexFontFinder.h"
 
 using namespace zerevuviv;
 
@@ -32,7 +35,11 @@ int main(int argc, char** argv) {
     TMessenger(platform, options).ShowError(ExecutablePath() + ":\n\n" + *message);
     return ExitBadOption;
   }
+  options.PkPathTemplate = PkTemplateForUser(options.PkPathTemplate, ProgramDirOf(identityPath));
   TMainWindow window(options, identityPath);
+  // TeX Live's PK files and virtual fonts, found through kpathsea; set
+  // before the start-up document opens from the event loop.
+  window.View().Session().Document().TexFonts = &KpathseaFonts();
   window.show();
   return application.exec();
 }

@@ -11,6 +11,7 @@
 #include "TrueTypeCommands.h"
 #include "fonts/TrueTypeAssignments.h"
 #include "options/OptionParser.h"
+#include "options/UserPkTree.h"
 #include "platform/FileAccess.h"
 #include "platform/TexFontFinder.h"
 #include "platform/HeadlessPlatform.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     messenger.ShowError(ExecutablePath() + ":\n\n" + *message);
     return ExitBadOption;
   }
+  options.PkPathTemplate = PkTemplateForUser(options.PkPathTemplate, ProgramDirOf(identityPath));
   TMessenger messenger(platform, options);
   TTrueTypeAssignments trueTypeFonts(AssignmentFileName(identityPath));
   ReadAssignments(trueTypeFonts);

@@ -86,9 +86,9 @@ class ChineseGlyphsAgainstFreeType : public ::testing::Test {
         {bin + "/cctex", "-e", "-o", dir_->File("chinese.tex"), root + "/examples/sample-chinese.tex"},
         {bin + "/hzfont", "-e", "-o", fonts, "--symbols", "SYMBOL.HZ", "--level1", "UMING1.HZ", "--level2",
          "UMING2.HZ", "--ccfonts-def", "--slot", "A", UmingPath},
-        // The sample also sets text in ziti B.
+        // The sample also sets text in ziti C.
         {bin + "/hzfont", "-e", "-o", fonts, "--level1", "UKAI1.HZ", "--level2", "UKAI2.HZ", "--ccfonts-def", "--slot",
-         "B", "/usr/share/fonts/truetype/arphic/ukai.ttc"},
+         "C", "/usr/share/fonts/truetype/arphic/ukai.ttc"},
     };
     for (const auto& step : steps) {
       const test::ProcessResult result = test::RunProcess(step);

@@ -14,30 +14,6 @@ constexpr std::size_t PacketStackLevels = 32;  // push nesting inside one packet
 
 std::int32_t Add(std::int32_t a, std::int32_t b) { return std::int32_t(std::uint32_t(a) + std::uint32_t(b)); }
 
-// Big-endian reads of a packet that ReadVirtualFont has checked: every
-// command lies wholly inside it.
-class TPacketBytes {
- public:
-  TPacketBytes(const std::uint8_t* at, const std::uint8_t* end) : at_(at), end_(end) {}
-  bool AtEnd() const { return at_ >= end_; }
-  std::uint8_t Byte() { return *at_++; }
-  std::uint32_t Unsigned(int count) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i) value = value << 8 | *at_++;
-    return value;
-  }
-  std::int32_t Signed(int count) {
-    const std::uint32_t value = Unsigned(count);
-    const int unused = 32 - 8 * count;
-    return unused == 0 ? std::int32_t(value) : std::int32_t(value << unused) >> unused;
-  }
-  void Skip(std::uint32_t count) { at_ += count; }
-
- private:
-  const std::uint8_t* at_;
-  const std::uint8_t* const end_;
-};
-
 // Runs packets, placing their characters and rules (the interpreter) or
 // recording and counting them (the prescan).
 class TPacketRunner {
@@ -55,8 +31,9 @@ class TPacketRunner {
       DocumentError(document_, FormatPair("虚拟字库\"%s\"中没有字符%d", "Virtual font \"%s\" has no character %d",
                                           vf.path.c_str(), int(c)));
     TPacket packet{vf, def.scale, {h, v, 0, 0, 0, 0}, vf.localFonts.empty() ? -1 : vf.localFonts[0], depth};
+    // ReadVirtualFont has checked that every command lies wholly inside.
     const std::uint8_t* start = vf.font.packets.data() + character.packetStart;
-    TPacketBytes in(start, start + character.packetLength);
+    TMemoryBytes in(start, start + character.packetLength);
     while (!in.AtEnd()) Execute(packet, in, in.Byte());
     return ScaleFixWord(character.tfmWidth, def.scale);
   }
@@ -72,7 +49,7 @@ class TPacketRunner {
     std::size_t levels = 0;
   };
 
-  void Execute(TPacket& p, TPacketBytes& in, std::uint8_t op) {
+  void Execute(TPacket& p, TMemoryBytes& in, std::uint8_t op) {
     TStackEntry& r = p.registers;
     if (op < OpSet1) return Character(p, op, true);
     if (op == OpSet1) return Character(p, in.Byte(), true);
@@ -107,7 +84,7 @@ class TPacketRunner {
   }
 
   // right, w, x, down, y, z: the stored spacings are the file's, scaled when used.
-  void Move(TPacket& p, TPacketBytes& in, std::uint8_t op) {
+  void Move(TPacket& p, TMemoryBytes& in, std::uint8_t op) {
     TStackEntry& r = p.registers;
     auto spacing = [&](std::int32_t& stored, int bytes) {
       if (bytes > 0) stored = in.Signed(bytes);

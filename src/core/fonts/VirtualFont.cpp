@@ -9,36 +9,9 @@ namespace {
 constexpr std::uint8_t VfId = 202;
 constexpr std::uint8_t LongChar = 242;  // below it, a short packet's length byte
 
-// Big-endian reads inside [begin, end); every read is checked first.
-class TBytes {
- public:
-  TBytes(const std::uint8_t* begin, const std::uint8_t* end) : at_(begin), begin_(begin), end_(end) {}
-
-  bool Has(std::size_t count) const { return std::size_t(end_ - at_) >= count; }
-  bool AtEnd() const { return at_ == end_; }
-  std::size_t Offset() const { return std::size_t(at_ - begin_); }
-  std::uint8_t Peek() const { return *at_; }
-  std::uint32_t Unsigned(int count) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i) value = value << 8 | *at_++;
-    return value;
-  }
-  std::int32_t Signed(int count) {
-    const std::uint32_t value = Unsigned(count);
-    const int unused = 32 - 8 * count;
-    return unused == 0 ? std::int32_t(value) : std::int32_t(value << unused) >> unused;
-  }
-  void Skip(std::size_t count) { at_ += count; }
-
- private:
-  const std::uint8_t* at_;
-  const std::uint8_t* const begin_;
-  const std::uint8_t* const end_;
-};
-
 TMessage Truncated() { return TMessage("虚拟字库文件意外结束", "Unexpected end of VF file"); }
 
-std::optional<TMessage> ReadPreamble(TBytes& in, TVirtualFont& font) {
+std::optional<TMessage> ReadPreamble(TMemoryBytes& in, TVirtualFont& font) {
   if (!in.Has(3) || in.Unsigned(1) != OpPre || in.Unsigned(1) != VfId)
     return TMessage("非法虚拟字库文件(文件头错)", "Invalid VF file (bad preamble)");
   const std::uint32_t comment = in.Unsigned(1);
@@ -49,7 +22,7 @@ std::optional<TMessage> ReadPreamble(TBytes& in, TVirtualFont& font) {
   return std::nullopt;
 }
 
-std::optional<TMessage> ReadLocalFont(TBytes& in, std::uint8_t opcode, TVirtualFont& font) {
+std::optional<TMessage> ReadLocalFont(TMemoryBytes& in, std::uint8_t opcode, TVirtualFont& font) {
   const int numberBytes = opcode - OpFntDef1 + 1;
   if (!in.Has(std::size_t(numberBytes) + 14)) return Truncated();
   TVfLocalFont local;
@@ -69,7 +42,7 @@ std::optional<TMessage> ReadLocalFont(TBytes& in, std::uint8_t opcode, TVirtualF
 // Checks one packet's commands; `code` names the character in messages.
 std::optional<TMessage> CheckPacket(const TVirtualFont& font, std::uint32_t code, const std::uint8_t* packet,
                                     std::size_t length) {
-  TBytes in(packet, packet + length);
+  TMemoryBytes in(packet, packet + length);
   bool fontSelected = !font.localFonts.empty();
   auto broken = [&](const char* zh, const char* en) {
     return FormatPair(zh, en, code, unsigned(in.Offset()));
@@ -103,7 +76,7 @@ std::optional<TMessage> CheckPacket(const TVirtualFont& font, std::uint32_t code
   return std::nullopt;
 }
 
-std::optional<TMessage> ReadCharacter(TBytes& in, TVirtualFont& font, const std::uint8_t* data) {
+std::optional<TMessage> ReadCharacter(TMemoryBytes& in, TVirtualFont& font, const std::uint8_t* data) {
   const std::uint8_t first = in.Unsigned(1);
   std::uint32_t length, code;
   std::int32_t width;
@@ -144,7 +117,7 @@ int TVirtualFont::LocalFontIndex(std::uint32_t number) const {
 
 std::optional<TMessage> ReadVirtualFont(const std::vector<std::uint8_t>& bytes, TVirtualFont& font) {
   font = TVirtualFont();
-  TBytes in(bytes.data(), bytes.data() + bytes.size());
+  TMemoryBytes in(bytes.data(), bytes.data() + bytes.size());
   if (auto problem = ReadPreamble(in, font)) return problem;
   // Font definitions first, then the packets up to post.
   while (in.Has(1) && in.Peek() >= OpFntDef1 && in.Peek() < OpFntDef1 + 4) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,35 @@
 #include "messages/Message.h"
 
 namespace zerevuviv {
+
+// Big-endian reads of bytes in memory, [begin, end); the caller checks
+// Has() before each read.
+class TMemoryBytes {
+ public:
+  TMemoryBytes(const std::uint8_t* begin, const std::uint8_t* end) : at_(begin), begin_(begin), end_(end) {}
+
+  bool Has(std::size_t count) const { return std::size_t(end_ - at_) >= count; }
+  bool AtEnd() const { return at_ >= end_; }
+  std::size_t Offset() const { return std::size_t(at_ - begin_); }
+  std::uint8_t Peek() const { return *at_; }
+  std::uint8_t Byte() { return *at_++; }
+  std::uint32_t Unsigned(int count) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | *at_++;
+    return value;
+  }
+  std::int32_t Signed(int count) {
+    const std::uint32_t value = Unsigned(count);
+    const int unused = 32 - 8 * count;
+    return unused == 0 ? std::int32_t(value) : std::int32_t(value << unused) >> unused;
+  }
+  void Skip(std::size_t count) { at_ += count; }
+
+ private:
+  const std::uint8_t* at_;
+  const std::uint8_t* const begin_;
+  const std::uint8_t* const end_;
+};
 
 struct TVfLocalFont {
   std::uint32_t number = 0;      // as the packets select it
