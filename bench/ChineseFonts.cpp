@@ -14,7 +14,7 @@
 #include "dvi/DocumentError.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/Prescan.h"
-#include "fonts/FaceOutlines.h"
+#include "writers/FaceOutlines.h"
 #include "fonts/FontLoading.h"
 #include "fonts/GlyphTables.h"
 #include "fonts/OutlineFont.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BenchDocument.h"
-#include "dvi/BmfEncoder.h"
+#include "writers/BmfEncoder.h"
 #include "dvi/DocumentError.h"
 #include "dvi/PageInterpreter.h"
 #include "platform/MemoryDevice.h"

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "dvi/DocumentError.h"
+#include "platform/PngImage.h"
 
 namespace zerevuviv {
 
@@ -142,7 +143,7 @@ void TParallelPages::Draw(TPageJob& job, TPageRenderer& renderer) {
     job.failed = true;
     return;
   }
-  if (!image->EncodePng(job.png, job.writeError)) job.png.clear();
+  if (!EncodePng(*image, job.png, job.writeError)) job.png.clear();
 }
 
 // On the calling thread: interprets the page with its messages kept in its
@@ -220,7 +221,7 @@ int TParallelPages::Write(std::size_t position) {
   if (job->failed) return 1;
   const std::string& name = pages_[position].fileName;
   std::string error = job->writeError;
-  if (error.empty() && TMemoryDevice::WriteEncodedPng(job->png, name, error)) return 0;
+  if (error.empty() && WriteEncodedPng(job->png, name, error)) return 0;
   session_.Messenger().ShowError(
       FormatPair("写文件\"%s\"失败: %s", "Cannot write \"%s\": %s", name.c_str(), error.c_str()));
   return 1;

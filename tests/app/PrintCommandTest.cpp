@@ -332,7 +332,8 @@ TEST_F(PrintCommandTest, ThePreviewShowsAPageBoxOfThePapersShapeInBothOrientatio
       shot.save(QString::fromStdString(d.dir.File(std::string("preview-") + c.what + ".png")));
       shot.save(QString("/tmp/printing-preview-%1.png").arg(c.what));
       const QImage sheet = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
-      const TPrintGeometry g = PrintGeometry(d.session.Document(), caps, page.width());
+      // The sheet in device pixels, as the preview draws it.
+      const TPrintGeometry g = PrintGeometry(d.session.Document(), caps, sheet.width());
       const TEdgeCheck edges = RedOnEdges(sheet, g);
       EXPECT_GT(edges.redTop, edges.pageWidth / 4) << "the top page edge is not dotted red";
       EXPECT_GT(edges.redLeft, edges.pageHeight / 4) << "the left page edge is not dotted red";

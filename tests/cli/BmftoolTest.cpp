@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "core/dvi/PageFixture.h"
-#include "dvi/DbaArchiveWriter.h"
+#include "writers/DbaArchiveWriter.h"
 #include "support/BmfWriter.h"
 #include "support/ProcessRunner.h"
 

@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "dvi/ChineseText.h"
-#include "fonts/FaceOutlines.h"
+#include "writers/FaceOutlines.h"
 #include "fonts/FontLoading.h"
 #include "fonts/TrueTypeAssignments.h"
 #include "fonts/TrueTypeGlyphs.h"

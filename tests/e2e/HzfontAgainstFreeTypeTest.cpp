@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "fonts/FaceOutlines.h"
+#include "writers/FaceOutlines.h"
 #include "fonts/Gb2312Unicode.h"
 #include "fonts/OutlineFont.h"
 #include "fonts/OutlineScan.h"

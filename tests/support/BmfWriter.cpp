@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dvi/BmfEncoder.h"
+#include "writers/BmfEncoder.h"
 
 namespace zerevuviv {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "dvi/DbaArchiveWriter.h"
+#include "writers/DbaArchiveWriter.h"
 
 namespace zerevuviv {
 

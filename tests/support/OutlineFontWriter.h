@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "fonts/OutlineFontWriter.h"
+#include "writers/OutlineFontWriter.h"
 
 namespace zerevuviv {
 

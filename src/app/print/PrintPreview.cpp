@@ -1,5 +1,7 @@
 #include "print/PrintPreview.h"
 
+#include <cmath>
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -23,18 +25,24 @@ TPreviewPage::TPreviewPage(TZerevuVivdowPrintout& printout, const TPrinterCaps& 
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+// The sheet is drawn in device pixels, all of them on a screen of device
+// pixel ratio 2.
 void TPreviewPage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), Qt::white);
   printout_.SetPrintParams(caps_);
-  if (width() <= 0 || caps_.horzRes <= 0 || !printout_.HasPage(1)) return;
-  const QRect r = event->rect() & rect();
-  TViewRect viewRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-  // Painter pixels per printer pixel: the reduction PrintPage works out.
-  const double factor = double(width()) / caps_.horzRes;
-  TPainterDevice device(painter, ScreenColors, factor);
-  printout_.PrintPage(1, device, viewRect, width());
-  device.DrawPageEdges(PageEdges(printout_.Geometry()), width(), height());
+  const double ratio = devicePixelRatioF();
+  const int sheetWidth = int(std::lround(width() * ratio)), sheetHeight = int(std::lround(height() * ratio));
+  if (sheetWidth <= 0 || caps_.horzRes <= 0 || !printout_.HasPage(1)) return;
+  painter.scale(1 / ratio, 1 / ratio);
+  const QRect r = QRectF(QRectF(event->rect()).topLeft() * ratio, QRectF(event->rect()).size() * ratio)
+                      .toAlignedRect() &
+                  QRect(0, 0, sheetWidth, sheetHeight);
+  const TViewRect viewRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+  // Device pixels per printer pixel: the reduction PrintPage works out.
+  TPainterDevice device(painter, ScreenColors, double(sheetWidth) / caps_.horzRes);
+  printout_.PrintPage(1, device, viewRect, sheetWidth);
+  device.DrawPageEdges(PageEdges(printout_.Geometry()), sheetWidth, sheetHeight);
 }
 
 TPreviewLayout::TPreviewLayout(TZerevuVivdowPrintout& printout, const TPrinterCaps& caps, QWidget* parent)

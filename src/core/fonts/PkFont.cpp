@@ -13,6 +13,7 @@
 #include "fonts/TfmWidth.h"
 #include "messages/Messenger.h"
 #include "options/NumberParsing.h"
+#include "platform/FileAccess.h"
 
 namespace zerevuviv {
 
@@ -342,7 +343,7 @@ bool LiesInPkTree(const std::string& expandedTemplate, const std::string& path) 
 
 void RejectPkFile(TDviDocument& document, const std::string& path, const TMessage& text) {
   document.PkReader.Close();
-  const bool deleted = LiesInPkTree(document.ExpandedPkTemplate, path) && ::unlink(path.c_str()) == 0;
+  const bool deleted = LiesInPkTree(document.ExpandedPkTemplate, path) && DeleteFile(path);
   // The frame is English in both languages.
   auto notice = [&](const std::string& reason) {
     return deleted ? Format("%s.\n\"%s\" deleted.\nPlease reopen the DVI file.", reason.c_str(), path.c_str())

@@ -162,7 +162,7 @@ void ReadAssignments(TTrueTypeAssignments& assignments) {
   std::fclose(file);
   // Not ours (another program's file of the same name, or damaged): it would
   // only be met again at every start.
-  if (!ours) std::remove(actualPath.c_str());
+  if (!ours) DeleteFile(actualPath);
 }
 
 bool WriteAssignments(const TTrueTypeAssignments& assignments) {

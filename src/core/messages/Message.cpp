@@ -78,10 +78,10 @@ std::size_t PrintableSequence(const std::string& text, std::size_t i) {
 
 }  // namespace
 
-std::string PrintableText(const std::string& text) {
+std::string PrintableText(const std::string& text, bool keepLineBreaks) {
   std::string shown;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = PrintableSequence(text, i);
+    const std::size_t length = keepLineBreaks && text[i] == '\n' ? 1 : PrintableSequence(text, i);
     if (length > 0) {
       shown.append(text, i, length);
       i += length;

@@ -87,14 +87,14 @@ int SaveOptionsFile(const TViewerOptions& options, const std::string& optionsFil
   const TFileUpdateLock lock(target);
 
   const std::string backup = OptionsBackupPath(target);
-  unlink(backup.c_str());
+  DeleteFile(backup);
   std::string oldText;
   if (!ReadOldOptions(target, oldText)) return 1;
   // The backup is a second name of the old file: it holds the old options
   // until the new file has replaced them.
   const bool backedUp = link(target.c_str(), backup.c_str()) == 0;
   const bool saved = ReplaceFileContents(target, RewrittenOptionsText(oldText, options));
-  if (backedUp) unlink(backup.c_str());
+  if (backedUp) DeleteFile(backup);
   return saved ? 0 : 1;
 }
 

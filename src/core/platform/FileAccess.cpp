@@ -92,6 +92,8 @@ bool ReadFileStamp(const std::string& path, TFileStamp& stamp) {
   return true;
 }
 
+bool DeleteFile(const std::string& path) { return !path.empty() && ::unlink(path.c_str()) == 0; }
+
 std::string ExecutablePath() {
   char buffer[4096];
   const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);

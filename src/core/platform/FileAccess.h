@@ -36,6 +36,10 @@ struct TFileStamp {
 // false when the file cannot be examined.
 bool ReadFileStamp(const std::string& path, TFileStamp& stamp);
 
+// Removes the file at `path` itself (no case-insensitive lookup: the caller
+// names the file it opened). true when it is gone.
+bool DeleteFile(const std::string& path);
+
 // The running executable's path, and its directory with a trailing "/".
 std::string ExecutablePath();
 std::string ExecutableDir();

@@ -1,12 +1,7 @@
 #include "platform/MemoryDevice.h"
 
-#include "platform/PngFile.h"
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace zerevuviv {
 
@@ -14,7 +9,6 @@ namespace {
 
 const TRgbColor White{255, 255, 255};
 const TRgbColor Black{0, 0, 0};
-constexpr int FastestLevel = 1;
 
 unsigned PixelValue(const std::uint8_t* row, std::int64_t x, int depth) {
   const std::int64_t bit = x * depth;
@@ -222,165 +216,6 @@ void TMemoryDevice::DrawDottedFrame(int right, int bottom, TRgbColor pen) {
 bool TMemoryDevice::IsGrey() const {
   return std::all_of(colors_.begin(), colors_.end(),
                      [](TRgbColor c) { return c.red == c.green && c.green == c.blue; });
-}
-
-namespace {
-
-// How the image is stored: grey at 1, 4 or 8 bits when every colour is a
-// grey that fits the depth (pages are black and white at 1:1 and hold the
-// 16-level ramp when shrunk), otherwise an 8-bit palette. Fewer bits make
-// the file smaller and, above all, give the compressor less to do.
-struct TPngLayout {
-  bool palette = false;
-  int depth = 8;
-  std::array<std::uint8_t, 256> valueOfIndex{};  // the stored sample of each colour index
-};
-
-// The colour list holds only colours that bands brought in, so it stands for
-// the pixels without a pass over them.
-TPngLayout ChoosePngLayout(const std::vector<TRgbColor>& colors) {
-  TPngLayout layout;
-  bool grey = true, blackWhite = true, ramp = true;
-  for (const TRgbColor c : colors) {
-    grey = grey && c.red == c.green && c.green == c.blue;
-    blackWhite = blackWhite && (c.red == 0 || c.red == 255);
-    ramp = ramp && c.red % 17 == 0;
-  }
-  layout.palette = !grey;
-  layout.depth = grey && blackWhite ? 1 : grey && ramp ? 4 : 8;
-  for (std::size_t i = 0; i < colors.size(); ++i) {
-    const int g = colors[i].red;
-    layout.valueOfIndex[i] = std::uint8_t(layout.palette ? i : layout.depth == 1 ? g / 255 : layout.depth == 4 ? g / 17 : g);
-  }
-  return layout;
-}
-
-// Packs one row of colour indexes into the stored samples, most significant
-// bits first; a whole output byte at a time.
-template <int Depth>
-void PackRowAt(const std::uint8_t* indexes, int width, const std::array<std::uint8_t, 256>& value, std::uint8_t* row) {
-  constexpr int PerByte = 8 / Depth;
-  unsigned paper = 0;  // a byte of index 0 (mostly the page's paper) in every sample
-  for (int k = 0; k < PerByte; ++k) paper = paper << Depth | value[0];
-  int x = 0;
-  // Invariant: the first x pixels are in row[0 .. x / PerByte).
-  while (x + PerByte <= width) {
-    // Eight pixels of index 0 are one fill.
-    std::uint64_t eight = 1;
-    if (x + 8 <= width) std::memcpy(&eight, indexes + x, 8);
-    if (eight == 0) {
-      std::memset(row, int(paper), 8 / PerByte);
-      row += 8 / PerByte, x += 8;
-      continue;
-    }
-    unsigned byte = 0;
-    for (int k = 0; k < PerByte; ++k) byte = byte << Depth | value[indexes[x + k]];
-    *row++ = std::uint8_t(byte);
-    x += PerByte;
-  }
-  if (x < width) {
-    unsigned byte = 0;
-    int k = 0;
-    for (; x < width; ++x, ++k) byte = byte << Depth | value[indexes[x]];
-    *row = std::uint8_t(byte << (Depth * (PerByte - k)));
-  }
-}
-
-// One bit per pixel when the image has at most two colours: eight indexes
-// (each 0 or 1) are gathered into one byte by a multiplication that moves
-// bit 0 of byte k to bit 7 - k of the top byte.
-void PackTwoColourRow(const std::uint8_t* indexes, int width, const std::array<std::uint8_t, 256>& value,
-                      std::uint8_t* row) {
-  const std::uint8_t flip = value[0] ? 0xFF : 0x00;  // the sample of index 0 is 1: invert
-  int x = 0;
-  for (; x + 8 <= width; x += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, indexes + x, 8);
-    *row++ = std::uint8_t(((eight & 0x0101010101010101ull) * 0x8040201008040201ull) >> 56) ^ flip;
-  }
-  if (x < width) PackRowAt<1>(indexes + x, width - x, value, row);
-}
-
-void PackRow(const std::uint8_t* indexes, int width, const TPngLayout& layout, std::uint8_t* row, bool twoColours) {
-  switch (layout.depth) {
-    case 1:
-      if (twoColours) {
-        PackTwoColourRow(indexes, width, layout.valueOfIndex, row);
-      } else {
-        PackRowAt<1>(indexes, width, layout.valueOfIndex, row);
-      }
-      break;
-    case 4: PackRowAt<4>(indexes, width, layout.valueOfIndex, row); break;
-    default: PackRowAt<8>(indexes, width, layout.valueOfIndex, row); break;
-  }
-}
-
-// Rows with filter type 0: packed samples filter badly, and pages are
-// mostly paper, which the fastest compression level already shrinks well.
-// Every byte of the buffer is written, so it is left uninitialised.
-std::unique_ptr<std::uint8_t[]> Scanlines(const TMemoryDevice& device, const TPngLayout& layout,
-                                          std::size_t& size) {
-  const std::size_t width = std::size_t(device.Width());
-  const std::size_t lineBytes = (width * std::size_t(layout.depth) + 7) / 8 + 1;
-  size = lineBytes * std::size_t(device.Height());
-  std::unique_ptr<std::uint8_t[]> scanlines(new std::uint8_t[size]);
-  const std::uint8_t* indexes = device.Pixels().data();
-  // With two colours index 1's sample is the inverse of index 0's.
-  const bool twoColours = device.Colors().size() <= 2 && layout.valueOfIndex[0] != layout.valueOfIndex[1];
-  for (std::size_t y = 0; y < std::size_t(device.Height()); ++y) {
-    std::uint8_t* line = scanlines.get() + y * lineBytes;
-    line[0] = 0;
-    PackRow(indexes + y * width, device.Width(), layout, line + 1, twoColours);
-  }
-  return scanlines;
-}
-
-}  // namespace
-
-std::vector<std::uint8_t> TMemoryDevice::EncodePng() const {
-  if (width_ <= 0 || height_ <= 0) return {};
-  const TPngLayout layout = ChoosePngLayout(colors_);
-  TPngImageHeader header;
-  header.width = std::uint32_t(width_);
-  header.height = std::uint32_t(height_);
-  header.depth = layout.depth;
-  header.palette = layout.palette;
-  try {
-    std::size_t size = 0;
-    const std::unique_ptr<std::uint8_t[]> scanlines = Scanlines(*this, layout, size);
-    return PngFileBytes(header, colors_, scanlines.get(), size, FastestLevel);
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
-}
-
-bool TMemoryDevice::WritePng(const std::string& path, std::string& error) const {
-  std::vector<std::uint8_t> png;
-  return EncodePng(png, error) && WriteEncodedPng(png, path, error);
-}
-
-bool TMemoryDevice::EncodePng(std::vector<std::uint8_t>& png, std::string& error) const {
-  png = EncodePng();
-  if (!png.empty()) return true;
-  error = width_ <= 0 || height_ <= 0 ? "the image is empty" : "the PNG encoder failed";
-  return false;
-}
-
-bool TMemoryDevice::WriteEncodedPng(const std::vector<std::uint8_t>& png, const std::string& path, std::string& error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size()) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (std::fclose(file.release()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace zerevuviv

@@ -1,8 +1,7 @@
 // An image in memory as an output device: up to 256 colours, each pixel an
 // index into the image's colour list, starting white. It receives bands as
-// SetDIBitsToDevice would put them on the screen and writes itself as PNG
-// (grey at 1, 4 or 8 bits when every colour is a grey of that depth,
-// otherwise an 8-bit palette).
+// SetDIBitsToDevice would put them on the screen; PngImage writes it as a
+// PNG file.
 #pragma once
 
 #include <array>
@@ -40,15 +39,6 @@ class TMemoryDevice : public TOutputDevice {
   // Rows of Width() colour indexes, top row first.
   const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
   bool IsGrey() const;
-
-  // The image as a PNG file in memory; empty when it could not be encoded.
-  std::vector<std::uint8_t> EncodePng() const;
-  // Writes the PNG file; on failure returns false with the reason in error.
-  bool WritePng(const std::string& path, std::string& error) const;
-  // The two halves of WritePng, for a file written by another thread than
-  // the one that encodes it: the image as PNG, then those bytes as the file.
-  bool EncodePng(std::vector<std::uint8_t>& png, std::string& error) const;
-  static bool WriteEncodedPng(const std::vector<std::uint8_t>& png, const std::string& path, std::string& error);
 
  private:
   // The index of a colour, added to the list while there is room, else the

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ReentryGuard.h"
+
 namespace zerevuviv {
 
 namespace {
@@ -30,18 +32,6 @@ double InkShare(int i, int n, double gamma) {
   return i == n - 1 ? 1 : 0;  // no gamma: pure black and white
 }
 
-// Makes every exit of RealizeGreyPalette clear the flag.
-class TFlagGuard {
- public:
-  explicit TFlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~TFlagGuard() { flag_ = false; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
-
- private:
-  bool& flag_;
-};
-
 }  // namespace
 
 void FillGreyRamp(std::vector<TRgbColor>& ramp, int n, double gamma) {
@@ -65,7 +55,7 @@ void BuildGreyPalette(TGreyPalette& palette, TDib* bandDib, double gamma, TOutpu
 
 bool RealizeGreyPalette(TGreyPalette& palette, bool invalidate, TOutputDevice& dc) {
   if (palette.realizing) return false;
-  TFlagGuard guard(palette.realizing);
+  TReentryGuard guard(palette.realizing);
   if (palette.colors.empty()) return false;
   if (dc.RealizePalette(palette.colors) <= 0) return true;
   if (invalidate)

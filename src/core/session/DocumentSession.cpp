@@ -9,6 +9,8 @@
 #include "fonts/FontLoading.h"
 #include "fonts/PkFont.h"
 #include "fonts/SlotFonts.h"
+#include "platform/ReentryGuard.h"
+#include "platform/TexFontFinder.h"
 #include "session/PageNavigation.h"
 
 namespace zerevuviv {
@@ -16,18 +18,6 @@ namespace zerevuviv {
 const TMessage NoPageSelectedMessage("没有选中的页号", "No page selected");
 
 namespace {
-
-// Sets a re-entry flag for the lifetime of the scope.
-class TGuard {
- public:
-  explicit TGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~TGuard() { flag_ = false; }
-  TGuard(const TGuard&) = delete;
-  TGuard& operator=(const TGuard&) = delete;
-
- private:
-  bool& flag_;
-};
 
 // Shows and asks nothing: a look at a file that must not disturb the user.
 class TQuietPlatform : public TPlatform {
@@ -84,7 +74,7 @@ int TDocumentSession::StartPage() const {
 
 int TDocumentSession::LoadDocument() {
   if (loading_) return 0;
-  TGuard guard(loading_);
+  TReentryGuard guard(loading_);
   pageReady_ = false;
   Busy(true);
   if (ReadDocument() != 0) {
@@ -244,7 +234,7 @@ bool TDocumentSession::LooksWhole(const TDocumentStamp& stamp) const {
 TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
   if (printMode_ != 0 || reloading_ || loading_) return TReloadResult::Unchanged;
   if (!docOpen_ || !idle_ || pageIndex_ < 0 || !FileChanged()) return TReloadResult::Unchanged;
-  TGuard guard(reloading_);
+  TReentryGuard guard(reloading_);
   if (mode == TReloadMode::WhileWriting) {
     const TDocumentStamp now = StampOf(documentName_.value_or(std::string()));
     if (incompleteStamp_ && !now.name.empty() && *incompleteStamp_ == now.file) return TReloadResult::Incomplete;
@@ -283,17 +273,13 @@ void TDocumentSession::SetZoom(double z) {
 
 void TDocumentSession::Resize(int clientWidth, int clientHeight) {
   // A new window size keeps the scroll position, clamped to the new ranges.
-  const int x = geometry_.ScrollX(), y = geometry_.ScrollY();
-  geometry_.Reset(clientWidth, clientHeight);
+  geometry_.SetClientSize(clientWidth, clientHeight);
   UpdateLayout();
-  if (!docOpen_) return;
-  geometry_.ScrollTo(x, y);
-  view_->GeometryChanged();
 }
 
 void TDocumentSession::UpdateLayout() {
   if (layingOut_) return;
-  TGuard guard(layingOut_);
+  TReentryGuard guard(layingOut_);
   const bool ready = pageReady_;
   pageReady_ = false;
   if (docOpen_) {
@@ -320,7 +306,7 @@ void TDocumentSession::ScrollTo(std::int64_t x, std::int64_t y) {
 void TDocumentSession::Paint(TOutputDevice& dc, const TViewRect& rect) {
   if (printMode_ != 0 || painting_) return;
   if (!pageReady_ || pageIndex_ < 0 || !docOpen_) return;
-  TGuard guard(painting_);
+  TReentryGuard guard(painting_);
   TDrawParameters parameters;
   parameters.originX = geometry_.OriginX();
   parameters.originY = geometry_.OriginY();
@@ -342,7 +328,10 @@ std::vector<std::string> TDocumentSession::MissingPkFontFiles() const {
     const std::string& name = document_.PkFonts[f].name;
     const int dpi = FontDpi(document_, f);
     bool found = false;
-    for (int r = dpi - 1; r <= dpi + 1 && !found; ++r) found = !ResolveFileName(PkFilePath(expanded, r, name)).empty();
+    for (int r = dpi - 1; r <= dpi + 1 && !found; ++r) {
+      found = !ResolveFileName(PkFilePath(expanded, r, name)).empty() ||
+              (document_.TexFonts && !document_.TexFonts->FindPk(name, r).empty());
+    }
     if (!found) missing.push_back(PkFilePath(expanded, dpi, name));
   }
   return missing;

@@ -65,6 +65,11 @@ void TViewGeometry::Reset(int clientWidth, int clientHeight) {
   clientHeight_ = ClientSide(clientHeight);
 }
 
+void TViewGeometry::SetClientSize(int clientWidth, int clientHeight) {
+  clientWidth_ = ClientSide(clientWidth);
+  clientHeight_ = ClientSide(clientHeight);
+}
+
 void TViewGeometry::ScrollTo(std::int64_t x, std::int64_t y) {
   scrollX_ = int(std::clamp<std::int64_t>(x, 0, rangeX_));
   scrollY_ = int(std::clamp<std::int64_t>(y, 0, rangeY_));

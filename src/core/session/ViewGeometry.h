@@ -41,6 +41,8 @@ class TViewGeometry {
   // The layout without a document: no origin, no picture, units 1 x 1,
   // ranges 0 x 0, position (0, 0).
   void Reset(int clientWidth, int clientHeight);
+  // A new client size; the next LayOut or Reset uses it.
+  void SetClientSize(int clientWidth, int clientHeight);
 
   // A scroll request, clamped to 0 .. range in each direction.
   void ScrollTo(std::int64_t x, std::int64_t y);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dvi/BmfEncoder.h"
+#include "writers/BmfEncoder.h"
 #include "messages/Message.h"
 
 namespace zerevuviv {

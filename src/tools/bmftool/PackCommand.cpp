@@ -3,8 +3,8 @@
 
 #include "Commands.h"
 #include "WholeFiles.h"
-#include "dvi/BmfEncoder.h"
-#include "dvi/DbaArchiveWriter.h"
+#include "writers/BmfEncoder.h"
+#include "writers/DbaArchiveWriter.h"
 
 namespace zerevuviv {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "fonts/FaceOutlines.h"
+#include "writers/FaceOutlines.h"
 #include "fonts/SlotFonts.h"
 #include "platform/FileReplacement.h"
 

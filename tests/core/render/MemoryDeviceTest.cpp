@@ -1,4 +1,5 @@
 #include "platform/MemoryDevice.h"
+#include "platform/PngImage.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -177,7 +178,7 @@ TEST(MemoryDevice, WritesGreyImagesAsGreyPngAndOthersWithAPalette) {
     image.SetDIBitsToDevice(1, 1, 3, 3, 0, 0, 0, 3, NumberedDib());
     if (framed) image.DrawDottedFrame(4, 3, Blue);
     EXPECT_EQ(image.IsGrey(), !framed);
-    const TDecoded decoded = Decode(image.EncodePng());
+    const TDecoded decoded = Decode(EncodePng(image));
     ASSERT_EQ(decoded.width, 5);
     ASSERT_EQ(decoded.height, 4);
     EXPECT_EQ((decoded.format & PNG_FORMAT_FLAG_COLOR) != 0, framed);
@@ -195,11 +196,11 @@ TEST(MemoryDevice, WritePngReportsWhyItFailed) {
   TempDir dir;
   TMemoryDevice image(3, 2);
   std::string error;
-  EXPECT_TRUE(image.WritePng(dir.File("page.png"), error)) << error;
-  EXPECT_FALSE(image.WritePng(dir.File("missing/page.png"), error));
+  EXPECT_TRUE(WritePng(image, dir.File("page.png"), error)) << error;
+  EXPECT_FALSE(WritePng(image, dir.File("missing/page.png"), error));
   EXPECT_NE(error.find("missing/page.png"), std::string::npos) << error;
   TMemoryDevice empty(0, 0);
-  EXPECT_FALSE(empty.WritePng(dir.File("empty.png"), error));
+  EXPECT_FALSE(WritePng(empty, dir.File("empty.png"), error));
   EXPECT_EQ(error, "the image is empty");
 }
 
@@ -242,7 +243,7 @@ TEST(MemoryDevice, KeepsInkBetweenRunsOfPaperInTheCopyAndInThePng) {
         const std::uint8_t grey = x >= ToX && from < Width ? greyOf(valueAt(from, y)) : 255;
         ASSERT_EQ(image.Color(x, y), (TRgbColor{grey, grey, grey})) << x << "," << y;
       }
-    const TDecoded decoded = Decode(image.EncodePng());
+    const TDecoded decoded = Decode(EncodePng(image));
     ASSERT_EQ(decoded.width, image.Width());
     for (int y = 0; y < Height; ++y)
       for (int x = 0; x < image.Width(); ++x)

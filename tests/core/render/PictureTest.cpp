@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "PageTestSupport.h"
-#include "dvi/BmfEncoder.h"
+#include "writers/BmfEncoder.h"
 #include "support/BmfWriter.h"
 #include "support/DviWriter.h"
 #include "support/TempDir.h"

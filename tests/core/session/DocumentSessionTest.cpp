@@ -155,6 +155,22 @@ TEST_F(DocumentSessionTest, APageChangeStartsAtTheTopLeftCorner) {
   EXPECT_EQ(session.Geometry().ScrollY(), 0);
 }
 
+TEST_F(DocumentSessionTest, AResizeKeepsTheScrollPositionWithinTheNewRanges) {
+  options.Zoom = 1.0;
+  ASSERT_EQ(Load(Document({1})), 0);
+  session.ScrollTo(2, 3);
+  const int erasing = view.erasing;
+  session.Resize(700, 500);  // more to scroll: the position stays
+  EXPECT_EQ(session.Geometry().ClientWidth(), 700);
+  EXPECT_EQ(session.Geometry().ScrollX(), 2);
+  EXPECT_EQ(session.Geometry().ScrollY(), 3);
+  EXPECT_EQ(view.erasing, erasing);  // a new layout repaints without erasing
+  session.Resize(6000, 8000);  // the whole picture fits: nothing to scroll
+  EXPECT_EQ(session.Geometry().RangeX(), 0);
+  EXPECT_EQ(session.Geometry().ScrollX(), 0);
+  EXPECT_EQ(session.Geometry().ScrollY(), 0);
+}
+
 TEST_F(DocumentSessionTest, APageThatCannotBeReadClosesTheDocument) {
   const std::vector<std::uint8_t> bytes = Document({1, 2});
   ASSERT_EQ(Load(bytes), 0) << platform.LastBoxText();

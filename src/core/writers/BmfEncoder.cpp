@@ -1,4 +1,4 @@
-#include "dvi/BmfEncoder.h"
+#include "writers/BmfEncoder.h"
 
 #include <algorithm>
 

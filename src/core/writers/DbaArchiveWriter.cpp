@@ -1,4 +1,4 @@
-#include "dvi/DbaArchiveWriter.h"
+#include "writers/DbaArchiveWriter.h"
 
 #include <strings.h>
 

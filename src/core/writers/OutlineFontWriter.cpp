@@ -1,4 +1,4 @@
-#include "fonts/OutlineFontWriter.h"
+#include "writers/OutlineFontWriter.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Outline font files from TrueType / OpenType faces: quadratics raised to
 // cubics, design points on the grid with wrap-around steps, GB2312 positions
 // as Unicode, and files of every kind that read back the same.
-#include "fonts/FaceOutlines.h"
+#include "writers/FaceOutlines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dvi/BmfEncoder.h"
+#include "writers/BmfEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/dvi/PageFixture.h"
-#include "dvi/DbaArchiveWriter.h"
+#include "writers/DbaArchiveWriter.h"
 
 namespace zerevuviv {
 namespace {

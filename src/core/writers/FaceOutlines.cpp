@@ -1,4 +1,4 @@
-#include "fonts/FaceOutlines.h"
+#include "writers/FaceOutlines.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fonts/Gb2312Unicode.h"
-#include "fonts/OutlineFontWriter.h"
+#include "writers/OutlineFontWriter.h"
 #include "messages/Message.h"
 
 namespace zerevuviv {
