@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "platform/PngImage.h"
+#include "platform/PrintableText.h"
 
 
 namespace zerevuviv {

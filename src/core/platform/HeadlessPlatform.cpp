@@ -1,6 +1,6 @@
 #include "platform/HeadlessPlatform.h"
 
-#include "messages/Message.h"
+#include "platform/PrintableText.h"
 
 #include "platform/ProgramStart.h"
 

@@ -19,6 +19,7 @@
 #include "platform/FileAccess.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/TexFontFinder.h"
+#include "platform/PrintableText.h"
 
 namespace zerevuviv {
 
