@@ -221,29 +221,6 @@ TEST_F(PrintCommandTest, CancellingWhilePrintingLeavesNoFileAndGivesTheScreenBac
   EXPECT_TRUE(d.platform.Boxes().empty()) << d.platform.LastBoxText();
 }
 
-// A directory nobody may write into, even the superuser (immutable).
-class TReadOnlyDir {
- public:
-  explicit TReadOnlyDir(const std::string& path) : path_(path) {
-    mkdir(path.c_str(), 0755);
-    chmod(path.c_str(), 0555);
-    if (geteuid() == 0) RunProcess({"chattr", "+i", path});
-    const std::string probe = path + "/probe";
-    const int fd = creat(probe.c_str(), 0644);
-    writable_ = fd >= 0;
-    if (fd >= 0) close(fd);
-  }
-  ~TReadOnlyDir() {
-    if (geteuid() == 0) RunProcess({"chattr", "-i", path_});
-    chmod(path_.c_str(), 0755);
-  }
-  bool Writable() const { return writable_; }
-
- private:
-  std::string path_;
-  bool writable_ = true;
-};
-
 TEST_F(PrintCommandTest, AFailingPrinterSaysSoAndLeavesDocumentAndScreenAsTheyWere) {
   const TReadOnlyDir locked(d.dir.File("locked"));
   ASSERT_FALSE(locked.Writable()) << "cannot make a read-only directory here";
