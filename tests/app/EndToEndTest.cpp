@@ -64,11 +64,15 @@ std::optional<QPoint> FindPicture(const QImage& screen, const QImage& picture) {
   return std::nullopt;
 }
 
-// Every pixel of the part of the picture that the view shows, from the
-// client area's corner at `at` down to the picture's end or `size`.
-void ExpectShown(const QImage& screen, const QImage& picture, QPoint at, QSize size) {
-  const int w = std::min(size.width(), picture.width()), h = std::min(size.height(), picture.height());
-  EXPECT_TRUE(ShowsAt(screen, picture, at.x(), at.y(), w, h)) << w << " x " << h << " at " << at.x() << "," << at.y();
+// Waits (a slow machine, a sanitizer build) until `done` holds; false when
+// it did not within ten seconds.
+template <class Condition>
+bool Eventually(Condition done) {
+  for (int k = 0; k < 100; ++k) {
+    if (done()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
 }
 
 class EndToEnd : public ::testing::Test {
@@ -88,14 +92,19 @@ TEST_F(EndToEnd, KeysTurnPagesAndZoomAndTheScreenShowsTheRenderersPixels) {
   const std::string window = WindowNamed(x, "sample.dvi - Page -1");
   ASSERT_FALSE(window.empty()) << "no window with the first page came up";
   ASSERT_EQ(RunOn(x, {"xdotool", "windowfocus", "--sync", window}).exitCode, 0);
-  std::this_thread::sleep_for(300ms);
 
   const QImage first = RenderedPage(dir, "0.2", 1);
-  QImage screen = Screenshot(x, dir);
-  const std::optional<QPoint> client = FindPicture(screen, first);
-  ASSERT_TRUE(client.has_value()) << "the first page is not on the screen";
-  const QSize visible(500, 500);  // well inside the window's client area
-  ExpectShown(screen, first, *client, visible);
+  std::optional<QPoint> client;
+  ASSERT_TRUE(Eventually([&] { return (client = FindPicture(Screenshot(x, dir), first)).has_value(); }))
+      << "the first page is not on the screen";
+  // Every pixel of the part of the picture that the view shows, well inside
+  // the window's client area.
+  const QSize visible(500, 500);
+  auto shows = [&](const QImage& picture) {
+    return ShowsAt(Screenshot(x, dir), picture, client->x(), client->y(), std::min(visible.width(), picture.width()),
+                   std::min(visible.height(), picture.height()));
+  };
+  EXPECT_TRUE(shows(first));
 
   struct Step {
     const char* keys;
@@ -113,11 +122,9 @@ TEST_F(EndToEnd, KeysTurnPagesAndZoomAndTheScreenShowsTheRenderersPixels) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.keys);
     ASSERT_EQ(RunOn(x, {"xdotool", "key", "--window", window, step.keys}).exitCode, 0);
-    std::this_thread::sleep_for(400ms);
-    EXPECT_EQ(WindowName(x, window), step.title);
     const QImage page = RenderedPage(dir, step.zoom, step.position);
-    screen = Screenshot(x, dir);
-    ExpectShown(screen, page, *client, visible);
+    EXPECT_TRUE(Eventually([&] { return shows(page); })) << "the screen does not show the page";
+    EXPECT_EQ(WindowName(x, window), step.title);
   }
 
   // Ctrl+X quits (the window goes before xdotool has released the keys).
