@@ -141,6 +141,9 @@ TEST_F(PrintCommandTest, PrintingPagesThreeAndFiveGivesTwoSheetsAndTheScreenBack
   command.Run();
   EXPECT_EQ(command.shownSelections, (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}, {2, 4}}));
   ExpectSheetsShow(pdf, {2, 4});
+  // The job is named after the document's file, without its directory.
+  const ProcessResult info = RunProcess({"pdfinfo", pdf});
+  EXPECT_EQ(info.out.rfind("Title:           paper.dvi\n", 0), 0u) << info.out;
   EXPECT_EQ(d.session.PrintSelection(), (std::optional<TPrintSelection>{{2, 4}}));
   TScreen::Of(d.session).ExpectSameAs(before);
   EXPECT_TRUE(mainWindow.isVisible());
