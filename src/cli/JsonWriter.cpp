@@ -25,6 +25,13 @@ std::string JsonString(const std::string& bytes) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c >= 0x80) {
       const std::size_t length = Utf8SequenceLength(bytes, i);
+      const bool c1Control = length == 2 && c == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) < 0xA0;
+      if (c1Control) {  // U+0080 .. U+009F, which some terminals obey
+        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(bytes[i + 1]));
+        out += escape;
+        i += 2;
+        continue;
+      }
       if (length > 0) {
         out.append(bytes, i, length);
         i += length;

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/PngImage.h"
+#include "platform/PrintableText.h"
 
 
 namespace zerevuviv {
@@ -23,6 +26,29 @@ std::size_t NumberConversion(const std::string& pattern, std::size_t at, int& wi
     return 4;
   }
   return 0;
+}
+
+bool SameFile(const struct stat& a, const std::string& path) {
+  struct stat b;
+  return ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Why the page file `name` must not be written: it is the document (under
+// any name) or a PK file the document reads. Nothing when it may be written
+// (what is no regular file is refused when the page is written).
+std::optional<TMessage> OutputRefusal(const TDviDocument& document, const std::string& name) {
+  struct stat output;
+  if (::stat(name.c_str(), &output) != 0) return std::nullopt;  // a new file
+  const std::string shown = PrintableText(name);
+  if (SameFile(output, document.FileName))
+    return FormatPair("输出文件\"%s\"就是文档本身, 不予写入", "The output \"%s\" is the document itself: not written",
+                      shown.c_str());
+  for (const std::string& pk : document.PkPaths) {
+    if (!pk.empty() && SameFile(output, pk))
+      return FormatPair("输出文件\"%s\"是文档读入的字库文件, 不予写入",
+                        "The output \"%s\" is a font file the document reads: not written", shown.c_str());
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -76,6 +102,14 @@ int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, b
     messenger.ShowError(FormatPair("输出文件名 \"%s\" 中缺少页号 %%d", "The output name \"%s\" needs a %%d for the page number",
                                    pattern.c_str()));
     return 1;
+  }
+  // Every name is checked before the first page is written: nothing the
+  // document reads is ever overwritten, not even in part.
+  for (int i = session.NextSelectedPage(-1); i >= 0; i = session.NextSelectedPage(i)) {
+    if (const std::optional<TMessage> refusal = OutputRefusal(session.Document(), *ExpandOutputPattern(pattern, i + 1))) {
+      messenger.ShowError(*refusal);
+      return 1;
+    }
   }
   TImageRequest request;
   request.printMode = frame ? 0 : 1;

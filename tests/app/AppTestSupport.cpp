@@ -32,7 +32,10 @@ TFrameFixture::TFrameFixture(bool chinese, std::vector<std::string> arguments, s
   QObject::connect(window_.get(), &TMainWindow::CommandDispatched, [this](int number) { commands_.push_back(number); });
   // A file dialog runs its own loop; it is answered from a timer.
   dialogWatch_.setInterval(10);
-  QObject::connect(&dialogWatch_, &QTimer::timeout, [this] { AnswerFileDialog(); });
+  QObject::connect(&dialogWatch_, &QTimer::timeout, [this] {
+    AnswerFileDialog();
+    AnswerDialog();
+  });
   dialogWatch_.start();
   window_->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -51,6 +54,19 @@ void TFrameFixture::AnswerFileDialog() {
   dialog->selectFile(QString::fromStdString(fileToChoose_));
   fileToChoose_.clear();
   static_cast<QDialog*>(dialog)->accept();
+}
+
+void TFrameFixture::AnswerDialog() {
+  auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  if (!dialog || !dialog->isVisible() || answering_) return;
+  if (qobject_cast<QFileDialog*>(dialog) || qobject_cast<QMessageBox*>(dialog)) return;
+  answering_ = true;  // an answer may run a dialog of its own
+  if (dialogAnswer_) {
+    dialogAnswer_(*dialog);
+  } else {
+    dialog->reject();
+  }
+  answering_ = false;
 }
 
 QImage ViewImage(TMainWindow& window) {

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ class TFrameFixture {
   void ChooseFile(const std::string& path) { fileToChoose_ = path; }
   void ClearRecords() { boxes_.clear(), commands_.clear(), fileDialogs_.clear(); }
   void AnswerNo() { answerYes_ = false; }
+  // Every other modal dialog (options, page list, inputs, about, TrueType
+  // fonts) is handed to `answer` once it shows; without one it is cancelled.
+  void AnswerDialogs(std::function<void(QDialog& dialog)> answer) { dialogAnswer_ = std::move(answer); }
 
  private:
   TViewerOptions options_;
@@ -55,12 +59,15 @@ class TFrameFixture {
   std::vector<TShownBox> boxes_;
   std::vector<int> commands_;
   void AnswerFileDialog();
+  void AnswerDialog();
 
   bool answerYes_ = true;
   std::string leaveOpen_;
   std::vector<TShownFileDialog> fileDialogs_;
   std::string fileToChoose_;
   QTimer dialogWatch_;
+  std::function<void(QDialog&)> dialogAnswer_;
+  bool answering_ = false;
 };
 
 // The page view's client area as the screen shows it, one image pixel per

@@ -87,16 +87,19 @@ TEST(Ruler, ErasingLeavesThePictureAsItWas) {
   EXPECT_EQ(screen, page);  // the ruler erases itself when it goes
 }
 
-TEST(Ruler, ADevicePixelRatioOfTwoDrawsSquaresOfDevicePixels) {
-  QImage screen(200, 200, QImage::Format_RGB32);
+TEST(Ruler, LinesAreClippedToTheSurface) {
+  QImage screen(20, 10, QImage::Format_RGB32);
   screen.fill(Qt::white);
-  screen.setDevicePixelRatio(2);
   const QImage page = screen;
-  XorRulerLine(screen, {10, 20, 15, 20, TRulerPen::Default});  // 5 client pixels wide
-  for (int x = 18; x <= 31; ++x) {
-    for (int y = 39; y <= 42; ++y) {
-      const bool inside = x >= 20 && x < 30 && y >= 40 && y < 42;
-      EXPECT_EQ(Flipped(page, screen, x, y), inside ? Yellow : 0u) << x << "," << y;
+  XorRulerLine(screen, {-5, 3, 30, 3, TRulerPen::TenMm});   // across the whole width
+  XorRulerLine(screen, {7, -100, 7, 100, TRulerPen::FiveMm});  // down the whole height
+  XorRulerLine(screen, {-9, -9, -3, -9, TRulerPen::Default});  // outside: nothing
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      QRgb expected = 0;
+      if (y == 3) expected ^= Green;
+      if (x == 7) expected ^= Yellow;
+      EXPECT_EQ(Flipped(page, screen, x, y), expected) << x << "," << y;
     }
   }
 }

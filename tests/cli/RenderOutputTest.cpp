@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/DviWriter.h"
 #include "support/ProcessRunner.h"
@@ -36,6 +37,65 @@ TEST(RenderOutput, WritesOneFilePerSelectedPageNumberedByPosition) {
   EXPECT_FALSE(Exists(dir.File("page-002.png")));
   EXPECT_TRUE(IsPng(dir.File("page-003.png")));
   EXPECT_FALSE(Exists(dir.File("page-004.png")));
+}
+
+// The output never replaces what the document reads, under any name, nor
+// goes anywhere but into a regular file.
+TEST(RenderOutput, TheOutputNeverReplacesTheInput) {
+  TempDir dir;
+  const std::string dvi = dir.Write("doc.dvi", MakeDvi({{1}}));
+  DbaWriter archive;
+  archive.SetDvi(MakeDvi({{1}}, {}));
+  const std::string dba = dir.Write("doc.dba", archive.Bytes());
+  const std::string pk = dir.Write("PIXEL/DPI600/cmr10.PK", ReadFileBytes(test::BinDir() + "/PIXEL/DPI600/cmr10.PK"));
+  ASSERT_FALSE(ReadFileBytes(pk).empty()) << "the set-up makes cmr10 at 600 dpi";
+  ASSERT_EQ(::symlink(dvi.c_str(), dir.File("link.png").c_str()), 0);
+  ASSERT_EQ(::link(dvi.c_str(), dir.File("hard.png").c_str()), 0);
+  dir.MakeDir("folder.png");
+  const struct {
+    std::string output, document, reason;
+  } cases[] = {
+      {dvi, dvi, "is the document itself"},
+      {dir.File("link.png"), dvi, "is the document itself"},
+      {dir.File("hard.png"), dvi, "is the document itself"},
+      {dba, dba, "is the document itself"},
+      {pk, dvi, "is a font file the document reads"},
+      {dir.File("folder.png"), dvi, ""},
+      {"/dev/null", dvi, "/dev/null: not a regular file"},
+  };
+  const std::vector<std::uint8_t> dviBytes = ReadFileBytes(dvi), dbaBytes = ReadFileBytes(dba),
+                                  pkBytes = ReadFileBytes(pk);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const test::ProcessResult result = Render({"-P" + dir.File("PIXEL/DPI$d"), "--output=" + c.output, c.document});
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string message = c.reason.rfind("is ", 0) == 0
+                                    ? "The output \"" + c.output + "\" " + c.reason + ": not written"
+                                    : "Cannot write \"" + c.output + "\": " + c.reason;
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFileBytes(dvi), dviBytes);
+    EXPECT_EQ(ReadFileBytes(dba), dbaBytes);
+    EXPECT_EQ(ReadFileBytes(pk), pkBytes);
+  }
+}
+
+// Names from the document reach the terminal without their control bytes:
+// a font named with a title-setting sequence, whose PK file is damaged.
+TEST(RenderOutput, MessagesCarryNoTerminalControls) {
+  TempDir dir;
+  const std::string name = "x\x1b]0;owned\x07y";
+  dir.Write("PIXEL/DPI600/" + name + ".PK", std::vector<std::uint8_t>{1, 2, 3});
+  DviFont font;
+  font.name = name;
+  const std::string dvi = dir.Write("doc.dvi", MakeDvi({{1}}, {font}));
+  for (const std::string& action : {std::string("--info"), "--output=" + dir.File("p%d.png")}) {
+    SCOPED_TRACE(action);
+    const test::ProcessResult result = Render({"-P" + dir.File("PIXEL/DPI$d"), "--verbose", action, dvi});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("x\\x1B]0;owned\\x07y.PK"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(result.err.find('\x07'), std::string::npos);
+  }
 }
 
 TEST(RenderOutput, PatternsThatCannotNameEveryPageAreRefused) {

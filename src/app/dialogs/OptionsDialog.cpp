@@ -51,11 +51,7 @@ TOptionsDialog::TOptionsDialog(QWidget* parent, TOptionsStruct& record, bool chi
   form->addRow(DialogText(chinese, "显示辉度修正", "Gamma correction"), gamma_);
   form->addRow(QString(), save_);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(DialogText(chinese, "确定(&O)", "&OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(DialogText(chinese, "放弃(&C)", "&Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &TOptionsDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &TOptionsDialog::reject);
+  auto* buttons = OkCancelButtons(this, chinese);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);

@@ -2,7 +2,6 @@
 
 #include <QDialogButtonBox>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "dialogs/DialogText.h"
@@ -34,12 +33,8 @@ TPageDialog::TPageDialog(QWidget* parent, TPageStruct& record, bool chinese) : Q
   }
   connect(list_, &QListWidget::itemDoubleClicked, this, &TPageDialog::accept);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(DialogText(chinese, "确定(&O)", "&OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(DialogText(chinese, "放弃(&C)", "&Cancel"));
+  auto* buttons = OkCancelButtons(this, chinese);
   buttons->setCenterButtons(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &TPageDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &TPageDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);

@@ -46,13 +46,9 @@ TTFontDialog::TTFontDialog(QWidget* parent, TTrueTypeAssignments& assignments, b
   remove->setObjectName("remove");
   connect(define, &QPushButton::clicked, this, &TTFontDialog::Define);
   connect(remove, &QPushButton::clicked, this, &TTFontDialog::Remove);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(DialogText(chinese, "确定(&O)", "&OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(DialogText(chinese, "放弃(&C)", "&Cancel"));
+  auto* buttons = OkCancelButtons(this, chinese, Qt::Vertical);
   buttons->addButton(define, QDialogButtonBox::ActionRole);
   buttons->addButton(remove, QDialogButtonBox::ActionRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &TTFontDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &TTFontDialog::reject);
 
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(list_);

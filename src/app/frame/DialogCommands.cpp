@@ -1,16 +1,105 @@
-// The commands that open dialogs. Each handler shows its dialog with the main
-// window as parent; View() gives the page view and, through it, the
-// document and the options.
+// The commands that open dialogs. Each handler shows its dialog with the page
+// view as parent, then hands what the user chose to the core: the options
+// record, the session's page and zoom operations, the TrueType assignments.
+#include "dialogs/AboutDialog.h"
+#include "dialogs/DialogText.h"
+#include "dialogs/InputDialog.h"
+#include "dialogs/OptionsDialog.h"
+#include "dialogs/PageDialog.h"
+#include "dialogs/TrueTypeDialog.h"
 #include "frame/CommandHandler.h"
 #include "frame/Commands.h"
+#include "frame/MainWindow.h"
+#include "messages/Messenger.h"
+#include "options/OptionsFile.h"
+#include "options/OptionsStruct.h"
+#include "session/PageNavigation.h"
+#include "view/PageView.h"
 
 namespace zerevuviv {
 
-void TCommandHandler::Options() { NotAvailable(CmOptions); }
-void TCommandHandler::TrueTypeFonts() { NotAvailable(CmTrueTypeFonts); }
-void TCommandHandler::About() { NotAvailable(CmAbout); }
-void TCommandHandler::ChangeZoom() { NotAvailable(CmChangeZoom); }
-void TCommandHandler::SelectPage() { NotAvailable(CmSelectPage); }
-void TCommandHandler::EnterPageNumber() { NotAvailable(CmEnterPageNumber); }
+namespace {
+
+// An error of a dialog's input: the error caption and the information icon.
+void ShowDialogError(TMainWindow& window, const TMessage& message) {
+  const bool chinese = window.Chinese();
+  window.Platform().MessageBox(message.Text(chinese), ErrorCaption.Text(chinese), TBoxIcon::Information,
+                               TBoxButtons::Ok);
+}
+
+}  // namespace
+
+void TCommandHandler::Options() {
+  TViewerOptions& options = window_.Options();
+  TOptionsStruct record = MakeOptionsStruct(options);
+  {
+    TOptionsDialog dialog(&View(), record, window_.Chinese());
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
+  if (const std::optional<TMessage> message = CheckOptionsStruct(record)) {
+    ShowDialogError(window_, *message);
+    return;
+  }
+  const TOptionsChange change = ApplyOptionsStruct(record, options);
+  if (change.gamma) View().GammaChanged();
+  if (change.resolution) View().ResolutionChanged();
+  if (record.save != 0) {
+    const std::string path = OptionsFilePathOf(View().Session().Document().programPath);
+    const bool saved = SaveOptionsFile(options, path) == 0;
+    window_.Platform().MessageBox(OptionsSaveMessage(saved, path).Text(window_.Chinese()), std::string(),
+                                  TBoxIcon::Information, TBoxButtons::Ok);
+  }
+}
+
+void TCommandHandler::TrueTypeFonts() {
+  if (TTFontDialog::AssignTrueTypeFonts(&View(), View().TrueTypeFonts(), window_.Chinese())) {
+    View().TrueTypeFontsChanged();
+  }
+}
+
+void TCommandHandler::About() { TAboutDialog::Run(&View()); }
+
+void TCommandHandler::ChangeZoom() {
+  const bool chinese = window_.Chinese();
+  std::string buffer = ZoomText(View().Zoom());
+  {
+    TInputDialog dialog(&View(), DialogText(chinese, "设置缩小因子", "Set zoom"),
+                        DialogText(chinese, "请输入缩小因子", "Enter zoom factor"), buffer);
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
+  const TZoomRequest request = ReadZoomText(buffer);
+  if (request.error) {
+    ShowDialogError(window_, *request.error);
+  } else {
+    View().Session().SetZoom(request.zoom);
+  }
+}
+
+void TCommandHandler::SelectPage() {
+  TDocumentSession& session = View().Session();
+  TPageStruct record = MakePageStruct(session.Document(), session.PageIndex(), window_.Chinese());
+  {
+    TPageDialog dialog(&View(), record, window_.Chinese());
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
+  const int page = SelectedPage(session.Document(), record);
+  if (page < 0) {
+    ShowDialogError(window_, InvalidPageSelection);
+    return;
+  }
+  session.GoToPage(page);
+}
+
+void TCommandHandler::EnterPageNumber() {
+  const bool chinese = window_.Chinese();
+  TDocumentSession& session = View().Session();
+  std::string buffer = PageNumberText(session.Document(), session.PageIndex());
+  {
+    TInputDialog dialog(&View(), DialogText(chinese, "输入页号", "Enter page number"),
+                        DialogText(chinese, "请输入页号", "Please enter a page number"), buffer);
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
+  session.GoToPage(FindPageNumber(session.Document(), session.PageIndex(), buffer));
+}
 
 }  // namespace zerevuviv

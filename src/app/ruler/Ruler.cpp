@@ -1,7 +1,6 @@
 #include "ruler/Ruler.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace zerevuviv {
 
@@ -17,14 +16,13 @@ QRgb XorBits(TRulerPen pen) {
 
 void XorRulerLine(QImage& surface, const TRulerLine& line) {
   if (surface.depth() != 32) return;
-  const int scale = std::max(1, int(std::lround(surface.devicePixelRatio())));
-  // The rectangle of device pixels the line covers: one pixel across.
+  // The rectangle of pixels the line covers: one pixel across.
   int x0 = std::min(line.x0, line.x1), x1 = std::max(line.x0, line.x1);
   int y0 = std::min(line.y0, line.y1), y1 = std::max(line.y0, line.y1);
   if (x0 == x1) x1 = x0 + 1;
   if (y0 == y1) y1 = y0 + 1;
-  const int left = std::max(0, x0 * scale), right = std::min(surface.width(), x1 * scale);
-  const int top = std::max(0, y0 * scale), bottom = std::min(surface.height(), y1 * scale);
+  const int left = std::max(0, x0), right = std::min(surface.width(), x1);
+  const int top = std::max(0, y0), bottom = std::min(surface.height(), y1);
   const QRgb bits = XorBits(line.pen);
   for (int y = top; y < bottom; ++y) {
     auto* row = reinterpret_cast<QRgb*>(surface.scanLine(y));

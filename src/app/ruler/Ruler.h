@@ -11,8 +11,8 @@
 namespace zerevuviv {
 
 // XORs `line` (end point excluded) in the colour of its pen into `surface`,
-// clipped to it. Coordinates are client pixels; a surface with a device
-// pixel ratio above 1 gets each pixel as a square of device pixels.
+// clipped to it. Coordinates are pixels of the surface: the view's pixels,
+// which are device pixels on a screen of any pixel ratio.
 void XorRulerLine(QImage& surface, const TRulerLine& line);
 
 class TRuler {

@@ -14,6 +14,7 @@
 #include "print/PrinterJob.h"
 #include "platform/QtPlatform.h"
 #include "platform/ScreenDevice.h"
+#include "ruler/Ruler.h"
 
 namespace zerevuviv {
 
@@ -146,7 +147,10 @@ void TPageView::MoveViewport(int command) {
 
 // ---- What the session tells the view
 
-void TPageView::Invalidate(bool) { viewport()->update(); }
+void TPageView::Invalidate(bool) {
+  EndRuler();  // the page changes under it
+  viewport()->update();
+}
 
 void TPageView::TitleChanged() { emit DocumentChanged(); }
 
@@ -181,6 +185,7 @@ void TPageView::BusyChanged(bool busy) {
 // ---- Window events
 
 void TPageView::resizeEvent(QResizeEvent* event) {
+  EndRuler();
   QAbstractScrollArea::resizeEvent(event);
   const QSize client = ClientSize();
   session_.Resize(client.width(), client.height());
@@ -188,6 +193,7 @@ void TPageView::resizeEvent(QResizeEvent* event) {
 
 void TPageView::scrollContentsBy(int, int) {
   if (syncingScrollBars_) return;
+  EndRuler();
   session_.ScrollTo(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
@@ -209,7 +215,9 @@ void TPageView::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), Paper);
     return;
   }
-  EndRuler();
+  // While the ruler is shown the view shows its picture; a new picture of
+  // the page ends the ruler first (Invalidate).
+  if (PaintRuler(painter)) return;
   for (const QRect& rect : event->region()) PaintPage(painter, rect);
   emit PagePainted();
 }

@@ -10,10 +10,10 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QTimer>
 
 #include <memory>
-
 #include <string>
 
 #include "fonts/TrueTypeAssignments.h"
@@ -25,6 +25,7 @@ class QPrinter;
 namespace zerevuviv {
 
 class TQtPlatform;
+class TRuler;
 
 class TPageView : public QAbstractScrollArea, public TSessionView {
   Q_OBJECT
@@ -55,6 +56,16 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   bool CanClose();
   // Looks at the file now, as a change notice or the focus would.
   void CheckForChangedFile();
+
+  // After the options dialog (PageViewOptions.cpp): a new Gamma recolours the
+  // grey levels and repaints; a new resolution reads the document again.
+  void GammaChanged();
+  void ResolutionChanged();
+  // The TrueType assignments, and the reload that shows new ones.
+  TTrueTypeAssignments& TrueTypeFonts() { return trueTypeFonts_; }
+  void TrueTypeFontsChanged();
+  // Whether the ruler is shown.
+  bool RulerShown() const { return ruler_ != nullptr; }
 
   // How long an unfinished file must stay unchanged before it is reported.
   void SetStaysBrokenMs(int ms) { staysBroken_.setInterval(ms); }
@@ -98,6 +109,8 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void StartRuler(const QPoint& viewPoint);
   void MoveRuler(const QPoint& viewPoint);
   void EndRuler();
+  // While the ruler is shown: paints its picture and gives true.
+  bool PaintRuler(QPainter& painter);
 
   TTrueTypeAssignments trueTypeFonts_;
   TDocumentSession session_;
@@ -113,6 +126,8 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   bool focusing_ = false;
   int busyCursors_ = 0;
   std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<TRuler> ruler_;  // while the left button is held down
+  QImage rulerPicture_;            // the client area as shown, with the ruler in it
 };
 
 }  // namespace zerevuviv

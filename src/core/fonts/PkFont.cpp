@@ -14,6 +14,7 @@
 #include "messages/Messenger.h"
 #include "options/NumberParsing.h"
 #include "platform/FileAccess.h"
+#include "platform/PrintableText.h"
 
 namespace zerevuviv {
 

@@ -22,11 +22,6 @@ struct TMessage {
 // %s, %d, %ld, %0.4lg ... as the texts give them).
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Text from a document or a file as a message may show it: control
-// characters (C0, DEL, C1) and bytes that are not UTF-8 become \xNN, so that
-// a name cannot move the cursor, set a terminal's title or fake a line.
-std::string PrintableText(const std::string& text);
-
 // Both texts of a pair formatted with the same arguments.
 template <class... Args>
 TMessage FormatPair(const char* zh, const char* en, Args... args) {

@@ -1,5 +1,7 @@
 #include "platform/HeadlessPlatform.h"
 
+#include "platform/PrintableText.h"
+
 #include "platform/ProgramStart.h"
 
 #include <cerrno>
@@ -29,10 +31,12 @@ void THeadlessPlatform::FinishProgressLine() {
 TBoxAnswer THeadlessPlatform::MessageBox(const std::string& text, const std::string& caption, TBoxIcon,
                                          TBoxButtons buttons) {
   FinishProgressLine();
+  // Messages carry names from documents: no terminal control gets through.
+  const std::string shown = PrintableText(text, true);
   if (caption.empty())
-    std::fprintf(err_, "%s\n", text.c_str());
+    std::fprintf(err_, "%s\n", shown.c_str());
   else
-    std::fprintf(err_, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fprintf(err_, "%s: %s\n", PrintableText(caption).c_str(), shown.c_str());
   if (buttons == TBoxButtons::Ok) {
     std::fflush(err_);
     return TBoxAnswer::Ok;
@@ -45,12 +49,13 @@ TBoxAnswer THeadlessPlatform::MessageBox(const std::string& text, const std::str
 void THeadlessPlatform::SetTitle(const std::string& title) {
   title_ = title;
   if (!ShowsProgress()) return;
+  const std::string shown = PrintableText(title);
   if (onTerminal_) {
     // One line that each new text overwrites.
-    std::fprintf(err_, "\r\033[K%s", title.c_str());
+    std::fprintf(err_, "\r\033[K%s", shown.c_str());
     progressLineOpen_ = true;
   } else {
-    std::fprintf(err_, "%s\n", title.c_str());
+    std::fprintf(err_, "%s\n", shown.c_str());
   }
   std::fflush(err_);
 }

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/PngFile.h"
 
 namespace zerevuviv {
@@ -159,9 +163,23 @@ bool EncodePng(const TMemoryDevice& image, std::vector<std::uint8_t>& png, std::
 }
 
 bool WriteEncodedPng(const std::vector<std::uint8_t>& png, const std::string& path, std::string& error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+  // Without waiting for a reader of a FIFO, and into a regular file only.
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  struct stat info;
+  if (descriptor >= 0 && (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(descriptor);
+    error = path + ": not a regular file";
+    return false;
+  }
+  if (descriptor < 0 || ::ftruncate(descriptor, 0) != 0) {
+    error = path + ": " + std::strerror(errno);
+    if (descriptor >= 0) ::close(descriptor);
+    return false;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(descriptor, "wb"), std::fclose);
   if (!file) {
     error = path + ": " + std::strerror(errno);
+    ::close(descriptor);
     return false;
   }
   if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size()) {

@@ -19,6 +19,7 @@
 #include "platform/FileAccess.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/TexFontFinder.h"
+#include "platform/PrintableText.h"
 
 namespace zerevuviv {
 
@@ -49,22 +50,6 @@ class TOutput {
  private:
   bool chinese_, quiet_;
 };
-
-// A name from the document as it may be shown on a terminal: control and
-// non-ASCII bytes as \xNN.
-std::string Printable(const std::string& name) {
-  std::string shown;
-  for (unsigned char c : name) {
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      shown += static_cast<char>(c);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      shown += escaped;
-    }
-  }
-  return shown;
-}
 
 std::string DefaultPkTemplate() { return ProgramDirOf(IdentityProgramPath()) + "PIXEL/DPI$d"; }
 
@@ -161,7 +146,7 @@ void ReportMissing(const TOutput& output, const std::vector<const TFontNeed*>& a
   std::string text = output.Chinese() ? "makepk: 无法生成以下PK字库:\n" : "makepk: could not make these PK fonts:\n";
   for (const TFontNeed* need : absent) {
     const std::string& why = need->problem.Text(output.Chinese());
-    text += Format(output.Chinese() ? "  %s, %d dpi: %s\n" : "  %s at %d dpi: %s\n", Printable(need->name).c_str(),
+    text += Format(output.Chinese() ? "  %s, %d dpi: %s\n" : "  %s at %d dpi: %s\n", PrintableText(need->name).c_str(),
                    need->dpi, why.c_str());
     text += need->details;
   }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "messages/Message.h"
+#include "platform/PrintableText.h"
 
 namespace zerevuviv {
 namespace {
