@@ -224,6 +224,27 @@ TEST_F(PrintCommandTest, CancellingWhilePrintingLeavesNoFileAndGivesTheScreenBac
   EXPECT_TRUE(d.platform.Boxes().empty()) << d.platform.LastBoxText();
 }
 
+// The file went away: reading the first chosen page fails (reported, the
+// document closed), no sheet is printed and the command ends.
+TEST_F(PrintCommandTest, AFirstPageThatCannotBeReadPrintsNoSheet) {
+  const std::string copy = d.dir.File("gone.dvi");
+  ASSERT_EQ(RunProcess({"cp", d.dvi, copy}).exitCode, 0);
+  ASSERT_EQ(d.session.LoadDocument(copy), 0);
+  ASSERT_EQ(unlink(copy.c_str()), 0);
+  TScriptedPrintCommand command(d.session, printer, &mainWindow);
+  const std::string pdf = d.dir.File("never.pdf");
+  command.dialogSteps = {{PrintStep}};
+  command.printDialogs = {ToPdfFile(pdf, 600)};
+  command.Run();
+  EXPECT_EQ(command.shownSelections.size(), 1u);
+  EXPECT_NE(access(pdf.c_str(), F_OK), 0) << "a blank sheet was printed into " << pdf;
+  EXPECT_FALSE(d.session.DocOpen());
+  ASSERT_EQ(d.platform.Boxes().size(), 1u);
+  EXPECT_EQ(d.session.PrintMode(), 0);
+  EXPECT_TRUE(mainWindow.isVisible());
+  ASSERT_EQ(d.session.LoadDocument(d.dvi), 0);  // for the tests after this one
+}
+
 TEST_F(PrintCommandTest, AFailingPrinterSaysSoAndLeavesDocumentAndScreenAsTheyWere) {
   const TReadOnlyDir locked(d.dir.File("locked"));
   ASSERT_FALSE(locked.Writable()) << "cannot make a read-only directory here";
