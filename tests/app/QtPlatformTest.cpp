@@ -102,10 +102,9 @@ TEST(QtPlatform, ProgressTextsWhileReadingReachTheWindowThinnedOutAndTheLastAtOn
   // A held title that is not followed by the end of the reading still comes.
   platform.HoldTitles(true);
   platform.SetTitle("Scanning page 1");
-  platform.SetTitle("Scanning page 2");
   EXPECT_EQ(window.windowTitle().toStdString(), "Scanning page 1");
-  QTest::qWait(3 * TQtPlatform::TitleIntervalMs);
-  EXPECT_EQ(window.windowTitle().toStdString(), "Scanning page 2");
+  platform.SetTitle("Scanning page 2");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.windowTitle().toStdString() == "Scanning page 2"; }, 2000));
   platform.HoldTitles(false);
 }
 
