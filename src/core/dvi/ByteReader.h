@@ -32,6 +32,9 @@ class TByteReader {
   // The path actually opened (it may differ from the given one in case).
   const std::string& OpenedPath() const { return openedPath_; }
   std::int64_t FileLength() const { return fileLength_; }
+  // Reads stop at `end` as at the file's end (a DBA archive's DVI data ends
+  // before its members). Opening sets it to the file's length.
+  void SetDataEnd(std::int64_t end);
 
   void Seek(std::int64_t position);
   std::int64_t Position() const { return blockStart_ + offset_; }
@@ -57,10 +60,11 @@ class TByteReader {
   std::FILE* file_ = nullptr;
   std::string openedPath_;
   std::int64_t fileLength_ = 0;
+  std::int64_t dataEnd_ = 0;     // no byte at or after it is read
   std::uint8_t buffer_[BlockSize];
   std::int64_t blockStart_ = 0;  // absolute position of buffer_[0]
   int offset_ = 0;               // next byte within the block; may be past valid_
-  int valid_ = 0;                // bytes of the block that the file holds
+  int valid_ = 0;                // bytes of the block before dataEnd_
   bool loaded_ = false;          // buffer_ holds the block at blockStart_
   TMessage endMessage_;
 };
