@@ -101,16 +101,10 @@ std::string TByteReader::ReadText(std::size_t count) {
   return text;
 }
 
-std::uint32_t TByteReader::ReadUnsigned(int count) {
+std::uint32_t TByteReader::ReadUnsignedSlow(int count) {
   std::uint32_t value = 0;
   for (int i = 0; i < count; ++i) value = value << 8 | ReadByte();
   return value;
-}
-
-std::int32_t TByteReader::ReadSigned(int count) {
-  std::uint32_t value = ReadUnsigned(count);
-  if (count < 4 && (value & (1u << (8 * count - 1)))) value |= ~0u << (8 * count);
-  return std::int32_t(value);
 }
 
 }  // namespace zerevuviv

@@ -45,15 +45,31 @@ class TByteReader {
   }
   void Read(std::uint8_t* destination, std::size_t count);
   std::string ReadText(std::size_t count);
-  void Skip(std::uint32_t count) { Seek(Position() + count); }
-  std::uint32_t ReadUnsigned(int count);  // 1..4 bytes
-  std::int32_t ReadSigned(int count);     // 1..4 bytes, sign-extended
+  // The command walkers' parameters: inside the block without a call.
+  void Skip(std::uint32_t count) {
+    if (std::int64_t(offset_) + count <= valid_)
+      offset_ += int(count);
+    else
+      Seek(Position() + count);
+  }
+  std::uint32_t ReadUnsigned(int count) {  // 1..4 bytes
+    if (offset_ + count > valid_) return ReadUnsignedSlow(count);
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | buffer_[offset_++];
+    return value;
+  }
+  std::int32_t ReadSigned(int count) {  // 1..4 bytes, sign-extended
+    std::uint32_t value = ReadUnsigned(count);
+    if (count < 4 && (value & (1u << (8 * count - 1)))) value |= ~0u << (8 * count);
+    return std::int32_t(value);
+  }
 
   void SetEndMessage(TMessage message) { endMessage_ = std::move(message); }
   const TMessage& EndMessage() const { return endMessage_; }
 
  private:
   std::uint8_t ReadByteSlow();
+  std::uint32_t ReadUnsignedSlow(int count);
   void LoadBlock(std::int64_t blockStart);
   [[noreturn]] void ThrowEnd() const;
 
