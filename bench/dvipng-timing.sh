@@ -11,7 +11,13 @@
 #   timing_setup BUILD_DIR SCRATCH   once: the programs, the PK link directory
 #   timing_document DOCUMENT.dvi     per document: makes its fonts, links them
 #   timing_compare ZOOM RESOLUTION SHRINK RUNS
-#       sets ours_seconds ours_kib theirs_seconds theirs_kib
+#       zerevuviv-render on one thread (-j 1) against dvipng; sets
+#       ours_seconds ours_kib theirs_seconds theirs_kib
+#   timing_threads ZOOM RESOLUTION SHRINK RUNS
+#       zerevuviv-render with -j 1, with -j 2 on two cores (taskset -c 0,1)
+#       and on all cores, against dvipng, the four taking turns; sets
+#       j1_seconds j2_seconds all_seconds (and _kib of each), theirs_seconds
+#       theirs_kib
 #
 # BUILD_DIR must hold a release build; its bin/PIXEL tree gets the
 # document's fonts from makepk in a warm-up run of zerevuviv-render. The
@@ -66,8 +72,12 @@ timing_measure() {
   echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }') $(tail -n 1 "$timing_scratch/rss")"
 }
 
-timing_ours() { # zoom
-  timing_measure env ZEREVUVIVOPTS= "$timing_render" -R600 "-Z$1" -B0px:0px \
+# With timing_pin set ("taskset -c 0,1") the program runs under it.
+timing_ours() { # zoom [zerevuviv-render arguments...]
+  local zoom=$1
+  shift
+  # shellcheck disable=SC2086 # timing_pin is a command line
+  timing_measure ${timing_pin:-} env ZEREVUVIVOPTS= "$timing_render" -R600 "-Z$zoom" -B0px:0px "$@" \
     --output="$timing_scratch/out/ours-%d.png" "$timing_dvi"
 }
 timing_theirs() { # resolution shrink
@@ -79,7 +89,7 @@ timing_compare() { # zoom resolution shrink runs
   local ours=() theirs=() run
   for run in $(seq 1 "$4"); do
     mkdir -p "$timing_scratch/out"
-    ours+=("$(timing_ours "$1")")
+    ours+=("$(timing_ours "$1" -j 1)")
     theirs+=("$(timing_theirs "$2" "$3")")
     rm -rf "$timing_scratch/out"
   done
@@ -87,6 +97,25 @@ timing_compare() { # zoom resolution shrink runs
   ours_kib=$(printf '%s\n' "${ours[@]}" | cut -d' ' -f2 | timing_median)
   theirs_seconds=$(printf '%s\n' "${theirs[@]}" | cut -d' ' -f1 | timing_median)
   theirs_kib=$(printf '%s\n' "${theirs[@]}" | cut -d' ' -f2 | timing_median)
+}
+
+timing_threads() { # zoom resolution shrink runs
+  local j1=() j2=() all=() theirs=() run
+  for run in $(seq 1 "$4"); do
+    mkdir -p "$timing_scratch/out"
+    j1+=("$(timing_ours "$1" -j 1)")
+    j2+=("$(timing_pin="taskset -c 0,1" timing_ours "$1" -j 2)")
+    all+=("$(timing_ours "$1")")
+    theirs+=("$(timing_theirs "$2" "$3")")
+    rm -rf "$timing_scratch/out"
+  done
+  local name values
+  for name in j1 j2 all theirs; do
+    local -n list=$name
+    values=$(printf '%s\n' "${list[@]}")
+    printf -v "${name}_seconds" '%s' "$(cut -d' ' -f1 <<<"$values" | timing_median)"
+    printf -v "${name}_kib" '%s' "$(cut -d' ' -f2 <<<"$values" | timing_median)"
+  done
 }
 
 timing_pages() { # dvi

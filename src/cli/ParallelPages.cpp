@@ -16,9 +16,16 @@ namespace {
 
 const int PagesAheadPerThread = 2;  // pages read ahead of the one written next, per thread
 
-// One page between its reading and its file.
+// One page between its reading and its file. A job whose file is written
+// serves a later page: its display list is copied into without allocating.
 struct TPageJob {
   explicit TPageJob(TBoxAnswer answer) : log(answer) {}
+  void Reset(TBoxAnswer answer) {
+    log = TMessageLog(answer);
+    png.clear();
+    writeError.clear();
+    failed = drawn = false;
+  }
   TDisplayList items;
   std::vector<char> pictureNames;
   TMessageLog log;            // what was said about the page, shown just before it is written
@@ -45,7 +52,8 @@ class TParallelPages {
   void StartThreads(int threads);
   void StopThreads();
   void Work();
-  void Draw(TPageJob& job, TPageRenderer& renderer);
+  // Draws into `image` when it fits (the thread's image of its last page).
+  void Draw(TPageJob& job, TPageRenderer& renderer, std::unique_ptr<TMemoryDevice>& image);
   void Read(std::size_t position);
   bool DrawOneHere();
   void AwaitDrawn(std::size_t position);
@@ -58,8 +66,10 @@ class TParallelPages {
   const TImageRequest& request_;
   const TPictureLayout layout_;  // the same for every page
   std::vector<std::unique_ptr<TPageJob>> jobs_;
+  std::vector<std::unique_ptr<TPageJob>> spare_;  // written, for later pages (calling thread only)
   std::vector<std::thread> threads_;
   TPageRenderer ownRenderer_;  // the calling thread's, when no thread could be started
+  std::unique_ptr<TMemoryDevice> ownImage_;
 
   // Guarded by mutex_: pages handed to the threads, the next one a thread takes.
   std::mutex mutex_;
@@ -112,6 +122,7 @@ void TParallelPages::StopThreads() {
 // A thread's life: the next page handed out, until the run ends.
 void TParallelPages::Work() {
   TPageRenderer renderer;
+  std::unique_ptr<TMemoryDevice> image;
   for (;;) {
     TPageJob* job = nullptr;
     {
@@ -120,7 +131,7 @@ void TParallelPages::Work() {
       if (ending_) return;
       job = jobs_[taken_++].get();
     }
-    Draw(*job, renderer);
+    Draw(*job, renderer, image);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job->drawn = true;
@@ -129,14 +140,14 @@ void TParallelPages::Work() {
   }
 }
 
-void TParallelPages::Draw(TPageJob& job, TPageRenderer& renderer) {
+void TParallelPages::Draw(TPageJob& job, TPageRenderer& renderer, std::unique_ptr<TMemoryDevice>& image) {
   TMessenger messenger(job.log, session_.Options());
   TImageRequest request = request_;
   request.page = TPageSource{&job.items, &job.pictureNames, &messenger};
-  std::unique_ptr<TMemoryDevice> image;
   try {
-    image = RenderPageToImage(session_.Document(), renderer, layout_, request);
+    image = RenderPageToImage(session_.Document(), renderer, layout_, request, std::move(image));
   } catch (const std::bad_alloc&) {
+    image.reset();
     messenger.ShowError(MemoryError);
   }
   if (!image) {
@@ -149,7 +160,13 @@ void TParallelPages::Draw(TPageJob& job, TPageRenderer& renderer) {
 // On the calling thread: interprets the page with its messages kept in its
 // log, and hands a copy of its display list to the threads.
 void TParallelPages::Read(std::size_t position) {
-  jobs_[position] = std::make_unique<TPageJob>(route_.answer);
+  if (spare_.empty()) {
+    jobs_[position] = std::make_unique<TPageJob>(route_.answer);
+  } else {
+    jobs_[position] = std::move(spare_.back());
+    spare_.pop_back();
+    jobs_[position]->Reset(route_.answer);
+  }
   TPageJob& job = *jobs_[position];
   const TPageOutput& page = pages_[position];
   route_.relay.SetTarget(job.log);
@@ -183,7 +200,7 @@ void TParallelPages::Read(std::size_t position) {
 bool TParallelPages::DrawOneHere() {
   if (taken_ >= queued_) return false;
   TPageJob& job = *jobs_[taken_++];
-  Draw(job, ownRenderer_);
+  Draw(job, ownRenderer_, ownImage_);
   job.drawn = true;
   return true;
 }
@@ -221,7 +238,10 @@ int TParallelPages::Write(std::size_t position) {
   if (job->failed) return 1;
   const std::string& name = pages_[position].fileName;
   std::string error = job->writeError;
-  if (error.empty() && WriteEncodedPng(job->png, name, error)) return 0;
+  if (error.empty() && WriteEncodedPng(job->png, name, error)) {
+    spare_.push_back(std::move(job));
+    return 0;
+  }
   session_.Messenger().ShowError(
       FormatPair("写文件\"%s\"失败: %s", "Cannot write \"%s\": %s", name.c_str(), error.c_str()));
   return 1;

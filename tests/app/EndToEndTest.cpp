@@ -20,114 +20,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "XServerSupport.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace zerevuviv {
 namespace {
 
 using namespace std::chrono_literals;
+using test::RunOn;
+using test::Screenshot;
+using test::TChild;
+using test::TXServer;
+using test::WindowName;
+using test::WindowNamed;
 
 std::string SamplePath() { return std::string(ZEREVUVIV_BIN_DIR) + "/../examples/sample.dvi"; }
-
-// A child process, ended and reaped when the object goes.
-class TChild {
- public:
-  // `environment` entries are added to ours; standard output goes to `outFd`
-  // when it is not -1.
-  TChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int outFd = -1) {
-    std::vector<std::string> env = environment;
-    auto named = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      bool replaced = false;
-      for (const std::string& mine : environment) replaced = replaced || named(mine) == named(entry);
-      if (!replaced) env.push_back(entry);
-    }
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    args.push_back(nullptr);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~TChild() {
-    if (pid_ <= 0 || exited_) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool Started() const { return pid_ > 0; }
-  // The exit status once the child has ended within `timeout`, else -1.
-  int WaitForExit(std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = 0;
-  bool exited_ = false;
-};
-
-// An X server of its own on a free display.
-class TXServer {
- public:
-  TXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    server_ = std::make_unique<TChild>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x900x24",
-                                 "-nolisten", "tcp"},
-        std::vector<std::string>{}, -1);
-    close(fds[1]);
-    char buffer[16] = {};
-    const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    if (n > 0) display_ = ":" + std::string(buffer, std::size_t(n)).substr(0, std::string(buffer).find('\n'));
-  }
-  const std::string& Display() const { return display_; }
-  // The tests themselves run offscreen; programs on this server do not.
-  std::vector<std::string> Environment() const { return {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"}; }
-
- private:
-  std::unique_ptr<TChild> server_;
-  std::string display_;
-};
-
-test::ProcessResult RunOn(const TXServer& x, const std::vector<std::string>& argv) {
-  return test::RunProcess(argv, x.Environment());
-}
-
-// The window whose name contains `name`, waited for; empty when none came.
-std::string WindowNamed(const TXServer& x, const std::string& name) {
-  const test::ProcessResult found = RunOn(x, {"timeout", "20", "xdotool", "search", "--sync", "--name", name});
-  return found.exitCode == 0 ? found.out.substr(0, found.out.find('\n')) : std::string();
-}
-
-std::string WindowName(const TXServer& x, const std::string& window) {
-  const std::string name = RunOn(x, {"xdotool", "getwindowname", window}).out;
-  return name.substr(0, name.find('\n'));
-}
-
-QImage Screenshot(const TXServer& x, const TempDir& dir) {
-  const std::string path = dir.File("screen.png");
-  EXPECT_EQ(RunOn(x, {"import", "-window", "root", path}).exitCode, 0);
-  return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
-}
 
 QImage RenderedPage(const TempDir& dir, const std::string& zoom, int position) {
   const test::ProcessResult run =
@@ -156,11 +64,15 @@ std::optional<QPoint> FindPicture(const QImage& screen, const QImage& picture) {
   return std::nullopt;
 }
 
-// Every pixel of the part of the picture that the view shows, from the
-// client area's corner at `at` down to the picture's end or `size`.
-void ExpectShown(const QImage& screen, const QImage& picture, QPoint at, QSize size) {
-  const int w = std::min(size.width(), picture.width()), h = std::min(size.height(), picture.height());
-  EXPECT_TRUE(ShowsAt(screen, picture, at.x(), at.y(), w, h)) << w << " x " << h << " at " << at.x() << "," << at.y();
+// Waits (a slow machine, a sanitizer build) until `done` holds; false when
+// it did not within ten seconds.
+template <class Condition>
+bool Eventually(Condition done) {
+  for (int k = 0; k < 100; ++k) {
+    if (done()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
 }
 
 class EndToEnd : public ::testing::Test {
@@ -180,14 +92,19 @@ TEST_F(EndToEnd, KeysTurnPagesAndZoomAndTheScreenShowsTheRenderersPixels) {
   const std::string window = WindowNamed(x, "sample.dvi - Page -1");
   ASSERT_FALSE(window.empty()) << "no window with the first page came up";
   ASSERT_EQ(RunOn(x, {"xdotool", "windowfocus", "--sync", window}).exitCode, 0);
-  std::this_thread::sleep_for(300ms);
 
   const QImage first = RenderedPage(dir, "0.2", 1);
-  QImage screen = Screenshot(x, dir);
-  const std::optional<QPoint> client = FindPicture(screen, first);
-  ASSERT_TRUE(client.has_value()) << "the first page is not on the screen";
-  const QSize visible(500, 500);  // well inside the window's client area
-  ExpectShown(screen, first, *client, visible);
+  std::optional<QPoint> client;
+  ASSERT_TRUE(Eventually([&] { return (client = FindPicture(Screenshot(x, dir), first)).has_value(); }))
+      << "the first page is not on the screen";
+  // Every pixel of the part of the picture that the view shows, well inside
+  // the window's client area.
+  const QSize visible(500, 500);
+  auto shows = [&](const QImage& picture) {
+    return ShowsAt(Screenshot(x, dir), picture, client->x(), client->y(), std::min(visible.width(), picture.width()),
+                   std::min(visible.height(), picture.height()));
+  };
+  EXPECT_TRUE(shows(first));
 
   struct Step {
     const char* keys;
@@ -205,11 +122,9 @@ TEST_F(EndToEnd, KeysTurnPagesAndZoomAndTheScreenShowsTheRenderersPixels) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.keys);
     ASSERT_EQ(RunOn(x, {"xdotool", "key", "--window", window, step.keys}).exitCode, 0);
-    std::this_thread::sleep_for(400ms);
-    EXPECT_EQ(WindowName(x, window), step.title);
     const QImage page = RenderedPage(dir, step.zoom, step.position);
-    screen = Screenshot(x, dir);
-    ExpectShown(screen, page, *client, visible);
+    EXPECT_TRUE(Eventually([&] { return shows(page); })) << "the screen does not show the page";
+    EXPECT_EQ(WindowName(x, window), step.title);
   }
 
   // Ctrl+X quits (the window goes before xdotool has released the keys).

@@ -141,6 +141,9 @@ TEST_F(PrintCommandTest, PrintingPagesThreeAndFiveGivesTwoSheetsAndTheScreenBack
   command.Run();
   EXPECT_EQ(command.shownSelections, (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}, {2, 4}}));
   ExpectSheetsShow(pdf, {2, 4});
+  // The job is named after the document's file, without its directory.
+  const ProcessResult info = RunProcess({"pdfinfo", pdf});
+  EXPECT_EQ(info.out.rfind("Title:           paper.dvi\n", 0), 0u) << info.out;
   EXPECT_EQ(d.session.PrintSelection(), (std::optional<TPrintSelection>{{2, 4}}));
   TScreen::Of(d.session).ExpectSameAs(before);
   EXPECT_TRUE(mainWindow.isVisible());
@@ -221,28 +224,26 @@ TEST_F(PrintCommandTest, CancellingWhilePrintingLeavesNoFileAndGivesTheScreenBac
   EXPECT_TRUE(d.platform.Boxes().empty()) << d.platform.LastBoxText();
 }
 
-// A directory nobody may write into, even the superuser (immutable).
-class TReadOnlyDir {
- public:
-  explicit TReadOnlyDir(const std::string& path) : path_(path) {
-    mkdir(path.c_str(), 0755);
-    chmod(path.c_str(), 0555);
-    if (geteuid() == 0) RunProcess({"chattr", "+i", path});
-    const std::string probe = path + "/probe";
-    const int fd = creat(probe.c_str(), 0644);
-    writable_ = fd >= 0;
-    if (fd >= 0) close(fd);
-  }
-  ~TReadOnlyDir() {
-    if (geteuid() == 0) RunProcess({"chattr", "-i", path_});
-    chmod(path_.c_str(), 0755);
-  }
-  bool Writable() const { return writable_; }
-
- private:
-  std::string path_;
-  bool writable_ = true;
-};
+// The file went away: reading the first chosen page fails (reported, the
+// document closed), no sheet is printed and the command ends.
+TEST_F(PrintCommandTest, AFirstPageThatCannotBeReadPrintsNoSheet) {
+  const std::string copy = d.dir.File("gone.dvi");
+  ASSERT_EQ(RunProcess({"cp", d.dvi, copy}).exitCode, 0);
+  ASSERT_EQ(d.session.LoadDocument(copy), 0);
+  ASSERT_EQ(unlink(copy.c_str()), 0);
+  TScriptedPrintCommand command(d.session, printer, &mainWindow);
+  const std::string pdf = d.dir.File("never.pdf");
+  command.dialogSteps = {{PrintStep}};
+  command.printDialogs = {ToPdfFile(pdf, 600)};
+  command.Run();
+  EXPECT_EQ(command.shownSelections.size(), 1u);
+  EXPECT_NE(access(pdf.c_str(), F_OK), 0) << "a blank sheet was printed into " << pdf;
+  EXPECT_FALSE(d.session.DocOpen());
+  ASSERT_EQ(d.platform.Boxes().size(), 1u);
+  EXPECT_EQ(d.session.PrintMode(), 0);
+  EXPECT_TRUE(mainWindow.isVisible());
+  ASSERT_EQ(d.session.LoadDocument(d.dvi), 0);  // for the tests after this one
+}
 
 TEST_F(PrintCommandTest, AFailingPrinterSaysSoAndLeavesDocumentAndScreenAsTheyWere) {
   const TReadOnlyDir locked(d.dir.File("locked"));

@@ -1,6 +1,9 @@
 #include "PrintTestSupport.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -61,8 +64,8 @@ TPageListStruct ListOf(const std::vector<int>& count0s, const std::vector<int>& 
 }
 
 TPrintedDocument& TPrintedDocument::Shared() {
-  static TPrintedDocument* shared = new TPrintedDocument();  // lives until the test program ends
-  return *shared;
+  static TPrintedDocument shared;  // made by the first test that prints, gone with the test program
+  return shared;
 }
 
 TPrintedDocument::TPrintedDocument() {
@@ -178,6 +181,21 @@ TInkComparison CompareInk(const GreyImage& sheet, int x0, int y0, const GreyImag
   c.sheetNearScreen = sheetDark ? double(sheetNear) / double(sheetDark) : 1;
   c.screenNearSheet = screenDark ? double(screenNear) / double(screenDark) : 1;
   return c;
+}
+
+TReadOnlyDir::TReadOnlyDir(const std::string& path) : path_(path) {
+  mkdir(path.c_str(), 0755);
+  chmod(path.c_str(), 0555);
+  if (geteuid() == 0) RunProcess({"chattr", "+i", path});
+  const std::string probe = path + "/probe";
+  const int fd = creat(probe.c_str(), 0644);
+  writable_ = fd >= 0;
+  if (fd >= 0) close(fd);
+}
+
+TReadOnlyDir::~TReadOnlyDir() {
+  if (geteuid() == 0) RunProcess({"chattr", "-i", path_});
+  chmod(path_.c_str(), 0755);
 }
 
 }  // namespace zerevuviv::test

@@ -83,4 +83,19 @@ struct TInkComparison {
 // Compares a sheet with the picture placed at (x0, y0) on it.
 TInkComparison CompareInk(const GreyImage& sheet, int x0, int y0, const GreyImage& picture);
 
+// A directory nobody may write into, the superuser neither (it is made
+// immutable when the tests run as root); writable again when the object goes.
+class TReadOnlyDir {
+ public:
+  explicit TReadOnlyDir(const std::string& path);
+  ~TReadOnlyDir();
+  TReadOnlyDir(const TReadOnlyDir&) = delete;
+  TReadOnlyDir& operator=(const TReadOnlyDir&) = delete;
+  bool Writable() const { return writable_; }
+
+ private:
+  std::string path_;
+  bool writable_ = true;
+};
+
 }  // namespace zerevuviv::test

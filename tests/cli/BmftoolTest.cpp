@@ -263,10 +263,9 @@ TEST_F(BmftoolTest, PackedArchiveServesItsPictures) {
   ASSERT_GE(archive.size(), DbaDviOffset(2));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&archive[12 + 24 + 8])), "FIG1.BMF");
 
-  ASSERT_EQ(Open(archive, "out/doc.dba"), 0);
-  ASSERT_EQ(PrescanDocument(document), 0);
-  ASSERT_EQ(InterpretPage(document, 0), 0);
-  const std::vector<TDisplayItem> items = Items();
+  options.PkPathTemplate = dir.File("PIXEL/DPI$d");  // no font is needed
+  ASSERT_EQ(session.LoadDocument(dir.File("out/doc.dba")), 0) << platform.LastBoxText();
+  const std::vector<TDisplayItem> items = Items();  // the page shown first
   ASSERT_EQ(items.size(), 2u);
   ASSERT_EQ(items[0].type, ItemBitmap);
   TPictureFile picture;

@@ -1,11 +1,13 @@
 #include "dialogs/CjkFontChooser.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 
 #include "dialogs/DialogText.h"
 #include "fonts/TrueTypeAssignments.h"
@@ -40,12 +42,17 @@ TCjkFontChooser::TCjkFontChooser(QWidget* parent, const TLogFont& initial, bool 
   setWindowTitle(DialogText(chinese, "为当前字体选择一个TrueType字库", "Select a font for current ziti"));
   ShowChineseFacesOnly();
   HideSizeAndEffects();
+  NameControls(chinese);
+  // The size is not the user's to choose: the sample shows a size that fits its box.
   QFont font(QString::fromStdString(initial.FaceName()));
-  font.setPixelSize(initial.lfHeight > 0 ? initial.lfHeight : 60);
+  font.setPixelSize(SamplePixels);
   if (initial.lfWeight > 0) font.setWeight(QFont::Weight(initial.lfWeight));
   font.setItalic(initial.lfItalic != 0);
   setCurrentFont(font);
-  if (auto* sample = findChild<QLineEdit*>("qt_fontDialog_sampleEdit")) sample->setText(QString::fromUtf8(SampleText));
+  if (auto* sample = findChild<QLineEdit*>("qt_fontDialog_sampleEdit")) {
+    sample->setText(QString::fromUtf8(SampleText));
+    sample->setMinimumHeight(2 * SamplePixels);
+  }
 }
 
 // The writing-system box filters the face list; it is set to simplified
@@ -72,6 +79,21 @@ void TCjkFontChooser::HideSizeAndEffects() {
   Hide(sizeList);
   // The first group holds the effects, the second the sample.
   Hide(NthChild<QGroupBox>(this, 0));
+}
+
+// Qt's own labels are English; the chooser speaks the program's language.
+void TCjkFontChooser::NameControls(bool chinese) {
+  if (QLabel* face = LabelOf(this, NthChild<QListView>(this, 0))) face->setText(DialogText(chinese, "字体(&F)", "&Font"));
+  if (QLabel* style = LabelOf(this, NthChild<QListView>(this, 1))) {
+    style->setText(DialogText(chinese, "字形(&Y)", "Font st&yle"));
+  }
+  if (QGroupBox* sample = NthChild<QGroupBox>(this, 1)) sample->setTitle(DialogText(chinese, "示例", "Sample"));
+  if (auto* buttons = findChild<QDialogButtonBox*>()) {
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(DialogText(chinese, "确定(&O)", "&OK"));
+    if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) {
+      cancel->setText(DialogText(chinese, "放弃(&C)", "&Cancel"));
+    }
+  }
 }
 
 bool TCjkFontChooser::Chosen(TLogFont& logFont) const {

@@ -14,6 +14,7 @@ class TCjkFontChooser : public QFontDialog {
 
  public:
   static constexpr const char* SampleText = "啊阿埃AaZz";
+  static constexpr int SamplePixels = 28;  // the size the sample is shown at
 
   // Starts from the face, weight and italic flag of `initial`.
   TCjkFontChooser(QWidget* parent, const TLogFont& initial, bool chinese);
@@ -25,6 +26,7 @@ class TCjkFontChooser : public QFontDialog {
  private:
   void ShowChineseFacesOnly();
   void HideSizeAndEffects();
+  void NameControls(bool chinese);
 };
 
 // Runs the chooser modally; true with `chosen` filled when it ends with OK.

@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "dialogs/DialogText.h"
 
 namespace zerevuviv {
@@ -22,8 +24,15 @@ TPageDialog::TPageDialog(QWidget* parent, TPageStruct& record, bool chinese) : Q
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->setMinimumSize(260, 140);
-  for (const std::string& item : record.items) list_->addItem(QString::fromStdString(item));
+  list_->setMinimumSize(320, 140);  // wide enough for the caption
+  // Every column is as wide as the widest item, so that no text is cut.
+  int widest = 0;
+  for (const std::string& item : record.items) {
+    const QString text = QString::fromStdString(item);
+    list_->addItem(text);
+    widest = std::max(widest, list_->fontMetrics().horizontalAdvance(text));
+  }
+  list_->setGridSize(QSize(widest + 16, list_->fontMetrics().height() + 2));
   for (int position : record.selected) {
     if (QListWidgetItem* item = list_->item(position)) {
       item->setSelected(true);

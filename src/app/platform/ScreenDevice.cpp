@@ -16,11 +16,20 @@ void TScreenDevice::DrawDottedFrame(int right, int bottom, TRgbColor pen) {
 }
 
 QImage TScreenDevice::Image(double devicePixelRatio) const {
-  if (canvas_.Width() == 0 || canvas_.Height() == 0) return QImage();
-  QImage image(canvas_.Pixels().data(), canvas_.Width(), canvas_.Height(), canvas_.Width(), QImage::Format_Indexed8);
-  QList<QRgb> colours;
-  for (const TRgbColor& c : canvas_.Colors()) colours.push_back(qRgb(c.red, c.green, c.blue));
-  image.setColorTable(colours);
+  const int width = canvas_.Width(), height = canvas_.Height();
+  if (width == 0 || height == 0) return QImage();
+  // An opaque image in the screen's own format is copied, not blended.
+  QRgb colours[TMemoryDevice::MaxColors];
+  for (std::size_t i = 0; i < canvas_.Colors().size(); ++i) {
+    const TRgbColor& c = canvas_.Colors()[i];
+    colours[i] = qRgb(c.red, c.green, c.blue);
+  }
+  QImage image(width, height, QImage::Format_RGB32);
+  const std::uint8_t* index = canvas_.Pixels().data();
+  for (int y = 0; y < height; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) row[x] = colours[*index++];
+  }
   image.setDevicePixelRatio(devicePixelRatio);
   return image;
 }

@@ -24,8 +24,7 @@ class TScreenDevice : public TOutputDevice {
                          const TDib& dib) override;
   void DrawDottedFrame(int right, int bottom, TRgbColor pen) override;
 
-  // The painted rectangle as an image for a screen of `devicePixelRatio`;
-  // it shares the device's pixels, so the device must outlive it.
+  // The painted rectangle as an image for a screen of `devicePixelRatio`.
   QImage Image(double devicePixelRatio) const;
 
  private:

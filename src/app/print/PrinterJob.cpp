@@ -72,6 +72,10 @@ TPrintOutcome PrintOnPrinter(TZerevuVivdowPrintout& printout, QPrinter& printer,
   printer.setDocName(QString::fromStdString(printout.Title()));
   const bool nativeMissing =
       printer.outputFormat() == QPrinter::NativeFormat && !IsKnownPrinter(printer.printerName());
+  // A job whose first page cannot be read (reported) puts no blank sheet
+  // through the printer.
+  printout.SetPrintParams(PrinterCaps(printer));
+  if (!nativeMissing && !printout.HasPage(1)) return outcome;
   TPrinterTarget target(printer);
   if (nativeMissing || !target.Begin()) {
     outcome.failure = PrinterFailure(printer);

@@ -35,7 +35,8 @@ struct TPrintOutcome {
 std::unique_ptr<QPrinter> MakeViewPrinter(const TViewerOptions& options);
 
 // Runs the print loop on the printer with the printout's title as the
-// job's name. A job cancelled into a PDF file leaves no file behind.
+// job's name. A job cancelled into a PDF file leaves no file behind, and
+// one without a page to print does not start the printer.
 TPrintOutcome PrintOnPrinter(TZerevuVivdowPrintout& printout, QPrinter& printer,
                              const TKeepPrinting& keepPrinting = nullptr);
 

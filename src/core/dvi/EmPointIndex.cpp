@@ -9,6 +9,7 @@ namespace zerevuviv {
 void TEmPointIndex::Build(const TDisplayList& list) {
   points_.clear();
   pageEnds_.clear();
+  missed_.assign(std::size_t(1) << 16, false);
   for (std::size_t i = 0; i < list.Size(); ++i) {
     const TDisplayItem& item = list[i];
     if (item.type == ItemPageEnd) pageEnds_.push_back(i);
@@ -31,6 +32,13 @@ std::size_t TEmPointIndex::Find(std::uint16_t number, std::size_t asking) const 
   }
   if (after != points_.end() && after->first == number && PageOf(after->second) == page) return after->second;
   return None;
+}
+
+bool TEmPointIndex::FirstMiss(std::uint16_t number) {
+  if (missed_.empty()) missed_.assign(std::size_t(1) << 16, false);
+  if (missed_[number]) return false;
+  missed_[number] = true;
+  return true;
 }
 
 }  // namespace zerevuviv

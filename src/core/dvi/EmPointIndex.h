@@ -24,12 +24,18 @@ class TEmPointIndex {
   // page has no such point.
   std::size_t Find(std::uint16_t number, std::size_t asking) const;
 
+  // true the first time since Build that point `number` is reported
+  // missing: a page's notice for a point comes once, however many of its
+  // lines and bands ask for it.
+  bool FirstMiss(std::uint16_t number);
+
  private:
   // The number of ItemPageEnd items before index i.
   std::size_t PageOf(std::size_t i) const;
 
   std::vector<std::pair<std::uint16_t, std::size_t>> points_;  // (number, index), sorted
   std::vector<std::size_t> pageEnds_;                           // indices of ItemPageEnd, ascending
+  std::vector<bool> missed_;                                    // by number: reported missing since Build
 };
 
 }  // namespace zerevuviv

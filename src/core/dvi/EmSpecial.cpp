@@ -150,12 +150,12 @@ void EmViewPosition(const TDisplayItem& item, double zoom, int originX, int orig
 }
 
 int FindEmPoint(TDviDocument& document, int number, std::size_t asking, double zoom, int originX, int originY,
-                double& x, double& y, const TEmPointIndex* index) {
+                double& x, double& y, TEmPointIndex* index) {
   return FindEmPoint(document.DisplayList, document.messenger, number, asking, zoom, originX, originY, x, y, index);
 }
 
 int FindEmPoint(const TDisplayList& list, TMessenger& messenger, int number, std::size_t asking, double zoom,
-                int originX, int originY, double& x, double& y, const TEmPointIndex* index) {
+                int originX, int originY, double& x, double& y, TEmPointIndex* index) {
   TEmPointIndex own;
   if (index == nullptr) {
     own.Build(list);
@@ -166,7 +166,8 @@ int FindEmPoint(const TDisplayList& list, TMessenger& messenger, int number, std
     EmViewPosition(list[point], zoom, originX, originY, x, y);
     return 0;
   }
-  messenger.Warn(TMessage::Same(Format("em:point %d undefined, line ignored.", number)), false);
+  if (index->FirstMiss(std::uint16_t(number)))
+    messenger.Warn(TMessage::Same(Format("em:point %d undefined, line ignored.", number)), false);
   return 1;
 }
 

@@ -52,11 +52,12 @@ void EmViewPosition(const TDisplayItem& item, double zoom, int originX, int orig
 // `asking` sees it: the nearest em:point before it on its page, else the
 // nearest after it. 0 found; 1 undefined, after the warning
 // "em:point %d undefined, line ignored.". `index` is the display list's,
-// made once for all its lines (without one, one is made for this call).
+// made once for all its lines, and gives each missing point's warning once
+// (without one, one is made for this call).
 int FindEmPoint(TDviDocument& document, int number, std::size_t asking, double zoom, int originX, int originY,
-                double& x, double& y, const TEmPointIndex* index = nullptr);
+                double& x, double& y, TEmPointIndex* index = nullptr);
 // The same in a display list of its own, warning through `messenger`.
 int FindEmPoint(const TDisplayList& list, TMessenger& messenger, int number, std::size_t asking, double zoom,
-                int originX, int originY, double& x, double& y, const TEmPointIndex* index = nullptr);
+                int originX, int originY, double& x, double& y, TEmPointIndex* index = nullptr);
 
 }  // namespace zerevuviv

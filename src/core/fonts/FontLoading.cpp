@@ -124,6 +124,7 @@ TSetAsidePkFont SetPkFontAside(TDviDocument& document, std::size_t f) {
     copy.advance = record.advance;
     copy.bitmap = std::move(record.bitmap);
     record.bitmap.clear();
+    copy.scaledImage = std::move(record.scaledImage);
   }
   return entry;
 }
@@ -245,7 +246,9 @@ void TakeBackPkGlyphs(TDviDocument& document, std::size_t font) {
     record.voff = kept->voff;
     record.advance = kept->advance;
     record.bitmap = std::move(kept->bitmap);
-    record.scaledImage.reset();
+    // A reload keeps the zoom, so the glyph's image at that zoom serves on
+    // (the renderer makes it anew if its size or depth no longer fits).
+    record.scaledImage = std::move(kept->scaledImage);
     kept->bitmap.clear();
   }
 }

@@ -28,12 +28,14 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 bool HasPkFile(TDviDocument& document, const std::string& expandedTemplate, std::size_t font) {
   const std::string& name = document.PkFonts[font].name;
   const int dpi = FontDpi(document, font);
-  for (int r = dpi - 1; r <= dpi + 1; ++r) {
-    if (FindDpiPlace(expandedTemplate) != std::string::npos &&
-        !ResolveFileName(PkFilePath(expandedTemplate, r, name)).empty())
-      return true;
+  // The template first at all three resolutions, as the loader looks: asking
+  // TeX Live's trees is far dearer and is needed only when the template has
+  // no file at all.
+  if (FindDpiPlace(expandedTemplate) != std::string::npos)
+    for (int r = dpi - 1; r <= dpi + 1; ++r)
+      if (!ResolveFileName(PkFilePath(expandedTemplate, r, name)).empty()) return true;
+  for (int r = dpi - 1; r <= dpi + 1; ++r)
     if (!document.TexFonts->FindPk(name, r).empty()) return true;
-  }
   return false;
 }
 

@@ -111,6 +111,11 @@ TMemoryDevice::TMemoryDevice(int width, int height, int numColors)
   pixels_.assign(std::size_t(width_) * std::size_t(height_), 0);
 }
 
+void TMemoryDevice::Clear() {
+  colors_.assign(1, White);
+  std::fill(pixels_.begin(), pixels_.end(), std::uint8_t(0));
+}
+
 std::uint8_t TMemoryDevice::IndexOf(TRgbColor color) {
   for (std::size_t i = 0; i < colors_.size(); ++i)
     if (colors_[i] == color) return std::uint8_t(i);

@@ -22,6 +22,9 @@ class TMemoryDevice : public TOutputDevice {
   // true colour). Throws std::bad_alloc when the image cannot be held.
   TMemoryDevice(int width, int height, int numColors = MaxColors);
 
+  // As the image was made: every pixel white, the colour list white alone.
+  void Clear();
+
   int NumColors() const override { return numColors_; }
   void SetDIBitsToDevice(int x, int y, int width, int height, int srcX, int srcY, int firstScan, int scanCount,
                          const TDib& dib) override;

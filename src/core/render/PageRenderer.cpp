@@ -408,7 +408,8 @@ void FreeScaledGlyphs(TDviDocument& document) {
 }
 
 std::unique_ptr<TMemoryDevice> RenderPageToImage(TDviDocument& document, TPageRenderer& renderer,
-                                                 const TPictureLayout& layout, const TImageRequest& request) {
+                                                 const TPictureLayout& layout, const TImageRequest& request,
+                                                 std::unique_ptr<TMemoryDevice> recycled) {
   const Int64 width = std::max<Int64>(layout.width, 1), height = std::max<Int64>(layout.height, 1);
   TMessenger& messenger = request.page.messenger ? *request.page.messenger : document.messenger;
   if (width > MaxImageSide || height > MaxImageSide) {
@@ -417,7 +418,14 @@ std::unique_ptr<TMemoryDevice> RenderPageToImage(TDviDocument& document, TPageRe
   }
   std::unique_ptr<TMemoryDevice> image;
   try {
-    image = std::make_unique<TMemoryDevice>(int(width), int(height), request.numColors);
+    if (recycled && recycled->Width() == width && recycled->Height() == height &&
+        recycled->NumColors() == request.numColors) {
+      image = std::move(recycled);
+      image->Clear();
+    } else {
+      recycled.reset();
+      image = std::make_unique<TMemoryDevice>(int(width), int(height), request.numColors);
+    }
   } catch (const std::bad_alloc&) {
     messenger.ShowError(MemoryError);
     return nullptr;

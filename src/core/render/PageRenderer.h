@@ -150,8 +150,11 @@ struct TImageRequest {
 // larger than MaxImageSide pixels in either direction or cannot be held; the
 // message has then been shown.
 constexpr std::int64_t MaxImageSide = 32767;
+// `recycled`, an image of an earlier page, is drawn into (cleared) when it
+// has the size and colour count wanted, instead of a new one.
 std::unique_ptr<TMemoryDevice> RenderPageToImage(TDviDocument& document, TPageRenderer& renderer,
                                                  const TPictureLayout& layout,
-                                                 const TImageRequest& request = TImageRequest());
+                                                 const TImageRequest& request = TImageRequest(),
+                                                 std::unique_ptr<TMemoryDevice> recycled = nullptr);
 
 }  // namespace zerevuviv

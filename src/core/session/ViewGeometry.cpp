@@ -1,6 +1,7 @@
 #include "session/ViewGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "options/NumberParsing.h"
 
@@ -104,6 +105,6 @@ TPictureLayout PictureLayout(const TDviDocument& document) {
   return layout;
 }
 
-double ClampZoom(double z) { return std::clamp(z, MinZoom, MaxZoom); }
+double ClampZoom(double z) { return std::isnan(z) ? MinZoom : std::clamp(z, MinZoom, MaxZoom); }
 
 }  // namespace zerevuviv

@@ -28,10 +28,14 @@ class TOrderedRun {
     const std::size_t item = next_.fetch_add(1, std::memory_order_relaxed);
     if (item >= count_) return false;
     prepare_(item, worker);
-    prepared_[item].store(true, std::memory_order_release);
-    // Taking the lock orders the flag before a waiter's check.
-    { std::lock_guard<std::mutex> lock(mutex_); }
-    preparedOne_.notify_all();
+    // The flag and `waiting_` are sequentially consistent: either the
+    // calling thread sees the flag before it sleeps, or this thread sees it
+    // waiting and wakes it. Most items are taken without any waking.
+    prepared_[item].store(true);
+    if (waiting_.load()) {
+      { std::lock_guard<std::mutex> lock(mutex_); }
+      preparedOne_.notify_one();
+    }
     return true;
   }
 
@@ -45,7 +49,9 @@ class TOrderedRun {
     while (!prepared_[item].load(std::memory_order_acquire)) {
       if (PrepareNext(0)) continue;
       std::unique_lock<std::mutex> lock(mutex_);
-      preparedOne_.wait(lock, [&] { return prepared_[item].load(std::memory_order_acquire); });
+      waiting_.store(true);
+      preparedOne_.wait(lock, [&] { return prepared_[item].load(); });
+      waiting_.store(false);
     }
   }
 
@@ -57,6 +63,7 @@ class TOrderedRun {
   std::unique_ptr<std::atomic<bool>[]> prepared_;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> stop_{false};
+  std::atomic<bool> waiting_{false};  // the calling thread sleeps on preparedOne_
   std::mutex mutex_;
   std::condition_variable preparedOne_;
 };

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "core/dvi/OpeningFixture.h"
-#include "dvi/PageInterpreter.h"
-#include "dvi/Prescan.h"
 #include "platform/MemoryDevice.h"
 #include "render/PageRenderer.h"
 
@@ -30,9 +28,9 @@ TEST_F(HostilePageSizeTest, DrawsThePartShownWithTheFrameAtTheImageEdges) {
   post.maxHeight = post.maxWidth = 0xFFFFFFFF;
   w.Postamble(post);
   w.PostPost();
-  ASSERT_EQ(Open(w.Bytes()), 0);
-  ASSERT_EQ(PrescanDocument(document), 0);
-  ASSERT_EQ(InterpretPage(document, 0), 0);
+  // Opened and shown as the viewer does, whose layout of such a page must hold too.
+  options.PkPathTemplate = dir.File("PIXEL/DPI$d");  // no font is needed
+  ASSERT_EQ(session.LoadDocument(dir.Write("doc.dvi", w.Bytes())), 0) << platform.LastBoxText();
 
   for (double zoom : {0.2, 1.0}) {
     SCOPED_TRACE(zoom);

@@ -448,6 +448,25 @@ TEST_F(EmDrawingTest, AnUndefinedPointGivesItsWarningAndNoLine) {
   EXPECT_TRUE(page.platform.Boxes().empty());
 }
 
+// However many lines and bands ask for it, a missing point's notice comes
+// once per drawing of the page: a page of thousands of such lines costs no
+// more than their look-ups, and keeps no pile of notices.
+TEST_F(EmDrawingTest, AMissingPointIsNoticedOncePerDrawing) {
+  page.options.Zoom = 0.5;  // depth 4: an image 8000 pixels wide has bands of 16 rows
+  for (int i = 0; i < 50; ++i) Line(7, 8, 256);
+  page.Add(ItemPageEnd, 0, 0, 0, 0, 0);
+  for (int drawing = 1; drawing <= 2; ++drawing) {
+    auto image = std::make_unique<TMemoryDevice>(8000, 100);
+    page.Draw(*image, TViewRect{0, 0, 8000, 100});
+    EXPECT_EQ(std::count(page.platform.Titles().begin(), page.platform.Titles().end(),
+                         "Warning: em:point 7 undefined, line ignored."),
+              drawing);
+    EXPECT_EQ(std::count(page.platform.Titles().begin(), page.platform.Titles().end(),
+                         "Warning: em:point 8 undefined, line ignored."),
+              drawing);
+  }
+}
+
 TEST_F(EmDrawingTest, ManyBandsDrawWhatOneBandDraws) {
   page.options.Zoom = 0.5;  // depth 4: a rectangle 8000 pixels wide has bands of 16 rows
   Point(1, 10, 10);

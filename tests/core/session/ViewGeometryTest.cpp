@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace zerevuviv {
 namespace {
 
@@ -134,6 +136,7 @@ TEST(ViewGeometry, FitZoomFillsTheWindowInBothDirections) {
   EXPECT_EQ(ClampZoom(3.0), 1.0);
   EXPECT_EQ(ClampZoom(0.01), 0.05);
   EXPECT_EQ(ClampZoom(0.3), 0.3);
+  EXPECT_EQ(ClampZoom(std::nan("")), 0.05);
 }
 
 TEST(ViewGeometry, MarginsAreFontPixelsOfTheirUnit) {
