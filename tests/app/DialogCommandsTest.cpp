@@ -224,34 +224,43 @@ TEST_F(DialogCommandsTest, CancelChangesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("zerevuviv.INI")));
 }
 
-TEST_F(DialogCommandsTest, SavingRewritesTheOptionsFileAndNamesIt) {
-  const std::string ini = dir.Write("zerevuviv.INI", "% my settings -B2mm:0.5in\n-V0 -R600\n");
-  for (bool chinese : {false, true}) {
-    SCOPED_TRACE(chinese ? "Chinese" : "English");
-    Frame(chinese);
+// The box names the file, whether it was written or not; the new settings
+// are in force for the run either way.
+TEST_F(DialogCommandsTest, ASaveRewritesTheOptionsFileOrSaysItCouldNot) {
+  struct Case {
+    bool chinese;
+    bool directoryInTheWay;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {false, false, "Options saved in \"%s\""},
+      {true, false, "参数保存在文件\"%s\"中"},
+      {false, true, "Cannot save options to \"%s\""},
+      {true, true, "写文件\"%s\"失败"},
+  };
+  const std::string ini = dir.File("zerevuviv.INI");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::filesystem::remove_all(ini);
+    if (c.directoryInTheWay) {
+      dir.Write("zerevuviv.INI/kept", "x");
+    } else {
+      dir.Write("zerevuviv.INI", "% my settings -B2mm:0.5in\n-V0 -R600\n");
+    }
+    Frame(c.chinese);
     Open({1});
     Run<TOptionsDialog>(CmOptions, TypeOptions("600", "0.8", true));
     ASSERT_EQ(frame_->Boxes().size(), 1u);
-    EXPECT_EQ(frame_->Boxes()[0].text, chinese ? "参数保存在文件\"" + ini + "\"中" : "Options saved in \"" + ini + "\"");
+    EXPECT_EQ(frame_->Boxes()[0].text, Format(c.message, ini.c_str()));
     EXPECT_EQ(frame_->Boxes()[0].caption, "");
     EXPECT_EQ(frame_->Boxes()[0].icon, QMessageBox::Information);
-    EXPECT_EQ(ReadText(ini), "-B2mm:0.5in\n-V0\n-R600.00\n-^0.8000\n-P" + frame_->Options().PkPathTemplate +
-                                 "\n-I" + frame_->Options().FontDir + "\n");
-  }
-}
-
-TEST_F(DialogCommandsTest, AFailedSaveKeepsTheNewSettingsAndNamesTheFile) {
-  const std::string ini = dir.MakeDir("zerevuviv.INI");  // a directory where the file should be
-  dir.Write("zerevuviv.INI/kept", "x");
-  for (bool chinese : {false, true}) {
-    SCOPED_TRACE(chinese ? "Chinese" : "English");
-    Frame(chinese);
-    Open({1});
-    Run<TOptionsDialog>(CmOptions, TypeOptions("600", "0.8", true));
-    ASSERT_EQ(frame_->Boxes().size(), 1u);
-    EXPECT_EQ(frame_->Boxes()[0].text, chinese ? "写文件\"" + ini + "\"失败" : "Cannot save options to \"" + ini + "\"");
-    EXPECT_EQ(frame_->Options().Gamma, 0.8);  // in force for this run all the same
-    EXPECT_EQ(ReadText(dir.File("zerevuviv.INI/kept")), "x");
+    EXPECT_EQ(frame_->Options().Gamma, 0.8);
+    if (c.directoryInTheWay) {
+      EXPECT_EQ(ReadText(dir.File("zerevuviv.INI/kept")), "x");
+    } else {
+      EXPECT_EQ(ReadText(ini), "-B2mm:0.5in\n-V0\n-R600.00\n-^0.8000\n-P" + frame_->Options().PkPathTemplate +
+                                   "\n-I" + frame_->Options().FontDir + "\n");
+    }
   }
 }
 

@@ -100,8 +100,13 @@ struct TDrawnGlyph {
 // the face could not give.
 void RenderSameSize(TDviDocument& document, const std::string& face, const std::vector<TRequest>& requests,
                     std::size_t first, std::size_t last, TTrueTypeFont& font) {
-  const int threads = ThreadsFor(document.Threads);
+  int threads = ThreadsFor(document.Threads);
   std::vector<std::unique_ptr<TTrueTypeFont>> clones(std::size_t(std::max(threads, 1)));
+  // A font that cannot be had twice is drawn by the calling thread alone.
+  if (threads > 1) {
+    clones[1] = font.CloneForThread();
+    if (!clones[1]) threads = 1;
+  }
   std::vector<TDrawnGlyph> drawn(last - first);
   const TPrepareItem draw = [&](std::size_t n, int worker) {
     const TRequest& request = requests[first + n];

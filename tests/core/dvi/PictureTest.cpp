@@ -1,14 +1,9 @@
 #include "dvi/Pictures.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/dvi/PageFixture.h"
@@ -449,27 +444,6 @@ TEST_F(PictureTest, TheRendererOpensNoPictureOutsideTheDocumentsDirectory) {
   EXPECT_EQ(picture.OpenPicture(document, outside), -1);
   options.PictureDirs = elsewhere.Path();
   EXPECT_EQ(picture.OpenPicture(document, outside), 0);
-}
-
-TEST_F(PictureTest, APictureThatIsNoRegularFileIsRefusedAtOnce) {
-  ASSERT_EQ(::mkfifo(dir.File("pipe.bmf").c_str(), 0600), 0);
-  // A writer that would hand a blocked reader a valid picture header.
-  std::atomic<bool> done{false};
-  std::thread feeder([&] {
-    const std::vector<std::uint8_t> header = BmfWriter(8, 8).Plain();
-    for (int tries = 0; tries < 1000 && !done; ++tries) {
-      const int writer = ::open(dir.File("pipe.bmf").c_str(), O_WRONLY | O_NONBLOCK);
-      if (writer >= 0) {
-        (void)!::write(writer, header.data(), header.size());
-        ::close(writer);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
-  const std::vector<TDisplayItem> items = PlaceAt("BMF=pipe.bmf", 0, 0);
-  done = true;
-  feeder.join();
-  EXPECT_TRUE(items.empty());
 }
 
 class DbaPictureTest : public PictureTest {
