@@ -229,10 +229,15 @@ TEST_F(PageViewTest, ARewriteInTheBackgroundIsShownAtTheSamePageAndPosition) {
   EXPECT_EQ(window.View().verticalScrollBar()->value(), y);
   EXPECT_TRUE(frame->Boxes().empty());
 
-  // And once more: the watcher follows the new file.
-  dir.Write("doc.dvi", Document({1, 2, 3, 4, 5}));
+  // And once more: the watcher follows the new file. Only the font that is
+  // new is read: cmr10's file is gone, its glyphs are taken over.
+  ASSERT_EQ(std::remove(dir.File("PIXEL/DPI600/cmr10.PK").c_str()), 0);
+  WritePk("cmbx10", {'C'});
+  dir.Write("doc.dvi", Document({1, 2, 3, 4, 5}, {TFontOnPage{"cmr10", {'B', 'A'}}, TFontOnPage{"cmbx10", {'C'}}}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().Session().Document().PageCount == 5; }, 5000));
   EXPECT_EQ(Page(window), 1);
+  EXPECT_EQ(window.View().verticalScrollBar()->value(), y);
+  EXPECT_TRUE(frame->Boxes().empty()) << frame->Boxes().front().text;
 }
 
 // While TeX is still writing, the last good page stays on the screen, pixel

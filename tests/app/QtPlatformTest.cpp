@@ -1,6 +1,7 @@
 // The core's three ways of speaking to the user, on the desktop: the error
 // box, the question box and the title.
 #include <QMessageBox>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,45 @@ TEST(QtPlatform, ErrorsAndQuestionsAreBoxesWithTheCaptionsIconsAndButtonsOfTheLa
     EXPECT_EQ(platform.Title(), window.windowTitle().toStdString());
     EXPECT_EQ(seen.size(), 3u);
   }
+}
+
+}  // namespace
+}  // namespace zerevuviv
+
+namespace zerevuviv {
+namespace {
+
+// While a document is read, a progress text for each of hundreds of pages
+// would keep the window manager busy; the window shows the first at once,
+// then one every TitleIntervalMs, and the last as the reading ends.
+TEST(QtPlatform, ProgressTextsWhileReadingReachTheWindowThinnedOutAndTheLastAtOnce) {
+  QWidget window;
+  TQtPlatform platform(&window);
+  std::vector<std::string> shown;
+  QObject::connect(&window, &QWidget::windowTitleChanged,
+                   [&](const QString& title) { shown.push_back(title.toStdString()); });
+  platform.SetTitle("doc.dvi - Page 1");
+  platform.HoldTitles(true);
+  for (int page = 1; page <= 300; ++page) platform.SetTitle("Scanning page " + std::to_string(page));
+  EXPECT_EQ(platform.Title(), "Scanning page 300");
+  platform.HoldTitles(false);
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_LT(shown.size(), 20u) << "a burst of 300 within a few intervals";
+  EXPECT_EQ(shown[1], "Scanning page 1");
+  EXPECT_EQ(shown.back(), "Scanning page 300");
+  // Without a reading every title shows at once.
+  const std::size_t before = shown.size();
+  platform.SetTitle("doc.dvi - Page 2");
+  platform.SetTitle("doc.dvi - Page 3");
+  EXPECT_EQ(window.windowTitle().toStdString(), "doc.dvi - Page 3");
+  EXPECT_EQ(shown.size(), before + 2);
+  // A held title that is not followed by the end of the reading still comes.
+  platform.HoldTitles(true);
+  platform.SetTitle("Scanning page 1");
+  EXPECT_EQ(window.windowTitle().toStdString(), "Scanning page 1");
+  platform.SetTitle("Scanning page 2");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.windowTitle().toStdString() == "Scanning page 2"; }, 2000));
+  platform.HoldTitles(false);
 }
 
 }  // namespace

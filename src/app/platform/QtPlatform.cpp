@@ -24,6 +24,8 @@ QMessageBox::Icon QtIcon(TBoxIcon icon) {
 TQtPlatform::TQtPlatform(QWidget* window) : window_(window) {
   programPoll_.setInterval(ProgramPollMs);
   connect(&programPoll_, &QTimer::timeout, this, &TQtPlatform::PollProgram);
+  pendingTitle_.setSingleShot(true);
+  connect(&pendingTitle_, &QTimer::timeout, this, &TQtPlatform::ShowTitle);
 }
 
 TQtPlatform::~TQtPlatform() {
@@ -51,9 +53,26 @@ TBoxAnswer TQtPlatform::MessageBox(const std::string& text, const std::string& c
 
 void TQtPlatform::SetTitle(const std::string& title) {
   title_ = title;
-  // The window manager draws the title as soon as the property changes, so a
-  // progress text shows while the work goes on.
-  if (window_) window_->setWindowTitle(QString::fromStdString(title));
+  if (holdingTitles_ && sinceTitle_.isValid() && sinceTitle_.elapsed() < TitleIntervalMs) {
+    if (!pendingTitle_.isActive()) pendingTitle_.start(int(TitleIntervalMs - sinceTitle_.elapsed()));
+    return;
+  }
+  ShowTitle();
+}
+
+void TQtPlatform::HoldTitles(bool hold) {
+  // The first progress text of a reading shows at once.
+  if (hold && !holdingTitles_) sinceTitle_.invalidate();
+  holdingTitles_ = hold;
+  if (!hold && pendingTitle_.isActive()) ShowTitle();
+}
+
+// The window manager draws the title as soon as the property changes, so a
+// progress text shows while the work goes on.
+void TQtPlatform::ShowTitle() {
+  pendingTitle_.stop();
+  sinceTitle_.start();
+  if (window_) window_->setWindowTitle(QString::fromStdString(title_));
 }
 
 int TQtPlatform::StartProgram(const std::vector<std::string>& argv) {

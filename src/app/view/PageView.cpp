@@ -173,6 +173,7 @@ void TPageView::GeometryChanged() {
 }
 
 void TPageView::BusyChanged(bool busy) {
+  platform_.HoldTitles(busy);
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++busyCursors_;
