@@ -68,7 +68,8 @@ void BM_ScaleBitmap(benchmark::State& state) {
   std::vector<std::uint8_t> dst(DibRowBytes(ws, depth) * std::size_t(hs));
   for (auto _ : state) {
     std::fill(dst.begin(), dst.end(), 0);
-    ScaleBitmap(glyph.data(), w, h, 0, h - 1, ws, hs, 0, 0, ws, hs, dst.data(), 0, 0, ws, hs, depth);
+    ScaleBitmap(TRowWindow::Whole(TConstBitmapView::Glyph(glyph.data(), w, h)), ws, hs, {0, 0, ws, hs},
+                TBitmapView::Dib(dst.data(), ws, hs, depth), {0, 0});
     benchmark::DoNotOptimize(dst.data());
   }
   state.SetItemsProcessed(state.iterations());
@@ -87,7 +88,8 @@ void BM_OrBlit(benchmark::State& state) {
   std::vector<std::uint8_t> src(DibRowBytes(w, depth) * std::size_t(h), 0x5A);
   std::vector<std::uint8_t> band(DibRowBytes(bandW, depth) * bandH, 0);
   for (auto _ : state) {
-    OrBlit(src.data(), w, h, depth, 0, 0, w, h, 4, true, band.data(), dx, 5, bandW, bandH, depth, 4, true);
+    OrBlit(TConstBitmapView::Dib(src.data(), w, h, depth), {0, 0, w, h},
+           TBitmapView::Dib(band.data(), bandW, bandH, depth), {dx, 5});
     benchmark::DoNotOptimize(band.data());
   }
   state.SetItemsProcessed(state.iterations());

@@ -12,11 +12,13 @@
 #include <memory>
 #include <vector>
 
+#include "render/BitmapView.h"
+
 namespace zerevuviv {
 
 using TGlyphBitmap = std::vector<std::uint8_t>;
 
-inline std::size_t GlyphRowBytes(int width) { return (std::size_t(width) + 7) / 8; }
+inline std::size_t GlyphRowBytes(int width) { return PaddedRowBytes(width, 1, 1); }
 inline std::size_t GlyphBytes(int width, int height) { return GlyphRowBytes(width) * std::size_t(height); }
 
 // The renderer's copy of a glyph at the current zoom; made and freed by the

@@ -287,8 +287,8 @@ TGlyphBitmap TTrueTypeFont::RenderTrueTypeGlyph(unsigned gbCode) {
   // The baseline lies descent rows above the em square's bottom.
   const int x = Clamped(static_cast<long long>(metrics.gmptGlyphOrigin.x) + offsetX_);
   const int y = Clamped(static_cast<long long>(cellHeight_) - metrics.gmptGlyphOrigin.y - descent_ - offsetY_);
-  OrBlit(image.data(), int(boxWidth), int(boxHeight), 1, 0, 0, int(boxWidth), int(boxHeight), 4, false,
-         glyph.data(), x, y, cellWidth_, cellHeight_, 1, 1, false);
+  const auto outline = TConstBitmapView::Padded(image.data(), int(boxWidth), int(boxHeight), 1, 4, false);
+  OrBlit(outline, outline.Bounds(), TBitmapView::Glyph(glyph.data(), cellWidth_, cellHeight_), {x, y});
   return glyph;
 }
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "render/BitmapView.h"
+
 namespace zerevuviv {
 
 constexpr std::size_t FaceNameSize = 32;  // bytes, the terminating zero included
@@ -102,6 +104,6 @@ class TGlyphRasterizer {
 };
 
 // Bytes of one row of a black box image.
-inline std::size_t GlyphOutlineRowBytes(std::uint32_t width) { return (std::size_t(width) + 31) / 32 * 4; }
+inline std::size_t GlyphOutlineRowBytes(std::uint32_t width) { return DibRowBytes(width, 1); }
 
 }  // namespace zerevuviv

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/BitmapView.h"
+
 namespace zerevuviv {
 
 struct TRgbColor {
@@ -25,7 +27,7 @@ struct TDib {
   std::vector<TRgbColor> colors;
   std::vector<std::uint8_t> bits;
 
-  std::size_t RowBytes() const { return (std::size_t(width) * std::size_t(depth) + 31) / 32 * 4; }
+  std::size_t RowBytes() const { return DibRowBytes(width, depth); }
 };
 
 class TOutputDevice {

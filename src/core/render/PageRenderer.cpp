@@ -41,30 +41,17 @@ int ToDevice(int v, double factor) {
   return int(TruncToInt(v / factor + 0.5));
 }
 
-// The part of an item inside the band: the item's first visible pixel
-// (sx, sy), the band pixel it goes to (dx, dy) and the visible size.
+// The part of an item inside the band: the rectangle of the item's scaled
+// image that shows and the band pixel its top-left corner goes to.
 struct TVisiblePart {
-  Int64 sx = 0, sy = 0, dx = 0, dy = 0, width = 0, height = 0;
-  bool Empty() const { return width <= 0 || height <= 0; }
+  TRasterRect from;
+  TRasterPoint to;
+  bool Empty() const { return from.Empty(); }
 };
 
-void ClipToBand(Int64 start, Int64 size, Int64 bandStart, Int64 bandSize, Int64& skipped, Int64& at,
-                Int64& visible) {
-  at = start - bandStart;
-  skipped = 0;
-  visible = size;
-  if (at < 0) {
-    skipped = -at;
-    visible += at;
-    at = 0;
-  }
-  if (at + visible > bandSize) visible = bandSize - at;
-}
-
 TVisiblePart VisiblePart(const TItemPlacement& place, const TBand& band) {
-  TVisiblePart part;
-  ClipToBand(place.xs, place.ws, band.left, band.right - band.left, part.sx, part.dx, part.width);
-  ClipToBand(place.ys, place.hs, band.top, band.bottom - band.top, part.sy, part.dy, part.height);
+  TVisiblePart part{{0, 0, place.ws, place.hs}, {place.xs - band.left, place.ys - band.top}};
+  ClipCopy(part.from, part.to, place.ws, place.hs, band.right - band.left, band.bottom - band.top);
   return part;
 }
 
@@ -80,7 +67,7 @@ int ChooseBandDepth(int numColors, double zoom) {
 TBandGeometry BandGeometry(Int64 width, Int64 height, int depth) {
   TBandGeometry geometry;
   if (width <= 0 || height <= 0) return geometry;
-  const Int64 rowBytes = (width * depth + 31) / 32 * 4;
+  const Int64 rowBytes = Int64(DibRowBytes(width, depth));
   geometry.rowBytes = std::size_t(rowBytes);
   if (rowBytes > Int64(MaxBandBytes)) return geometry;
   geometry.rowsPerBand = int(std::min<Int64>(Int64(MaxBandBytes) / rowBytes, height));
@@ -249,17 +236,15 @@ void TPageRenderer::DrawGlyph(const TDisplayItem& item, const TItemPlacement& pl
   if (bitmap.empty() || bitmap.size() < GlyphBytes(w, h)) return;
   const TVisiblePart part = VisiblePart(place, band_);
   if (part.Empty()) return;  // outside the band: no scaling
-  const int bandWidth = band_.bitmapWidth, bandHeight = band_.bottom - band_.top;
   if (const TScaledImage* image = ScaledImageOf(bitmap, w, h, place, scaledImage)) {
-    OrBlit(image->pixels.data(), image->width, image->height, image->depth, int(part.sx), int(part.sy),
-           int(part.width), int(part.height), 4, true, band_.bits, int(part.dx), int(part.dy), bandWidth,
-           bandHeight, band_.depth, 4, true);
+    const TConstBitmapView cached{image->pixels.data(), image->width, image->height, image->depth,
+                                  std::size_t(image->rowBytes), true};
+    OrBlit(cached, part.from, band_.Bitmap(), part.to);
     return;
   }
   // No image to keep: the visible part goes straight into the band.
-  ScaleBitmap(bitmap.data(), w, h, 0, h - 1, int(place.ws), int(place.hs), int(part.sx), int(part.sy),
-              int(part.width), int(part.height), band_.bits, int(part.dx), int(part.dy), bandWidth, bandHeight,
-              band_.depth);
+  ScaleBitmap(TRowWindow::Whole(TConstBitmapView::Glyph(bitmap.data(), w, h)), int(place.ws), int(place.hs),
+              part.from, band_.Bitmap(), part.to);
 }
 
 const TScaledImage* TPageRenderer::ScaledImageOf(const TGlyphBitmap& bitmap, int w, int h,
@@ -282,7 +267,8 @@ const TScaledImage* TPageRenderer::ScaledImageOf(const TGlyphBitmap& bitmap, int
     image->depth = depth;
     image->rowBytes = int(DibRowBytes(ws, depth));
     image->pixels.assign(std::size_t(image->rowBytes) * std::size_t(hs), 0);
-    ScaleBitmap(bitmap.data(), w, h, 0, h - 1, ws, hs, 0, 0, ws, hs, image->pixels.data(), 0, 0, ws, hs, depth);
+    ScaleBitmap(TRowWindow::Whole(TConstBitmapView::Glyph(bitmap.data(), w, h)), ws, hs, {0, 0, ws, hs},
+                TBitmapView::Dib(image->pixels.data(), ws, hs, depth), {0, 0});
     const TScaledImage* made = image.get();
     if (scaledImage.Publish(image, current)) return made;
     // Another thread published its image meanwhile: the same pixels when it
@@ -302,9 +288,9 @@ const TScaledImage* TPageRenderer::ScaledImageOf(const TGlyphBitmap& bitmap, int
 void TPageRenderer::DrawPicture(TDviDocument& document, const std::string& fileName, Int64 w, Int64 h, Int64 x,
                                 Int64 y) {
   if (!band_.Active()) return;
-  const Int64 x0 = std::max<Int64>(x, band_.left), y0 = std::max<Int64>(y, band_.top);
-  const Int64 x1 = std::min<Int64>(x + w - 1, band_.right - 1), y1 = std::min<Int64>(y + h - 1, band_.bottom - 1);
-  if (x1 < x0 || y1 < y0) return;
+  const TRasterRect visible = TRasterRect{x, y, w, h}.Intersection(band_.Rect());
+  if (visible.Empty()) return;
+  const Int64 x0 = visible.x, y0 = visible.y, x1 = visible.Right() - 1, y1 = visible.Bottom() - 1;
   if (picture_.OpenPicture(document, fileName) < 0) return;
   const Int64 width = picture_.Header().width, height = picture_.Header().height;
   const std::size_t rowBytes = picture_.RowBytes();
@@ -328,7 +314,6 @@ void TPageRenderer::DrawPicture(TDviDocument& document, const std::string& fileN
   Int64 first = std::max<Int64>((y0 - y) * height / h - 1, 0);
   Int64 last = std::min(first + window - 1, height - 1);
   readRows(first, last, first);
-  const int bandHeight = band_.bottom - band_.top;
   for (Int64 k = y0; k <= y1; ++k) {
     // A picture may declare far more rows than its file holds: the view
     // rows whose cells start below the last row read would only be blank.
@@ -344,9 +329,10 @@ void TPageRenderer::DrawPicture(TDviDocument& document, const std::string& fileN
       first = newFirst;
       last = need;
     }
-    if (ScaleBitmap(pictureRows_.data(), int(width), int(height), int(first), int(last), int(w), int(h),
-                    int(x0 - x), int(k - y), int(x1 - x0 + 1), 1, band_.bits, int(x0 - band_.left),
-                    int(k - band_.top), band_.bitmapWidth, bandHeight, band_.depth) != 0) {
+    const TRowWindow window{TConstBitmapView::Glyph(pictureRows_.data(), int(width), int(last - first + 1)),
+                            int(first), int(height)};
+    if (ScaleBitmap(window, int(w), int(h), {x0 - x, k - y, x1 - x0 + 1, 1}, band_.Bitmap(),
+                    {x0 - band_.left, k - band_.top}) != 0) {
       messenger_->Platform().MessageBox("Internal bug: incorrect bitmap range", "System message",
                                                TBoxIcon::Information, TBoxButtons::Ok);
       break;

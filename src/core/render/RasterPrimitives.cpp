@@ -111,22 +111,6 @@ class TCellWalk {
   Int64 next_ = 0, rest_ = 0;
 };
 
-// Narrows one axis of a scaled part so that it lies inside the scaled image
-// (0 .. scaledSize - 1) and its destination inside the bitmap.
-void ClipAxis(Int64& first, Int64& count, Int64& at, Int64 scaledSize, Int64 bitmapSize) {
-  if (first < 0) {
-    at -= first;
-    count += first;
-    first = 0;
-  }
-  if (at < 0) {
-    first -= at;
-    count += at;
-    at = 0;
-  }
-  count = std::min({count, scaledSize - first, bitmapSize - at});
-}
-
 void OrPixel(std::uint8_t* row, Int64 x, int depth, unsigned level) {
   const Int64 bit = x * depth;
   const int shift = 8 - depth - int(bit & 7);
@@ -245,82 +229,61 @@ void ScaleRow(const std::uint8_t* srcRow, int srcW, std::uint8_t* dstRow, int ds
   }
 }
 
-int ScaleBitmap(const std::uint8_t* src, int srcW, int srcH, int firstRow, int lastRow, int dstW, int dstH, int x0,
-                int y0, int cols, int rows, std::uint8_t* dst, int dx, int dy, int dstBitmapW, int dstBitmapH,
-                int depth) {
-  if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || dstBitmapW <= 0 || dstBitmapH <= 0) return 0;
+int ScaleBitmap(const TRowWindow& src, int dstW, int dstH, const TRasterRect& scaled, const TBitmapView& bitmap,
+                TRasterPoint at) {
+  const TBitmapView dst = bitmap;  // a copy the compiler knows no destination byte overwrites
+  const int srcW = src.rows.width, srcH = src.imageHeight, depth = dst.depth;
+  if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || dst.width <= 0 || dst.height <= 0) return 0;
   if (!IsPixelDepth(depth)) return 0;
-  Int64 firstCol = x0, colCount = cols, atX = dx;
-  Int64 firstScaledRow = y0, rowCount = rows, atY = dy;
-  ClipAxis(firstCol, colCount, atX, dstW, dstBitmapW);
-  ClipAxis(firstScaledRow, rowCount, atY, dstH, dstBitmapH);
-  if (colCount <= 0 || rowCount <= 0) return 0;
+  TRasterRect part = scaled;
+  ClipCopy(part, at, dstW, dstH, dst.width, dst.height);
+  if (part.Empty()) return 0;
 
-  const std::size_t srcStride = (std::size_t(srcW) + 7) / 8;
-  const std::size_t dstStride = DibRowBytes(dstBitmapW, depth);
-  TCellWalk rowCells(srcH, dstH, firstScaledRow);
-  for (Int64 m = 0; m < rowCount; ++m) {
+  const std::uint8_t* const srcBits = src.rows.bits;
+  const std::size_t srcStride = src.rows.rowBytes;
+  const Int64 firstRow = src.firstRow, lastRow = Int64(src.firstRow) + src.rows.height - 1;
+  TCellWalk rowCells(srcH, dstH, part.y);
+  for (Int64 m = 0; m < part.h; ++m) {
     Int64 i, count;
     rowCells.Next(i, count);  // source rows i .. i + count - 1
     if (i < firstRow || i + count - 1 > lastRow) return 1;
-    const std::uint8_t* srcRow = src + std::size_t(i - firstRow) * srcStride;
-    std::uint8_t* dstRow = dst + std::size_t(dstBitmapH - 1 - (atY + m)) * dstStride;
+    const std::uint8_t* srcRow = srcBits + std::size_t(i - firstRow) * srcStride;
+    std::uint8_t* dstRow = dst.Row(at.y + m);
     if (depth == 1) {
       for (Int64 k = 0; k < count; ++k)
-        ScaleRow(srcRow + std::size_t(k) * srcStride, srcW, dstRow, dstW, int(firstCol),
-                 int(firstCol + colCount - 1), int(atX));
+        ScaleRow(srcRow + std::size_t(k) * srcStride, srcW, dstRow, dstW, int(part.x), int(part.Right() - 1),
+                 int(at.x));
     } else {
-      ScaleCells(srcRow, srcStride, int(count), srcW, dstW, firstCol, colCount, dstRow, atX, depth);
+      ScaleCells(srcRow, srcStride, int(count), srcW, dstW, part.x, part.w, dstRow, at.x, depth);
     }
   }
   return 0;
 }
 
-void OrBlit(const std::uint8_t* src, int srcW, int srcH, int srcDepth, int sx, int sy, int w, int h, int srcAlign,
-            bool srcBottomUp, std::uint8_t* dst, int dx, int dy, int dstW, int dstH, int dstDepth, int dstAlign,
-            bool dstBottomUp) {
-  if (src == nullptr || dst == nullptr || srcDepth != dstDepth || srcDepth <= 0 || srcAlign <= 0 || dstAlign <= 0)
-    return;
-  if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) return;
-  const Int64 depth = srcDepth;
-  const Int64 srcStride = (srcW * depth + srcAlign * 8 - 1) / (srcAlign * 8) * srcAlign;
-  const Int64 dstStride = (dstW * depth + dstAlign * 8 - 1) / (dstAlign * 8) * dstAlign;
-
-  Int64 x = std::max(sx, 0), y = std::max(sy, 0), width = w, height = h, toX = dx, toY = dy;
-  width = std::min<Int64>(width, srcW - x);
-  height = std::min<Int64>(height, srcH - y);
-  if (toX < 0) {
-    x -= toX;
-    width += toX;
-    toX = 0;
-  }
-  width = std::min<Int64>(width, dstW - toX);
-  if (toY < 0) {
-    y -= toY;
-    height += toY;
-    toY = 0;
-  }
-  height = std::min<Int64>(height, dstH - toY);
-  if (width <= 0 || height <= 0) return;
-
-  for (Int64 row = 0; row < height; ++row) {
-    const Int64 srcRow = srcBottomUp ? srcH - 1 - (y + row) : y + row;
-    const Int64 dstRow = dstBottomUp ? dstH - 1 - (toY + row) : toY + row;
-    OrBits(src + srcRow * srcStride, x * depth, dst + dstRow * dstStride, toX * depth, width * depth);
-  }
+void OrBlit(const TConstBitmapView& src, TRasterRect from, const TBitmapView& dst, TRasterPoint to) {
+  if (src.bits == nullptr || dst.bits == nullptr || src.depth != dst.depth || src.depth <= 0) return;
+  if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) return;
+  from.x = std::max<Int64>(from.x, 0);
+  from.y = std::max<Int64>(from.y, 0);
+  ClipCopy(from, to, src.width, src.height, dst.width, dst.height);
+  if (from.Empty()) return;
+  // Copies the compiler knows no destination byte overwrites.
+  const TConstBitmapView source = src;
+  const TBitmapView destination = dst;
+  const Int64 depth = source.depth;
+  for (Int64 row = 0; row < from.h; ++row)
+    OrBits(source.Row(from.y + row), from.x * depth, destination.Row(to.y + row), to.x * depth, from.w * depth);
 }
 
 void FillBandRect(const TBand& band, int w, int h, int x, int y) {
   if (!band.Active() || !IsPixelDepth(band.depth)) return;
-  const Int64 right = std::min<Int64>(band.right, Int64(band.left) + band.bitmapWidth);
-  const Int64 x0 = std::max(x, band.left), x1 = std::min<Int64>(Int64(x) + w - 1, right - 1);
-  const Int64 y0 = std::max(y, band.top), y1 = std::min<Int64>(Int64(y) + h - 1, band.bottom - 1);
-  if (x1 < x0 || y1 < y0) return;
-  const std::size_t stride = DibRowBytes(band.bitmapWidth, band.depth);
-  const Int64 firstBit = (x0 - band.left) * band.depth;
-  const Int64 lastBit = (x1 - band.left + 1) * band.depth - 1;
-  for (Int64 row = y0; row <= y1; ++row)
-    SetBits(band.bits + std::size_t(band.bottom - 1 - row) * stride, firstBit, lastBit);
+  const TBitmapView bitmap = band.Bitmap();
+  const TRasterRect inBitmap{band.left, band.top, bitmap.width, bitmap.height};
+  const TRasterRect fill = TRasterRect{x, y, w, h}.Intersection(band.Rect()).Intersection(inBitmap);
+  if (fill.Empty()) return;
+  const Int64 firstBit = (fill.x - band.left) * band.depth;
+  const Int64 lastBit = (fill.Right() - band.left) * band.depth - 1;
+  for (Int64 row = fill.y; row < fill.Bottom(); ++row) SetBits(bitmap.Row(row - band.top), firstBit, lastBit);
 }
 
 }  // namespace zerevuviv

@@ -1,27 +1,18 @@
 // Bit-level operations on packed bitmaps: counting ink, scaling 1-bit
 // bitmaps into 1, 2, 4 or 8 bits per pixel, OR-copying rectangles, filling
 // the band being drawn. All of them only add ink: no destination pixel is
-// ever cleared.
-//
-// Pixels of depth d hold 0 for paper and 2^d - 1 for full ink, packed most
-// significant bits first. Two row layouts occur:
-//   glyph layout               rows of ceil(w / 8) bytes, top row first (1 bit only)
-//   device-independent layout  rows of ((w * d + 31) / 32) * 4 bytes, bottom row
-//                              first: image row y is memory row h - 1 - y
+// ever cleared. The layouts and the bitmap view are in BitmapView.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "render/BitmapView.h"
+
 namespace zerevuviv {
 
 // Entry i is the number of 1 bits in the byte value i.
 extern const std::uint16_t BitCountTable[256];
-
-// Bytes per row of a device-independent bitmap.
-inline std::size_t DibRowBytes(int width, int depth) {
-  return (std::size_t(width) * std::size_t(depth) + 31) / 32 * 4;
-}
 
 // The number of 1 bits in columns x0 .. x0 + width - 1 of `rows` rows; src
 // is the first byte of the first row, stride the bytes from one row to the
@@ -34,27 +25,31 @@ std::uint32_t CountInk(const std::uint8_t* src, std::ptrdiff_t stride, int x0, i
 void ScaleRow(const std::uint8_t* srcRow, int srcW, std::uint8_t* dstRow, int dstW, int firstCol, int lastCol,
               int dstBit);
 
-// Scales a 1-bit glyph-layout bitmap of srcW x srcH pixels to dstW x dstH and
-// ORs the scaled part (x0, y0, cols, rows) into a device-independent bitmap
-// of dstBitmapW x dstBitmapH pixels at depth bits per pixel, scaled pixel
-// (x0, y0) at destination pixel (dx, dy). src is the address of source row
-// firstRow; only rows firstRow .. lastRow are in memory. Depth 1 scales by
-// runs (thin strokes survive any reduction); deeper pixels get the cell's
-// share of ink as a level, rounded up. Parts outside the scaled image or the
-// destination are not drawn.
-// Returns 0 when done, 1 when a needed source row lies outside
-// firstRow .. lastRow (the rows produced before stay).
-int ScaleBitmap(const std::uint8_t* src, int srcW, int srcH, int firstRow, int lastRow, int dstW, int dstH, int x0,
-                int y0, int cols, int rows, std::uint8_t* dst, int dx, int dy, int dstBitmapW, int dstBitmapH,
-                int depth);
+// The rows of a 1-bit glyph-layout image that are in memory: `rows` holds
+// image rows firstRow .. firstRow + rows.height - 1 of an image imageHeight
+// rows high (a picture is read a few rows at a time).
+struct TRowWindow {
+  TConstBitmapView rows;
+  int firstRow = 0;
+  int imageHeight = 0;
+  static TRowWindow Whole(const TConstBitmapView& image) { return {image, 0, image.height}; }
+};
 
-// ORs the w x h rectangle at (sx, sy) of one packed bitmap into another at
-// (dx, dy), clipped to both. Rows are padded to `align` bytes; bottom-up rows
-// store image row y at memory row height - 1 - y. The two depths must be
-// equal; otherwise nothing is drawn.
-void OrBlit(const std::uint8_t* src, int srcW, int srcH, int srcDepth, int sx, int sy, int w, int h, int srcAlign,
-            bool srcBottomUp, std::uint8_t* dst, int dx, int dy, int dstW, int dstH, int dstDepth, int dstAlign,
-            bool dstBottomUp);
+// Scales the 1-bit image of src.rows.width x src.imageHeight pixels to
+// dstW x dstH and ORs the part `scaled` of the scaled image into dst (1, 2,
+// 4 or 8 bits per pixel), scaled pixel (scaled.x, scaled.y) at destination
+// pixel `at`. Depth 1 scales by runs (thin strokes survive any reduction);
+// deeper pixels get the cell's share of ink as a level, rounded up. Parts
+// outside the scaled image or the destination are not drawn.
+// Returns 0 when done, 1 when a needed source row lies outside the window
+// (the rows produced before stay).
+int ScaleBitmap(const TRowWindow& src, int dstW, int dstH, const TRasterRect& scaled, const TBitmapView& dst,
+                TRasterPoint at);
+
+// ORs the rectangle `from` of src into dst at `to`, clipped to both; a
+// negative from.x or from.y counts as 0. The two depths must be equal;
+// otherwise nothing is drawn.
+void OrBlit(const TConstBitmapView& src, TRasterRect from, const TBitmapView& dst, TRasterPoint to);
 
 // The band the page renderer is drawing: a device-independent bitmap whose
 // lowest (bottom - top) memory rows hold the view rows top .. bottom - 1.
@@ -65,6 +60,9 @@ struct TBand {
   int left = 0, top = 0;          // view pixels
   int right = 0, bottom = 0;      // view pixels, exclusive
   bool Active() const { return bits != nullptr && right > left && bottom > top; }
+  TRasterRect Rect() const { return {left, top, right - left, bottom - top}; }
+  // The band's rows as a bitmap: band row y is its image row y - top.
+  TBitmapView Bitmap() const { return TBitmapView::Dib(bits, bitmapWidth, bottom - top, depth); }
 };
 
 // Sets the view-pixel rectangle x .. x + w - 1, y .. y + h - 1, clipped to the

@@ -48,7 +48,9 @@ class PictureDrawingTest : public ::testing::Test {
     for (int r = 0; r < height; ++r) rows[std::size_t(r * b.RowLength() + b.RowLength() - 1)] &=
         std::uint8_t(0xFF << (b.RowLength() * 8 - width));
     Bytes dib(DibRowBytes(w, 1) * std::size_t(h), 0);
-    EXPECT_EQ(ScaleBitmap(rows.data(), width, height, 0, height - 1, w, h, 0, 0, w, h, dib.data(), 0, 0, w, h, 1), 0);
+    EXPECT_EQ(ScaleBitmap(TRowWindow::Whole(TConstBitmapView::Glyph(rows.data(), width, height)), w, h, {0, 0, w, h},
+                          TBitmapView::Dib(dib.data(), w, h, 1), {0, 0}),
+              0);
     std::vector<bool> ink;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) ink.push_back(test::DibPixel(dib, w, h, 1, x, y) != 0);

@@ -135,11 +135,16 @@ struct TDibBuffer {
   std::vector<std::uint8_t> bits;
   TDibBuffer(int w, int h, int d) : width(w), height(h), depth(d), bits(PaddedRowBytes(w, d, 4) * h, 0) {}
   unsigned At(int x, int y) const { return DibPixel(bits, width, height, depth, x, y); }
+  TBitmapView View() { return TBitmapView::Dib(bits.data(), width, height, depth); }
 };
 
+TConstBitmapView GlyphView(const TGlyphArt& glyph) {
+  return TConstBitmapView::Glyph(glyph.bits.data(), glyph.width, glyph.height);
+}
+
 int Scale(const TGlyphArt& src, TDibBuffer& dst, int dstW, int dstH) {
-  return ScaleBitmap(src.bits.data(), src.width, src.height, 0, src.height - 1, dstW, dstH, 0, 0, dstW, dstH,
-                     dst.bits.data(), 0, 0, dst.width, dst.height, dst.depth);
+  return ScaleBitmap(TRowWindow::Whole(TConstBitmapView::Glyph(src.bits.data(), src.width, src.height)), dstW, dstH,
+                     {0, 0, dstW, dstH}, dst.View(), {0, 0});
 }
 
 TEST(ScaleBitmap, AtTheSameSizeTurnsInkIntoFullInkAtEveryDepth) {
@@ -223,9 +228,8 @@ TEST(ScaleBitmap, StopsAtTheFirstRowWhoseSourceRowsAreNotPresent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.y0);
     TDibBuffer dst(2, 5, 4);
-    EXPECT_EQ(ScaleBitmap(present, 4, 10, firstRow, lastRow, 2, 5, 0, c.y0, 2, c.rows, dst.bits.data(), 0, c.y0, 2,
-                          5, 4),
-              c.result);
+    const TRowWindow window{TConstBitmapView::Glyph(present, 4, lastRow - firstRow + 1), firstRow, 10};
+    EXPECT_EQ(ScaleBitmap(window, 2, 5, {0, c.y0, 2, c.rows}, dst.View(), {0, c.y0}), c.result);
     std::vector<unsigned> inkRows;
     for (int y = 0; y < 5; ++y)
       if (dst.At(0, y) == 15 && dst.At(1, y) == 15) inkRows.push_back(unsigned(y));
@@ -253,8 +257,8 @@ TEST(ScaleBitmap, APartPlacedAnywhereMatchesTheWholeScaledImage) {
       SCOPED_TRACE("depth " + std::to_string(depth) + ", part at " + std::to_string(p.x0) + "," +
                    std::to_string(p.y0));
       TDibBuffer dst(20, 20, depth);
-      ASSERT_EQ(ScaleBitmap(glyph.bits.data(), 37, 29, 0, 28, 11, 9, p.x0, p.y0, p.cols, p.rows, dst.bits.data(),
-                            p.dx, p.dy, 20, 20, depth),
+      ASSERT_EQ(ScaleBitmap(TRowWindow::Whole(GlyphView(glyph)), 11, 9, {p.x0, p.y0, p.cols, p.rows}, dst.View(),
+                            {p.dx, p.dy}),
                 0);
       for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
@@ -274,8 +278,7 @@ TEST(ScaleBitmap, KeepsInkAlreadyInTheDestination) {
     TDibBuffer dst(13, 9, depth);
     dst.bits = RandomBytes(random, dst.bits.size());
     const std::vector<std::uint8_t> before = dst.bits;
-    ASSERT_EQ(ScaleBitmap(glyph.bits.data(), 30, 20, 0, 19, 10, 7, 0, 0, 10, 7, dst.bits.data(), 2, 1, 13, 9, depth),
-              0);
+    ASSERT_EQ(ScaleBitmap(TRowWindow::Whole(GlyphView(glyph)), 10, 7, {0, 0, 10, 7}, dst.View(), {2, 1}), 0);
     EXPECT_TRUE(KeepsInk(before, dst.bits));
   }
 }
@@ -305,8 +308,9 @@ std::vector<std::uint8_t> ReferenceBlit(const TBlitCase& c, const std::vector<st
 }
 
 void RunBlit(const TBlitCase& c, const std::vector<std::uint8_t>& src, std::vector<std::uint8_t>& dst) {
-  OrBlit(src.data(), c.srcW, c.srcH, c.depth, c.sx, c.sy, c.w, c.h, c.srcAlign, c.srcBottomUp, dst.data(), c.dx,
-         c.dy, c.dstW, c.dstH, c.depth, c.dstAlign, c.dstBottomUp);
+  OrBlit(TConstBitmapView::Padded(src.data(), c.srcW, c.srcH, c.depth, c.srcAlign, c.srcBottomUp),
+         {c.sx, c.sy, c.w, c.h}, TBitmapView::Padded(dst.data(), c.dstW, c.dstH, c.depth, c.dstAlign, c.dstBottomUp),
+         {c.dx, c.dy});
 }
 
 TEST(OrBlit, ClipsAtEveryEdge) {
@@ -325,7 +329,7 @@ TEST(OrBlit, ClipsAtEveryEdge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint8_t> dst(2, 0);  // 6 x 2 pixels, one byte per row, top row first
-    OrBlit(src.bits.data(), 8, 2, 1, c.sx, 0, c.w, 1, 1, false, dst.data(), c.dx, 0, 6, 2, 1, 1, false);
+    OrBlit(GlyphView(src), {c.sx, 0, c.w, 1}, TBitmapView::Glyph(dst.data(), 6, 2), {c.dx, 0});
     EXPECT_EQ(ArtFromRow({dst[0]}, 6), c.expectedRow0);
     EXPECT_EQ(dst[1], 0) << "a row outside the rectangle was written";
   }
@@ -354,7 +358,7 @@ TEST(OrBlit, AgreesWithPixelByPixelOrAtAnyOffsetDepthAndLayout) {
 TEST(OrBlit, DrawsNothingWhenTheDepthsDiffer) {
   const std::vector<std::uint8_t> src(8, 0xFF);
   std::vector<std::uint8_t> dst(8, 0);
-  OrBlit(src.data(), 8, 2, 4, 0, 0, 8, 2, 4, true, dst.data(), 0, 0, 8, 2, 8, 4, true);
+  OrBlit(TConstBitmapView::Dib(src.data(), 8, 2, 4), {0, 0, 8, 2}, TBitmapView::Dib(dst.data(), 8, 2, 8), {0, 0});
   EXPECT_EQ(dst, std::vector<std::uint8_t>(8, 0));
 }
 
