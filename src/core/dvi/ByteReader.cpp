@@ -21,6 +21,7 @@ bool TByteReader::Open(const std::string& path) {
   }
   openedPath_ = actual;
   fileLength_ = info.st_size;
+  dataEnd_ = fileLength_;
   // The first read fetches the block at 0.
   blockStart_ = 0;
   offset_ = 0;
@@ -34,10 +35,17 @@ void TByteReader::Close() {
   file_ = nullptr;
   openedPath_.clear();
   fileLength_ = 0;
+  dataEnd_ = 0;
   blockStart_ = 0;
   offset_ = 0;
   valid_ = 0;
   loaded_ = false;
+}
+
+void TByteReader::SetDataEnd(std::int64_t end) {
+  dataEnd_ = std::max<std::int64_t>(0, std::min(end, fileLength_));
+  // Invariant: the block holds no byte at or after dataEnd_.
+  if (loaded_) valid_ = int(std::clamp<std::int64_t>(dataEnd_ - blockStart_, 0, valid_));
 }
 
 void TByteReader::ThrowEnd() const { throw TEndOfData{endMessage_}; }
@@ -47,9 +55,10 @@ void TByteReader::LoadBlock(std::int64_t blockStart) {
   blockStart_ = blockStart;
   valid_ = 0;
   loaded_ = true;
-  if (blockStart >= fileLength_) return;
+  if (blockStart >= dataEnd_) return;
   if (std::fseek(file_, long(blockStart), SEEK_SET) != 0) return;
-  valid_ = int(std::fread(buffer_, 1, BlockSize, file_));
+  const std::size_t wanted = std::size_t(std::min<std::int64_t>(BlockSize, dataEnd_ - blockStart));
+  valid_ = int(std::fread(buffer_, 1, wanted, file_));
 }
 
 void TByteReader::Seek(std::int64_t position) {
@@ -92,16 +101,10 @@ std::string TByteReader::ReadText(std::size_t count) {
   return text;
 }
 
-std::uint32_t TByteReader::ReadUnsigned(int count) {
+std::uint32_t TByteReader::ReadUnsignedSlow(int count) {
   std::uint32_t value = 0;
   for (int i = 0; i < count; ++i) value = value << 8 | ReadByte();
   return value;
-}
-
-std::int32_t TByteReader::ReadSigned(int count) {
-  std::uint32_t value = ReadUnsigned(count);
-  if (count < 4 && (value & (1u << (8 * count - 1)))) value |= ~0u << (8 * count);
-  return std::int32_t(value);
 }
 
 }  // namespace zerevuviv

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "dvi/DocumentError.h"
+#include "dvi/DviOpcodes.h"
 #include "fonts/VirtualFonts.h"
 #include "messages/Message.h"
 #include "options/NumberParsing.h"
@@ -27,8 +28,7 @@ const TMessage NoSelectedPages("没有选中的页号", "No page(s) found in the
 const TMessage ForbiddenCommand("非法DVI文件", "Forbidden command found in postamble");
 const TMessage FontNumberTooLarge("字库号>255", "Font no.>255");
 
-constexpr std::uint8_t OpBop = 139, OpNop = 138, OpFntDef1 = 243, OpFntDef4 = 246, OpPost = 248,
-                       OpPostPost = 249, OpTrailer = 223, DviId = 2;
+constexpr std::uint8_t OpTrailer = 223, DviId = 2;
 constexpr std::int32_t NoPointer = -1;
 constexpr std::int64_t PostambleFontsOffset = 29;  // post, p, num, den, mag, l, u, s, t
 constexpr std::int64_t BopCountersBytes = 40;      // ten counters
@@ -142,6 +142,9 @@ TDviData LocateDviData(TDviDocument& document) {
     if (document.BaseOffset + length > reader.FileLength()) throw TEndOfData{reader.EndMessage()};
   }
   document.DviLength = length;
+  // The pages are read through the same reader, long after this opening:
+  // it stops at the data's end, before the archive's members.
+  reader.SetDataEnd(document.BaseOffset + length);
   return TDviData(reader, document.BaseOffset, length);
 }
 
@@ -371,6 +374,7 @@ int OpenDocument(TDviDocument& document, const std::string& fileName) {
 void ReopenIfClosed(TDviDocument& document) {
   if (document.Reader.IsOpen()) return;
   if (!document.Reader.Open(document.FileName)) DocumentError(document, CannotReopen);
+  document.Reader.SetDataEnd(std::int64_t(document.BaseOffset) + document.DviLength);
 }
 
 int ParsePageList(TDviDocument& document, const std::string& list) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dvi/ChineseText.h"
+#include "dvi/CommandWalker.h"
 #include "dvi/DocumentError.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/DviScale.h"
@@ -14,35 +15,10 @@ namespace zerevuviv {
 
 namespace {
 
-constexpr std::array<std::int8_t, 256> MakeParameterBytes() {
-  std::array<std::int8_t, 256> bytes{};  // set_char, nop, eop, push, pop, w0..z0, fnt_num: none
-  for (int n = 1; n <= 4; ++n) {
-    bytes[OpSet1 + n - 1] = std::int8_t(n);         // set1..4: the character
-    bytes[OpPut1 + n - 1] = std::int8_t(n);         // put1..4: the character
-    bytes[OpRight1 + n - 1] = std::int8_t(n);       // right1..4
-    bytes[OpW1 + n - 1] = std::int8_t(n);           // w1..4
-    bytes[OpX1 + n - 1] = std::int8_t(n);           // x1..4
-    bytes[OpDown1 + n - 1] = std::int8_t(n);        // down1..4
-    bytes[OpY1 + n - 1] = std::int8_t(n);           // y1..4
-    bytes[OpZ1 + n - 1] = std::int8_t(n);           // z1..4
-    bytes[OpFnt1 + n - 1] = std::int8_t(n);         // fnt1..4: the font number
-    bytes[OpXxx1 + n - 1] = std::int8_t(n);         // xxx1..4: the length; the text follows
-    bytes[OpFntDef1 + n - 1] = std::int8_t(n + 12); // fnt_def1..4: k, c, s, d; a, l, name follow
-  }
-  bytes[OpSetRule] = 8;  // a, b
-  bytes[OpPutRule] = 8;  // a, b
-  bytes[OpBop] = 44;     // ten counters and the back pointer
-  for (int op = OpPre; op < 256; ++op) bytes[op] = -1;  // pre, post, post_post, undefined
-  return bytes;
-}
-
-// DVI positions wrap around like the 32-bit registers they are, instead of
-// overflowing on a hostile file.
-std::int32_t Add(std::int32_t a, std::int32_t b) { return std::int32_t(std::uint32_t(a) + std::uint32_t(b)); }
-
 const TMessage ChangedFile("DVI文件已改变, 请重新打开", "The DVI file has changed; please reopen it");
 
-// One page's interpretation: the registers, the stack depth and the font.
+// One page's interpretation, as the command walker's hooks: the stack depth
+// and the font; the walker keeps the registers.
 class TPageInterpreter {
  public:
   TPageInterpreter(TDviDocument& document, int page) : document_(document), reader_(document.Reader), page_(page) {
@@ -51,18 +27,43 @@ class TPageInterpreter {
 
   void Run() {
     Reset();
-    reader_.Seek(std::int64_t(document_.BaseOffset) + document_.Pages[page_].offset);
-    // Invariant: the reader stands on the next command of the page.
-    for (;;) {
-      const std::uint8_t op = reader_.ReadByte();
-      if (op >= OpSet1 && op != OpSet1 && op != OpPut1) DropPendingHanzi(document_);
-      if (op == OpEop) break;
-      Execute(op);
-    }
+    reader_.Seek(std::int64_t(document_.BaseOffset) + document_.Pages[std::size_t(page_)].offset);
+    WalkPage(reader_, *this);
     TDisplayItem end;
     end.type = ItemPageEnd;
     AppendItem(document_, end);
   }
+
+  std::int32_t Dimension(std::int32_t value) const { return value; }
+
+  std::int32_t Character(std::uint8_t c, const TStackEntry& at) {
+    RequireFont(document_, font_);
+    return SetCharacter(document_, font_.index, c, at.h, at.v);
+  }
+
+  void Rule(std::int32_t a, std::int32_t b, const TStackEntry& at) { AppendRule(document_, a, b, at.h, at.v); }
+
+  void Font(std::uint32_t number) { SelectPageFont(document_, number, font_); }
+
+  void Special(std::uint32_t length, const TStackEntry& at) {
+    if (ReadSpecial(reader_, length, special_)) DispatchSpecial(document_, special_, at.h, at.v);
+  }
+
+  void Push(const TStackEntry& registers) {
+    if (depth_ >= document_.Stack.size()) DocumentError(document_, TMessage("DVI堆栈上溢", "DVI stack overflow!"));
+    document_.Stack[depth_++] = registers;
+  }
+
+  void Pop(TStackEntry& registers) {
+    if (depth_ == 0) DocumentError(document_, TMessage("DVI堆栈下溢", "DVI stack underflow!"));
+    registers = document_.Stack[--depth_];
+  }
+
+  [[noreturn]] void Forbidden(std::uint8_t) {
+    DocumentError(document_, FormatPair("非法DVI文件", "Forbidden command found while scanning page %d", page_));
+  }
+
+  void OtherCommand() { DropPendingHanzi(document_); }
 
  private:
   void Reset() {
@@ -70,91 +71,18 @@ class TPageInterpreter {
     document_.ZitiStack.clear();
     document_.DisplayList.Clear();
     document_.PendingHanziByte = -1;
-    document_.CurrentZiti = document_.Pages[page_].startZiti;
-  }
-
-  void Execute(std::uint8_t op) {
-    if (op < OpSet1) return SetChar(op, true);
-    switch (op) {
-      case OpSet1: return SetChar(reader_.ReadByte(), true);
-      case OpPut1: return SetChar(reader_.ReadByte(), false);
-      case OpSetRule: return Rule(true);
-      case OpPutRule: return Rule(false);
-      case OpPush: return Push();
-      case OpPop: return Pop();
-      default: break;
-    }
-    if (op >= OpPre)
-      DocumentError(document_, FormatPair("非法DVI文件", "Forbidden command found while scanning page %d", page_));
-    if (op >= OpFntDef1) return SkipFontDefinition(reader_, op);
-    if (op >= OpXxx1) return Special(op);
-    if (op >= OpFntNum0) return ExecuteFontCommand(document_, op, font_);
-    if (op >= OpRight1) return Move(op);
-    // set2..4, put2..4, nop and bop: nothing is placed.
-    reader_.Skip(std::uint32_t(DviParameterBytes[op]));
-  }
-
-  void SetChar(std::uint8_t c, bool advance) {
-    RequireFont(document_, font_);
-    const std::int32_t width = SetCharacter(document_, font_.index, c, registers_.h, registers_.v);
-    if (advance) registers_.h = Add(registers_.h, width);
-  }
-
-  void Rule(bool advance) {
-    const std::int32_t a = reader_.ReadSigned(4), b = reader_.ReadSigned(4);
-    AppendRule(document_, a, b, registers_.h, registers_.v);
-    if (advance) registers_.h = Add(registers_.h, b);
-  }
-
-  void Push() {
-    if (depth_ >= document_.Stack.size()) DocumentError(document_, TMessage("DVI堆栈上溢", "DVI stack overflow!"));
-    document_.Stack[depth_++] = registers_;
-  }
-
-  void Pop() {
-    if (depth_ == 0) DocumentError(document_, TMessage("DVI堆栈下溢", "DVI stack underflow!"));
-    registers_ = document_.Stack[--depth_];
-  }
-
-  // right, w, x, down, y, z (143..170).
-  void Move(std::uint8_t op) {
-    TStackEntry& r = registers_;
-    if (op < OpW0)
-      r.h = Add(r.h, reader_.ReadSigned(op - OpRight1 + 1));
-    else if (op < OpX0)
-      r.h = Add(r.h, Spacing(r.w, op - OpW0));
-    else if (op < OpDown1)
-      r.h = Add(r.h, Spacing(r.x, op - OpX0));
-    else if (op < OpY0)
-      r.v = Add(r.v, reader_.ReadSigned(op - OpDown1 + 1));
-    else if (op < OpZ0)
-      r.v = Add(r.v, Spacing(r.y, op - OpY0));
-    else
-      r.v = Add(r.v, Spacing(r.z, op - OpZ0));
-  }
-
-  // w0/x0/y0/z0 (bytes 0) keep the spacing; the others set it first.
-  std::int32_t Spacing(std::int32_t& spacing, int bytes) {
-    if (bytes > 0) spacing = reader_.ReadSigned(bytes);
-    return spacing;
-  }
-
-  void Special(std::uint8_t op) {
-    if (ReadSpecial(reader_, op, special_)) DispatchSpecial(document_, special_, registers_.h, registers_.v);
+    document_.CurrentZiti = document_.Pages[std::size_t(page_)].startZiti;
   }
 
   TDviDocument& document_;
   TByteReader& reader_;
   const int page_;
-  TStackEntry registers_{0, 0, 0, 0, 0, 0};  // h, v, w, x, y, z in DVI units
-  std::size_t depth_ = 0;                    // entries of document_.Stack in use
+  std::size_t depth_ = 0;  // entries of document_.Stack in use
   TPageFont font_;
   std::string special_;
 };
 
 }  // namespace
-
-const std::array<std::int8_t, 256> DviParameterBytes = MakeParameterBytes();
 
 int InterpretPage(TDviDocument& document, int page) {
   if (!document.IsOpen || page < 0 || page >= int(document.PageCount)) return 1;
@@ -194,10 +122,8 @@ int SelectFont(TDviDocument& document, int number) {
                                                 long(document.Reader.Position()))));
 }
 
-void ExecuteFontCommand(TDviDocument& document, std::uint8_t opcode, TPageFont& font) {
-  const int number =
-      opcode < OpFnt1 ? opcode - OpFntNum0 : int(document.Reader.ReadUnsigned(opcode - OpFnt1 + 1) % 256);
-  font.index = SelectFont(document, number);
+void SelectPageFont(TDviDocument& document, std::uint32_t number, TPageFont& font) {
+  font.index = SelectFont(document, int(number % 256));
   font.selected = true;
   if (document.FontKind == FontKindChinese) document.CurrentCcFont = font.index;
 }
@@ -209,8 +135,7 @@ void RequireFont(TDviDocument& document, const TPageFont& font) {
                                      long(document.Reader.Position())));
 }
 
-bool ReadSpecial(TByteReader& reader, std::uint8_t opcode, std::string& text) {
-  const std::uint32_t length = reader.ReadUnsigned(opcode - OpXxx1 + 1);
+bool ReadSpecial(TByteReader& reader, std::uint32_t length, std::string& text) {
   if (length >= SpecialLengthLimit) {
     reader.Skip(length);
     return false;
@@ -219,13 +144,6 @@ bool ReadSpecial(TByteReader& reader, std::uint8_t opcode, std::string& text) {
   reader.Read(reinterpret_cast<std::uint8_t*>(bytes), length);
   text.assign(bytes, strnlen(bytes, length));
   return true;
-}
-
-void SkipFontDefinition(TByteReader& reader, std::uint8_t opcode) {
-  reader.Skip(std::uint32_t(DviParameterBytes[opcode]));
-  const std::uint32_t area = reader.ReadByte();
-  const std::uint32_t name = reader.ReadByte();
-  reader.Skip(area + name);
 }
 
 std::int32_t SetCharacter(TDviDocument& document, int font, std::uint8_t c, std::int32_t h, std::int32_t v) {

@@ -1,57 +1,16 @@
 // The page interpreter: one page's DVI commands into the display list, in
-// pixels of the font resolution. The opcode layer below it (the parameter
-// table, font selection, reading specials and font definitions) is shared
-// with the prescan, which walks the same commands.
+// pixels of the font resolution. It runs on the command walker, as do the
+// prescan and the virtual-font packets; font selection and the reading of
+// specials below are shared with the prescan.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
 #include "dvi/DviDocument.h"
+#include "dvi/DviOpcodes.h"
 
 namespace zerevuviv {
-
-// DVI opcodes, as the DVI standard numbers them.
-enum TDviOpcode : std::uint8_t {
-  OpSetChar0 = 0,
-  OpSet1 = 128,
-  OpSetRule = 132,
-  OpPut1 = 133,
-  OpPutRule = 137,
-  OpNop = 138,
-  OpBop = 139,
-  OpEop = 140,
-  OpPush = 141,
-  OpPop = 142,
-  OpRight1 = 143,
-  OpW0 = 147,
-  OpW1 = 148,
-  OpX0 = 152,
-  OpX1 = 153,
-  OpDown1 = 157,
-  OpY0 = 161,
-  OpY1 = 162,
-  OpZ0 = 166,
-  OpZ1 = 167,
-  OpFntNum0 = 171,
-  OpFnt1 = 235,
-  OpXxx1 = 239,
-  OpFntDef1 = 243,
-  OpPre = 247,
-  OpPost = 248,
-  OpPostPost = 249,
-};
-
-// Bytes of fixed parameters after each opcode; -1 for the opcodes that may
-// not stand inside a page (247..255). For xxx this is the length field, for
-// fnt_def the number plus checksum, scale and design size; the variable
-// part behind them is read by ReadSpecial and SkipFontDefinition.
-extern const std::array<std::int8_t, 256> DviParameterBytes;
-
-// A special shorter than this is read and dispatched; a longer one is
-// skipped whole.
-constexpr std::uint32_t SpecialLengthLimit = 255;
 
 // The font of the page being read: none until its first font command.
 struct TPageFont {
@@ -67,21 +26,18 @@ int InterpretPage(TDviDocument& document, int page);
 // fails with "Undefined font no.: %d, location=%ld".
 int SelectFont(TDviDocument& document, int number);
 
-// Handles a fnt_num or fnt command (the reader stands after the opcode):
-// selects the font, and records it as CurrentCcFont when it is Chinese.
-void ExecuteFontCommand(TDviDocument& document, std::uint8_t opcode, TPageFont& font);
+// Selects font `number` (taken modulo 256) for the page and records it as
+// CurrentCcFont when it is Chinese.
+void SelectPageFont(TDviDocument& document, std::uint32_t number, TPageFont& font);
 
 // Fails unless a font command has come before a character on this page.
 void RequireFont(TDviDocument& document, const TPageFont& font);
 
-// Reads an xxx command's length and text (the reader stands after the
-// opcode). true with `text` filled (cut at a zero byte, as the specials
-// read it) when the special is shorter than SpecialLengthLimit; otherwise
-// its bytes are skipped and the result is false. `text` keeps its capacity.
-bool ReadSpecial(TByteReader& reader, std::uint8_t opcode, std::string& text);
-
-// Skips the rest of a fnt_def command (the reader stands after the opcode).
-void SkipFontDefinition(TByteReader& reader, std::uint8_t opcode);
+// Reads the `length` bytes of a special's text (the reader stands on them).
+// true with `text` filled (cut at a zero byte, as the specials read it) when
+// the special is shorter than SpecialLengthLimit; otherwise its bytes are
+// skipped and the result is false. `text` keeps its capacity.
+bool ReadSpecial(TByteReader& reader, std::uint32_t length, std::string& text);
 
 // Places character c of the current font at (h, v) and returns the advance
 // it leaves, in DVI units.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dvi/ChineseText.h"
+#include "dvi/CommandWalker.h"
 #include "dvi/DocumentError.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/PageInterpreter.h"
@@ -23,8 +24,8 @@ std::size_t CountBits(const std::uint8_t* map, std::size_t bytes) {
   return count;
 }
 
-// One page of the scan: the commands are those of the interpreter, but
-// positions are not followed; only fonts, zitis and used characters are.
+// One page of the scan, as the command walker's hooks: positions are not
+// followed; only fonts, zitis and used characters are.
 class TPageScanner {
  public:
   TPageScanner(TDviDocument& document, bool counting, TPageCounts& counts)
@@ -35,62 +36,40 @@ class TPageScanner {
   void Run() {
     document_.ZitiStack.clear();
     document_.PendingHanziByte = -1;
-    // Invariant: the reader stands on the next command of the page.
-    for (;;) {
-      const std::uint8_t op = reader_.ReadByte();
-      if (op >= OpSet1 && op != OpSet1 && op != OpPut1) DropPendingHanzi(document_);
-      if (op == OpEop) return;
-      Execute(op);
-    }
+    WalkPage(reader_, *this);
   }
 
- private:
-  void Execute(std::uint8_t op) {
-    if (op < OpSet1) return Record(op);
-    if (op == OpSet1 || op == OpPut1) return Record(reader_.ReadByte());
-    if (op >= OpPre) DocumentError(document_, TMessage("非法DVI文件", "Forbidden command found while scanning"));
-    if (op == OpSetRule || op == OpPutRule) {
-      if (counting_) ++counts_.items;
-    } else if (op >= OpFntDef1) {
-      return SkipFontDefinition(reader_, op);
-    } else if (op >= OpXxx1) {
-      return Special(op);
-    } else if (op >= OpFntNum0) {
-      return ExecuteFontCommand(document_, op, font_);
-    }
-    reader_.Skip(std::uint32_t(DviParameterBytes[op]));
-  }
+  std::int32_t Dimension(std::int32_t value) const { return value; }
 
   // Without counting only the dummy font's zitis matter; a page that is not
   // shown cannot fail for a character before its first font.
-  void Record(std::uint8_t c) {
-    if (!counting_ && !(font_.selected && document_.FontKind == FontKindDummy)) return;
+  std::int32_t Character(std::uint8_t c, const TStackEntry&) {
+    if (!counting_ && !(font_.selected && document_.FontKind == FontKindDummy)) return 0;
     RequireFont(document_, font_);
-    if (document_.FontKind == FontKindDummy) return SetZiti(document_, c);
-    if (document_.FontKind == FontKindPk && IsVirtualFont(document_, std::size_t(font_.index)))
-      return RecordVirtualCharacter(document_, std::size_t(font_.index), c, counts_.items);
-    if (document_.FontKind == FontKindPk) {
+    if (document_.FontKind == FontKindDummy) {
+      SetZiti(document_, c);
+    } else if (document_.FontKind == FontKindPk && IsVirtualFont(document_, std::size_t(font_.index))) {
+      RecordVirtualCharacter(document_, std::size_t(font_.index), c, counts_.items);
+    } else if (document_.FontKind == FontKindPk) {
       SetBit(document_.PkUsedMaps[std::size_t(font_.index)].data(), c);
       ++counts_.items;
-      return;
+    } else {
+      int code = 0;
+      if (!CompleteHanziCode(document_, c, code)) return 0;
+      MarkHanzi(code);
+      ++counts_.items;
     }
-    int code = 0;
-    if (!CompleteHanziCode(document_, c, code)) return;
-    MarkHanzi(code);
-    ++counts_.items;
+    return 0;
   }
 
-  // Bit index * fonts + font of the code's slot, the map made on first use.
-  void MarkHanzi(int code) {
-    const TSlotIndex at = SlotOf(document_, code);
-    TZitiSlot& slot = document_.ZitiSlots[std::size_t(at.slot)];
-    const std::size_t fonts = document_.CcFonts.size();
-    if (slot.usedMap.empty()) slot.usedMap.assign((std::size_t(SlotRangeSize(document_, at.slot)) * fonts + 7) / 8, 0);
-    SetBit(slot.usedMap.data(), std::size_t(at.index) * fonts + std::size_t(document_.CurrentCcFont));
+  void Rule(std::int32_t, std::int32_t, const TStackEntry&) {
+    if (counting_) ++counts_.items;
   }
 
-  void Special(std::uint8_t op) {
-    if (!ReadSpecial(reader_, op, special_)) return;
+  void Font(std::uint32_t number) { SelectPageFont(document_, number, font_); }
+
+  void Special(std::uint32_t length, const TStackEntry&) {
+    if (!ReadSpecial(reader_, length, special_)) return;
     if (IsZitiSpecial(special_)) SetZiti(document_, ZitiSpecialCharacter(special_));
     if (!counting_) return;
     if (IsPictureSpecial(special_)) {
@@ -99,6 +78,26 @@ class TPageScanner {
     } else if (IsColorSpecial(special_) || IsCountedEmSpecial(special_)) {
       ++counts_.items;
     }
+  }
+
+  // The interpreter checks the stack; the scan only sizes the page.
+  void Push(const TStackEntry&) {}
+  void Pop(TStackEntry&) {}
+
+  [[noreturn]] void Forbidden(std::uint8_t) {
+    DocumentError(document_, TMessage("非法DVI文件", "Forbidden command found while scanning"));
+  }
+
+  void OtherCommand() { DropPendingHanzi(document_); }
+
+ private:
+  // Bit index * fonts + font of the code's slot, the map made on first use.
+  void MarkHanzi(int code) {
+    const TSlotIndex at = SlotOf(document_, code);
+    TZitiSlot& slot = document_.ZitiSlots[std::size_t(at.slot)];
+    const std::size_t fonts = document_.CcFonts.size();
+    if (slot.usedMap.empty()) slot.usedMap.assign((std::size_t(SlotRangeSize(document_, at.slot)) * fonts + 7) / 8, 0);
+    SetBit(slot.usedMap.data(), std::size_t(at.index) * fonts + std::size_t(document_.CurrentCcFont));
   }
 
   TDviDocument& document_;

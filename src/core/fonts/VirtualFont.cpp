@@ -1,6 +1,6 @@
 #include "fonts/VirtualFont.h"
 
-#include "dvi/PageInterpreter.h"
+#include "dvi/DviOpcodes.h"
 
 namespace zerevuviv {
 

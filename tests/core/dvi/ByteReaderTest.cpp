@@ -113,6 +113,37 @@ TEST_F(ByteReaderTest, ReadingPastTheEndThrowsTheOwnersMessage) {
   EXPECT_THROW(reader.Seek(-1), TEndOfData);
 }
 
+TEST_F(ByteReaderTest, ReadsStopAtTheDataEnd) {
+  struct Case {
+    std::int64_t end;
+    std::int64_t loadedFirst;  // a byte read before the end is set (-1: none)
+    std::int64_t last;         // the last byte that can still be read
+  };
+  // Ends inside a block, on a block's edge, before a block already loaded,
+  // and past the file (which the file's length bounds).
+  const std::vector<Case> cases = {{700, -1, 699}, {700, 600, 699}, {512, 0, 511},
+                                   {512, 100, 511}, {100, 900, 99},  {5000, 10, 1299}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "end " << c.end << " loaded " << c.loadedFirst);
+    OpenBytes(PatternBytes(1300));
+    if (c.loadedFirst >= 0) {
+      reader.Seek(c.loadedFirst);
+      reader.ReadByte();
+    }
+    reader.SetDataEnd(c.end);
+    reader.Seek(c.last - 1);
+    EXPECT_EQ(reader.ReadUnsigned(2), std::uint32_t(Pattern(c.last - 1)) << 8 | Pattern(c.last));
+    EXPECT_THROW(reader.ReadByte(), TEndOfData);
+    reader.Seek(c.last - 2);
+    std::uint8_t four[4];
+    EXPECT_THROW(reader.Read(four, 4), TEndOfData);
+  }
+  // Opening again reads the whole file.
+  OpenBytes(PatternBytes(1300));
+  reader.Seek(1299);
+  EXPECT_EQ(reader.ReadByte(), Pattern(1299));
+}
+
 TEST_F(ByteReaderTest, ClosedReaderAndMissingFile) {
   EXPECT_FALSE(reader.Open(dir.File("missing")));
   EXPECT_FALSE(reader.IsOpen());

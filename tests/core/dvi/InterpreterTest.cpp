@@ -302,6 +302,41 @@ TEST_F(InterpreterTest, FileCutShortIsAnUnexpectedEnd) {
   ExpectClosed();
 }
 
+// A page whose only command is a long special; `reach` sets its length to
+// end exactly at the DVI data's end. The archive's member, right behind the
+// data, holds an eop that a reader running past the data would take.
+std::vector<std::uint8_t> ArchiveWithSpecialTo(const std::vector<std::uint8_t>& dvi, bool reach) {
+  constexpr std::size_t LengthField = 15 + 45 + 1;  // preamble, bop, xxx4
+  std::vector<std::uint8_t> patched = dvi;
+  const std::uint32_t length = reach ? std::uint32_t(dvi.size() - (LengthField + 4)) : 0;
+  for (int i = 0; i < 4; ++i) patched[LengthField + std::size_t(i)] = std::uint8_t(length >> (24 - 8 * i));
+  return DbaWriter().SetDvi(patched).AddMember("A.BMF", {dvi_op::Eop, dvi_op::Eop}).Bytes();
+}
+
+TEST_F(InterpreterTest, PagesAreReadOnlyUpToTheEndOfAnArchivesDviData) {
+  options.Chinese = 0;
+  const std::vector<std::uint8_t> dvi = Build({Page{1, [](DviWriter& w) { w.Raw(dvi_op::Xxx1 + 3).Unsigned(0, 4); }}});
+  const std::vector<std::uint8_t> reaching = ArchiveWithSpecialTo(dvi, true);
+  ASSERT_EQ(reaching[DbaWriter().SetDvi(dvi).AddMember("A.BMF", {}).DviOffset() + dvi.size()], dvi_op::Eop);
+
+  // The prescan reads the page first.
+  EXPECT_EQ(Open(reaching, "doc.dba"), 0);
+  EXPECT_EQ(PrescanDocument(document), 1);
+  EXPECT_EQ(OnlyError(), "Unexpected end of DVI file");
+  ExpectClosed();
+
+  // The interpreter reads it after the file has been reopened.
+  platform.Clear();
+  ASSERT_EQ(Open(ArchiveWithSpecialTo(dvi, false), "doc.dba"), 0);
+  ASSERT_EQ(PrescanDocument(document), 0);
+  ASSERT_EQ(InterpretPage(document, 0), 0);
+  document.Reader.Close();
+  dir.Write("doc.dba", reaching);
+  EXPECT_EQ(InterpretPage(document, 0), 1);
+  EXPECT_EQ(OnlyError(), "Unexpected end of DVI file");
+  ExpectClosed();
+}
+
 TEST_F(InterpreterTest, MessagesFollowTheLanguage) {
   ASSERT_EQ(OpenAndScan([](DviWriter& w) { w.Pop(); }), 0);
   EXPECT_EQ(InterpretPage(document, 0), 1);
