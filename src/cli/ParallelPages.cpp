@@ -251,8 +251,15 @@ int TParallelPages::Write(std::size_t position) {
 
 int RenderPagesInParallel(TDocumentSession& session, const TMessageRoute& route, const std::vector<TPageOutput>& pages,
                           const TImageRequest& request, int threads) {
-  TParallelPages run(session, route, pages, request);
-  return run.Run(threads);
+  try {
+    TParallelPages run(session, route, pages, request);
+    return run.Run(threads);
+  } catch (const std::bad_alloc&) {
+    // The threads have ended; pages not yet written are dropped with what was said about them.
+    route.relay.SetTarget(route.platform);
+    session.Messenger().ShowError(MemoryError);
+    return 1;
+  }
 }
 
 }  // namespace zerevuviv
