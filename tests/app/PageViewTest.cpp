@@ -301,6 +301,15 @@ TEST_F(PageViewTest, AStartDocumentWithoutSelectedPagesOrUnreadableLeavesTheGrey
     EXPECT_EQ(window.windowTitle().toStdString(), c.chinese ? "VELORA DVI 显示程序1.2pl8版"
                                                             : "VELORA DVI Previewer for Windows, v1.2pl8");
   }
+  // A damaged font file: its box, and the grey view.
+  dir.Write("PIXEL/DPI600/cmr10.PK", std::string("\xf7\x59 not a PK file at all"));
+  auto frame = Frame(false, {DocumentPath()});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->Boxes().empty(); }));
+  EXPECT_EQ(frame->Boxes().front().caption, "Error message");
+  EXPECT_NE(frame->Boxes().front().text.find("cmr10"), std::string::npos) << frame->Boxes().front().text;
+  EXPECT_FALSE(frame->Window().View().HasDocument());
+  QApplication::processEvents();
+  EXPECT_EQ(test::ViewImage(frame->Window()).pixel(20, 20), qRgb(128, 128, 128));
 }
 
 // Ctrl+O: the open dialog of the frame's language, starting in the folder of
