@@ -270,12 +270,13 @@ void OrBlit(const TConstBitmapView& src, TRasterRect from, const TBitmapView& ds
   from.y = std::max<Int64>(from.y, 0);
   ClipCopy(from, to, src.width, src.height, dst.width, dst.height);
   if (from.Empty()) return;
-  // Copies the compiler knows no destination byte overwrites.
-  const TConstBitmapView source = src;
-  const TBitmapView destination = dst;
-  const Int64 depth = source.depth;
+  // Locals the compiler knows no destination byte overwrites.
+  const std::uint8_t* srcRow = src.Row(from.y);
+  std::uint8_t* dstRow = dst.Row(to.y);
+  const std::ptrdiff_t srcStep = src.RowStep(), dstStep = dst.RowStep();
+  const Int64 depth = src.depth, srcBit = from.x * depth, dstBit = to.x * depth, bits = from.w * depth;
   for (Int64 row = 0; row < from.h; ++row)
-    OrBits(source.Row(from.y + row), from.x * depth, destination.Row(to.y + row), to.x * depth, from.w * depth);
+    OrBits(srcRow + row * srcStep, srcBit, dstRow + row * dstStep, dstBit, bits);
 }
 
 void FillBandRect(const TBand& band, int w, int h, int x, int y) {
