@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "support/DviWriter.h"
+#include "support/PkWriter.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
@@ -47,8 +48,12 @@ TEST(RenderOutput, TheOutputNeverReplacesTheInput) {
   DbaWriter archive;
   archive.SetDvi(MakeDvi({{1}}, {}));
   const std::string dba = dir.Write("doc.dba", archive.Bytes());
-  const std::string pk = dir.Write("PIXEL/DPI600/cmr10.PK", ReadFileBytes(test::BinDir() + "/PIXEL/DPI600/cmr10.PK"));
-  ASSERT_FALSE(ReadFileBytes(pk).empty()) << "the set-up makes cmr10 at 600 dpi";
+  PkWriter font;
+  PkCharacter a;
+  a.code = 'A';
+  a.art = {"**", "**"};
+  font.Preamble().Character(a).Post();
+  const std::string pk = dir.Write("PIXEL/DPI600/cmr10.PK", font.Bytes());
   ASSERT_EQ(::symlink(dvi.c_str(), dir.File("link.png").c_str()), 0);
   ASSERT_EQ(::link(dvi.c_str(), dir.File("hard.png").c_str()), 0);
   dir.MakeDir("folder.png");
