@@ -1,8 +1,8 @@
 // The settings as the user writes them: the input is the INI file beside
 // the program, its first line is also the options variable, and its lines
 // (or NUL-separated pieces) are the command-line arguments. The number
-// parsers, the page list and the slot font definitions ("ccfonts.def") read
-// the input as one text as well.
+// parsers, the page list, the slot font definitions ("ccfonts.def") and the
+// rewriting of an old options file read the input as one text as well.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "messages/Messenger.h"
 #include "options/NumberParsing.h"
 #include "options/OptionParser.h"
+#include "options/OptionsFile.h"
 #include "options/ViewerOptions.h"
 
 namespace {
@@ -38,7 +39,8 @@ void CheckAccepted(const TViewerOptions& options) {
   const bool valid = options.ResX > 0 && options.ResY > 0 && options.Zoom > 0 && options.Zoom <= 1 &&
                      options.OddEven >= 0 && options.OddEven <= 2 && options.BorderX.value >= 0 &&
                      options.BorderY.value >= 0 && options.PageList.size() <= MaxOptionText &&
-                     options.PkPathTemplate.size() <= MaxOptionText && options.FontDir.size() <= MaxOptionText;
+                     options.PkPathTemplate.size() <= MaxOptionText && options.FontDir.size() <= MaxOptionText &&
+                     options.PictureDirs.size() <= MaxOptionText;
   if (!valid) std::abort();
 }
 
@@ -95,6 +97,17 @@ void ParseAsSlotFonts(const std::string& text) {
   }
 }
 
+// The input as the old options file a save rewrites: the new text ends
+// with the four settings the dialog writes, the last one the font directory.
+void RewriteAsOptionsFile(const std::string& text) {
+  TViewerOptions options;
+  options.FontDir = "/hz";
+  const std::string rewritten = RewrittenOptionsText(text, options);
+  const std::string last = "\n-I/hz\n";
+  if (rewritten.size() < last.size() || rewritten.compare(rewritten.size() - last.size(), last.size(), last) != 0)
+    std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -110,5 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ParseAsNumbers(text);
   ParseAsPageList(text);
   ParseAsSlotFonts(text);
+  RewriteAsOptionsFile(text);
   return 0;
 }

@@ -15,6 +15,7 @@ namespace zerevuviv {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Eventually;
 using test::RunOn;
 using test::TChild;
 using test::TXServer;
@@ -24,15 +25,6 @@ using test::WindowNamed;
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-template <class Condition>
-bool Eventually(Condition done) {
-  for (int k = 0; k < 100; ++k) {
-    if (done()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return false;
 }
 
 // The viewer runs from a directory of this test's own, so that its options

@@ -28,6 +28,7 @@ namespace zerevuviv {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Eventually;
 using test::RunOn;
 using test::Screenshot;
 using test::TChild;
@@ -62,17 +63,6 @@ std::optional<QPoint> FindPicture(const QImage& screen, const QImage& picture) {
     for (int x = 0; x < 100; ++x)
       if (ShowsAt(screen, picture, x, y, 40, 40)) return QPoint(x, y);
   return std::nullopt;
-}
-
-// Waits (a slow machine, a sanitizer build) until `done` holds; false when
-// it did not within ten seconds.
-template <class Condition>
-bool Eventually(Condition done) {
-  for (int k = 0; k < 100; ++k) {
-    if (done()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return false;
 }
 
 class EndToEnd : public ::testing::Test {

@@ -118,6 +118,17 @@ inline std::string WindowName(const TXServer& x, const std::string& window) {
   return name.substr(0, name.find('\n'));
 }
 
+// Waits (a slow machine, a sanitizer build) until `done` holds; false when
+// it did not within ten seconds.
+template <class Condition>
+bool Eventually(Condition done) {
+  for (int k = 0; k < 100; ++k) {
+    if (done()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}
+
 inline QImage Screenshot(const TXServer& x, const TempDir& dir) {
   const std::string path = dir.File("screen.png");
   EXPECT_EQ(RunOn(x, {"import", "-window", "root", path}).exitCode, 0);

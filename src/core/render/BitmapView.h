@@ -102,6 +102,8 @@ struct TBasicBitmapView {
   Byte* Row(std::int64_t y) const {
     return bits + std::size_t(bottomUp ? height - 1 - y : y) * rowBytes;
   }
+  // Bytes from image row y to image row y + 1: negative for bottom-up rows.
+  std::ptrdiff_t RowStep() const { return bottomUp ? -std::ptrdiff_t(rowBytes) : std::ptrdiff_t(rowBytes); }
   TRasterRect Bounds() const { return {0, 0, width, height}; }
 };
 

@@ -242,19 +242,22 @@ int ScaleBitmap(const TRowWindow& src, int dstW, int dstH, const TRasterRect& sc
   const std::uint8_t* const srcBits = src.rows.bits;
   const std::size_t srcStride = src.rows.rowBytes;
   const Int64 firstRow = src.firstRow, lastRow = Int64(src.firstRow) + src.rows.height - 1;
+  const Int64 firstCol = part.x, cols = part.w, rows = part.h, atX = at.x, atY = at.y;
+  std::uint8_t* const firstDstRow = dst.Row(atY);
+  const std::ptrdiff_t dstStep = dst.RowStep();
   TCellWalk rowCells(srcH, dstH, part.y);
-  for (Int64 m = 0; m < part.h; ++m) {
+  for (Int64 m = 0; m < rows; ++m) {
     Int64 i, count;
     rowCells.Next(i, count);  // source rows i .. i + count - 1
     if (i < firstRow || i + count - 1 > lastRow) return 1;
     const std::uint8_t* srcRow = srcBits + std::size_t(i - firstRow) * srcStride;
-    std::uint8_t* dstRow = dst.Row(at.y + m);
+    std::uint8_t* dstRow = firstDstRow + m * dstStep;
     if (depth == 1) {
       for (Int64 k = 0; k < count; ++k)
-        ScaleRow(srcRow + std::size_t(k) * srcStride, srcW, dstRow, dstW, int(part.x), int(part.Right() - 1),
-                 int(at.x));
+        ScaleRow(srcRow + std::size_t(k) * srcStride, srcW, dstRow, dstW, int(firstCol), int(firstCol + cols - 1),
+                 int(atX));
     } else {
-      ScaleCells(srcRow, srcStride, int(count), srcW, dstW, part.x, part.w, dstRow, at.x, depth);
+      ScaleCells(srcRow, srcStride, int(count), srcW, dstW, firstCol, cols, dstRow, atX, depth);
     }
   }
   return 0;
@@ -278,8 +281,8 @@ void OrBlit(const TConstBitmapView& src, TRasterRect from, const TBitmapView& ds
 void FillBandRect(const TBand& band, int w, int h, int x, int y) {
   if (!band.Active() || !IsPixelDepth(band.depth)) return;
   const TBitmapView bitmap = band.Bitmap();
-  const TRasterRect inBitmap{band.left, band.top, bitmap.width, bitmap.height};
-  const TRasterRect fill = TRasterRect{x, y, w, h}.Intersection(band.Rect()).Intersection(inBitmap);
+  const TRasterRect inBand{band.left, band.top, std::min(band.right - band.left, bitmap.width), bitmap.height};
+  const TRasterRect fill = TRasterRect{x, y, w, h}.Intersection(inBand);
   if (fill.Empty()) return;
   const Int64 firstBit = (fill.x - band.left) * band.depth;
   const Int64 lastBit = (fill.Right() - band.left) * band.depth - 1;
