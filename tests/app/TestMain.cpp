@@ -6,6 +6,9 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // No print server: the printers Qt lists are then the same on every
+  // machine (none), whatever queues this one has.
+  qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
   QApplication application(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
