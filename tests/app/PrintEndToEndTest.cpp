@@ -37,6 +37,9 @@ class PrintEndToEnd : public ::testing::Test {
           std::vector<std::string> env = x.Environment();
           env.push_back("HOME=" + d.dir.Path());
           env.push_back("ZEREVUVIVOPTS=");
+          // No print server: the system's dialog then offers the PDF file
+          // alone, whatever printers this machine has.
+          env.push_back("CUPS_SERVER=/nonexistent/cups.sock");
           return env;
         }());
     EXPECT_TRUE(viewer->Started());
