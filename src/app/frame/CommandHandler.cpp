@@ -62,13 +62,6 @@ void TCommandHandler::Execute(int number) {
 
 TPageView& TCommandHandler::View() { return window_.View(); }
 
-void TCommandHandler::NotAvailable(int command) {
-  const bool chinese = window_.Chinese();
-  const std::string number = std::to_string(command);
-  window_.Platform().MessageBox(chinese ? "此功能尚未提供 (命令 " + number + ")." : "Not available yet (command " + number + ").",
-                                chinese ? "报警" : "Warning", TBoxIcon::Information, TBoxButtons::Ok);
-}
-
 void TCommandHandler::Open() { View().OpenWithDialog(); }
 void TCommandHandler::Close() { View().UnloadDocument(); }
 void TCommandHandler::Quit() { window_.Quit(); }

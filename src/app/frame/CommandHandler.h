@@ -33,8 +33,6 @@ class TCommandHandler {
   static const TEntry* Find(int number);
 
   TPageView& View();
-  // A command whose dialog is not built yet says so instead of pretending.
-  void NotAvailable(int command);
 
   // CommandHandler.cpp
   void Open();
