@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include <QPrinter>
@@ -65,23 +66,39 @@ class PrintEndToEnd : public ::testing::Test {
     std::this_thread::sleep_for(400ms);
   }
 
-  // Into the system's print dialog: the output file, then Print.
+  // The shown windows whose names match `name`, without waiting for one.
+  std::vector<std::string> ShownWindows(const std::string& name) {
+    std::vector<std::string> windows;
+    std::istringstream lines(RunOn(x, {"xdotool", "search", "--onlyvisible", "--name", name}).out);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) windows.push_back(line);
+    return windows;
+  }
+
+  // Into the system's print dialog: the output file, then Print. On a slow
+  // machine the file name's completion list can come up late and take the
+  // first Return; while the dialog then stays alone on the screen, Return
+  // is pressed once more.
   void PrintInto(const std::string& pdf) {
     const std::string system = WindowNamed(x, "^Print$");
     ASSERT_FALSE(system.empty()) << "the system's print dialog did not come up";
     Keys({"alt+f", "ctrl+a"});
     RunOn(x, {"xdotool", "type", pdf});
     Keys({"Return"});
+    if (!Eventually([&] { return ShownWindows("^Print$").size() != 1; })) Keys({"Return"});
   }
 
-  // The print dialog that came back, closed with Enter.
+  // The print dialog that came back (a new window), closed with Enter;
+  // printing two pages may take a while under the sanitizers.
   void CloseThePrintDialog(const std::string& first) {
     std::string again;
-    for (int tries = 0; tries < 100 && (again.empty() || again == first); ++tries) {
-      std::this_thread::sleep_for(100ms);
-      again = WindowNamed(x, "ZEREVUVIV Print Dialog");
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (again.empty() && std::chrono::steady_clock::now() < deadline) {
+      for (const std::string& window : ShownWindows("ZEREVUVIV Print Dialog"))
+        if (window != first) again = window;
+      if (again.empty()) std::this_thread::sleep_for(100ms);
     }
-    ASSERT_NE(again, first) << "the print dialog did not come back";
+    ASSERT_FALSE(again.empty()) << "the print dialog did not come back";
     Keys({"Return"});
   }
 
