@@ -4,6 +4,7 @@
 
 #include "dvi/DocumentOpening.h"
 #include "print/PrintPageList.h"
+#include "support/PageTable.h"
 #include "support/ScriptedPlatform.h"
 
 namespace zerevuviv {
@@ -19,13 +20,7 @@ struct TListFixture {
                         int oddEven = 0) {
     options.Chinese = 0;
     options.OddEven = std::int16_t(oddEven);
-    for (std::int32_t c : count0s) {
-      TPageEntry page;
-      page.count0 = c;
-      page.present = true;
-      document.Pages.push_back(page);
-    }
-    document.PageCount = std::uint16_t(count0s.size());
+    SetPageNumbers(document, count0s);
     EXPECT_EQ(ParsePageList(document, pageList), 0);
   }
 };

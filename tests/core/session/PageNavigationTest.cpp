@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/PageTable.h"
 #include "support/ScriptedPlatform.h"
 
 namespace zerevuviv {
@@ -13,16 +14,7 @@ namespace {
 // A document whose pages carry the given TeX numbers, under a page filter.
 class PageNavigationTest : public ::testing::Test {
  protected:
-  void SetPages(const std::vector<std::int32_t>& numbers) {
-    document_.Pages.clear();
-    for (std::int32_t number : numbers) {
-      TPageEntry page;
-      page.count0 = number;
-      page.present = true;
-      document_.Pages.push_back(page);
-    }
-    document_.PageCount = std::uint16_t(numbers.size());
-  }
+  void SetPages(const std::vector<std::int32_t>& numbers) { SetPageNumbers(document_, numbers); }
   void OddPagesOnly() { options_.OddEven = 1; }
   void Ranges(const std::vector<TPageRange>& ranges) { document_.Ranges = ranges; }
 
