@@ -119,7 +119,7 @@ void TPageRenderer::DrawPage(TDviDocument& document, TOutputDevice& dc, const TD
     top = bottom;
   }
   band_ = TBand{};
-  if (parameters.printMode == 0) DrawPageFrame(document, parameters, dc);
+  if (parameters.printMode == TPrintMode::Screen) DrawPageFrame(document, parameters, dc);
 }
 
 bool TPageRenderer::PrepareBandDib(int width, int rows, int depth, double gamma, TOutputDevice& dc) {
