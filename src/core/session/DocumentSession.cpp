@@ -258,7 +258,7 @@ bool TDocumentSession::NewVersionAppeared() const {
 }
 
 TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
-  if (printMode_ != 0 || reloading_ || loading_ || !idle_) return TReloadResult::Unchanged;
+  if (printMode_ != TPrintMode::Screen || reloading_ || loading_ || !idle_) return TReloadResult::Unchanged;
   if (awaited_ ? !NewVersionAppeared() : !docOpen_ || pageIndex_ < 0 || !FileChanged())
     return TReloadResult::Unchanged;
   TReentryGuard guard(reloading_);
@@ -274,7 +274,7 @@ TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
 }
 
 TReloadResult TDocumentSession::Reload() {
-  if (printMode_ != 0 || loading_ || !idle_) return TReloadResult::Unchanged;
+  if (printMode_ != TPrintMode::Screen || loading_ || !idle_) return TReloadResult::Unchanged;
   const bool shown = docOpen_ && pageIndex_ >= 0;
   if ((!shown && !awaited_) || !documentName_) return TReloadResult::Unchanged;
   incompleteStamp_.reset();
@@ -357,7 +357,7 @@ void TDocumentSession::ScrollTo(std::int64_t x, std::int64_t y) {
 }
 
 void TDocumentSession::Paint(TOutputDevice& dc, const TViewRect& rect) {
-  if (printMode_ != 0 || painting_) return;
+  if (printMode_ != TPrintMode::Screen || painting_) return;
   if (!pageReady_ || pageIndex_ < 0 || !docOpen_) return;
   TReentryGuard guard(painting_);
   TDrawParameters parameters;

@@ -28,7 +28,7 @@
 //    closed the document shows a box; AwaitingNotice() says what failed last,
 //    for the status bar;
 //  - every operation is guarded against re-entry from nested message loops
-//    (a box shown inside it), and none paints while PrintMode() is not 0.
+//    (a box shown inside it), and none paints while PrintMode() is not Screen.
 #pragma once
 
 #include <functional>
@@ -168,8 +168,8 @@ class TDocumentSession {
   bool PageReady() const { return pageReady_; }
   bool Idle() const { return idle_; }
   int PageIndex() const { return pageIndex_; }
-  int PrintMode() const { return printMode_; }
-  void SetPrintMode(int mode) { printMode_ = mode; }
+  TPrintMode PrintMode() const { return printMode_; }
+  void SetPrintMode(TPrintMode mode) { printMode_ = mode; }
   const std::optional<std::string>& DocumentName() const { return documentName_; }
   const TDocumentStamp& DocumentStamp() const { return documentStamp_; }
   const TViewGeometry& Geometry() const { return geometry_; }
@@ -225,7 +225,7 @@ class TDocumentSession {
   std::optional<TAwaitedVersion> awaited_;
   std::optional<std::vector<int>> printSelection_;
   int pageIndex_ = -1;
-  int printMode_ = 0;
+  TPrintMode printMode_ = TPrintMode::Screen;
   bool docOpen_ = false;
   bool pageReady_ = false;
   bool idle_ = true;
