@@ -269,7 +269,7 @@ TEST_F(BmftoolTest, PackedArchiveServesItsPictures) {
   ASSERT_EQ(items.size(), 2u);
   ASSERT_EQ(items[0].type, ItemBitmap);
   TPictureFile picture;
-  ASSERT_EQ(picture.OpenPicture(document, std::string(document.PictureNames.data() + items[0].ref)), 1);
+  ASSERT_EQ(picture.OpenPicture(document, std::string(document.Page.PictureNames.data() + items[0].ref)), 1);
   EXPECT_EQ(Rows(picture), ShapeRows());
 }
 
