@@ -85,7 +85,7 @@ double RepaintCost(TViewerOptions& options, TPlatform& platform, const std::stri
     TDrawParameters parameters;
     parameters.originX = layout.originX;
     parameters.originY = layout.originY;
-    parameters.printMode = 0;
+    parameters.printMode = TPrintMode::Screen;
     parameters.rect = TViewRect{0, 0, int(layout.width), int(layout.height)};
     TPageRenderer renderer;
     renderer.DrawPage(document, device, parameters);

@@ -112,7 +112,7 @@ int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, b
     }
   }
   TImageRequest request;
-  request.printMode = frame ? 0 : 1;
+  request.printMode = frame ? TPrintMode::Screen : TPrintMode::Print;
   if (threads > 1 && route != nullptr) {
     std::vector<TPageOutput> pages;
     for (int i = session.NextSelectedPage(-1); i >= 0; i = session.NextSelectedPage(i))

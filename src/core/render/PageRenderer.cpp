@@ -119,7 +119,7 @@ void TPageRenderer::DrawPage(TDviDocument& document, TOutputDevice& dc, const TD
     top = bottom;
   }
   band_ = TBand{};
-  if (parameters.printMode == 0) DrawPageFrame(document, parameters, dc);
+  if (parameters.printMode == TPrintMode::Screen) DrawPageFrame(document, parameters, dc);
 }
 
 bool TPageRenderer::PrepareBandDib(int width, int rows, int depth, double gamma, TOutputDevice& dc) {
@@ -291,7 +291,7 @@ void TPageRenderer::DrawPicture(TDviDocument& document, const std::string& fileN
   const TRasterRect visible = TRasterRect{x, y, w, h}.Intersection(band_.Rect());
   if (visible.Empty()) return;
   const Int64 x0 = visible.x, y0 = visible.y, x1 = visible.Right() - 1, y1 = visible.Bottom() - 1;
-  if (picture_.OpenPicture(document, fileName) < 0) return;
+  if (picture_.OpenPicture(document, fileName) == TPictureOpening::Failed) return;
   const Int64 width = picture_.Header().width, height = picture_.Header().height;
   const std::size_t rowBytes = picture_.RowBytes();
   const Int64 window = (height + h - 1) / h + 2;  // K rows
@@ -308,7 +308,7 @@ void TPageRenderer::DrawPicture(TDviDocument& document, const std::string& fileN
     for (Int64 r = from; r <= to; ++r) {
       std::uint8_t* row = pictureRows_.data() + std::size_t(r - first) * rowBytes;
       std::fill(row, row + rowBytes, std::uint8_t(0));
-      if (r < endRow && picture_.ReadPictureRow(int(r), row) != 0) endRow = r;
+      if (r < endRow && picture_.ReadPictureRow(int(r), row) != TRowReading::Read) endRow = r;
     }
   };
   Int64 first = std::max<Int64>((y0 - y) * height / h - 1, 0);

@@ -232,7 +232,7 @@ bool TDocumentSession::LooksWhole(const TDocumentStamp& stamp) const {
 }
 
 TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
-  if (printMode_ != 0 || reloading_ || loading_) return TReloadResult::Unchanged;
+  if (printMode_ != TPrintMode::Screen || reloading_ || loading_) return TReloadResult::Unchanged;
   if (!docOpen_ || !idle_ || pageIndex_ < 0 || !FileChanged()) return TReloadResult::Unchanged;
   TReentryGuard guard(reloading_);
   if (mode == TReloadMode::WhileWriting) {
@@ -247,7 +247,8 @@ TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
 }
 
 TReloadResult TDocumentSession::Reload() {
-  if (printMode_ != 0 || loading_ || !docOpen_ || !idle_ || pageIndex_ < 0) return TReloadResult::Unchanged;
+  if (printMode_ != TPrintMode::Screen || loading_ || !docOpen_ || !idle_ || pageIndex_ < 0)
+    return TReloadResult::Unchanged;
   incompleteStamp_.reset();
   const int x = geometry_.ScrollX(), y = geometry_.ScrollY();
   SetGlyphsAside(document_, SlotGlyphSizeOf(document_));
@@ -304,7 +305,7 @@ void TDocumentSession::ScrollTo(std::int64_t x, std::int64_t y) {
 }
 
 void TDocumentSession::Paint(TOutputDevice& dc, const TViewRect& rect) {
-  if (printMode_ != 0 || painting_) return;
+  if (printMode_ != TPrintMode::Screen || painting_) return;
   if (!pageReady_ || pageIndex_ < 0 || !docOpen_) return;
   TReentryGuard guard(painting_);
   TDrawParameters parameters;

@@ -36,7 +36,7 @@ using test::TPageFixture;
 long CountAllocations(TPageFixture& page, TOutputDevice& device, TViewRect rect) {
   allocations = 0;
   counting = true;
-  page.Draw(device, rect, 12, 12, 0);
+  page.Draw(device, rect, 12, 12, TPrintMode::Screen);
   counting = false;
   return allocations;
 }

@@ -96,7 +96,7 @@ TEST(DrawPage, SplitsTheRectangleIntoBandsThatMeetWithoutOverlap) {
     SCOPED_TRACE(c.factor);
     TPageFixture page;
     TRecordingDevice device;
-    page.Draw(device, {5, 7, 105, 3007}, 0, 0, 1, c.factor);
+    page.Draw(device, {5, 7, 105, 3007}, 0, 0, TPrintMode::Print, c.factor);
     ASSERT_EQ(device.copies.size(), c.copies.size());
     for (std::size_t i = 0; i < c.copies.size(); ++i) {
       const TRecordingDevice::TCopy& copy = device.copies[i];
@@ -267,7 +267,7 @@ TEST(DrawPage, ARectangleTooWideForOneBandRowShowsTheMessageAndDrawsNothing) {
     page.options.Zoom = 0.2;
     page.Add(ItemRule, 100, 100, 0, 0, 99);
     TRecordingDevice device;
-    page.Draw(device, {0, 0, 131041, 10}, 0, 0, 0);
+    page.Draw(device, {0, 0, 131041, 10}, 0, 0, TPrintMode::Screen);
     ASSERT_EQ(page.platform.Boxes().size(), 1u);
     EXPECT_EQ(page.platform.Boxes()[0].text, c.text);
     EXPECT_EQ(page.platform.Boxes()[0].caption, c.caption);
@@ -361,8 +361,8 @@ TEST(DrawPage, DrawsTheDottedPageFrameOnlyOnTheScreen) {
   page.document.File.PixelsPerUnitY = 0.25;
   page.Add(ItemRule, 100, 100, 0, -100, 99);  // view rows -9 .. 10: black under the frame's top edge
   TMemoryDevice screen(150, 150), printer(150, 150);
-  page.Draw(screen, {0, 0, 150, 150}, 10, 10, 0);
-  page.Draw(printer, {0, 0, 150, 150}, 10, 10, 1);
+  page.Draw(screen, {0, 0, 150, 150}, 10, 10, TPrintMode::Screen);
+  page.Draw(printer, {0, 0, 150, 150}, 10, 10, TPrintMode::Print);
 
   // R = trunc(1000 * 0.2 * 0.5) + 2 * 10 - 1, B = trunc(2000 * 0.2 * 0.25) + 2 * 10 - 1.
   const int right = 119, bottom = 119;
@@ -509,7 +509,7 @@ TEST(RenderPageToImage, MakesAnImageOfThePictureSize) {
   EXPECT_EQ(layout.height, 2 * 6 + 400);
 
   TImageRequest request;
-  request.printMode = 1;
+  request.printMode = TPrintMode::Print;
   const std::unique_ptr<TMemoryDevice> image = RenderPageToImage(page.document, page.renderer, layout, request);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Width(), 294);

@@ -90,7 +90,7 @@ struct TPageFixture {
     Add(ItemPkChar, art.width, art.height, x, y, base, ref);
   }
 
-  void Draw(TOutputDevice& device, TViewRect rect, int originX = 0, int originY = 0, int printMode = 1,
+  void Draw(TOutputDevice& device, TViewRect rect, int originX = 0, int originY = 0, TPrintMode printMode = TPrintMode::Print,
             double factor = 1.0) {
     TDrawParameters parameters;
     parameters.originX = originX;

@@ -164,12 +164,12 @@ TEST_F(SessionReloadTest, AFileThatStaysBrokenIsReportedAndClosed) {
 TEST_F(SessionReloadTest, NothingIsReloadedWhilePrinting) {
   ShowScrolledPage();
   WriteDocument(Document({1, 2, 3}, {TFontOnPage{"cmr10", {'B'}}}));
-  for (int mode : {1, 2}) {
+  for (TPrintMode mode : {TPrintMode::Print, TPrintMode::Preview}) {
     session.SetPrintMode(mode);
     EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Unchanged);
     EXPECT_TRUE(session.FileChanged());
   }
-  session.SetPrintMode(0);
+  session.SetPrintMode(TPrintMode::Screen);
   EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded);
 }
 
