@@ -45,7 +45,7 @@ std::vector<std::uint8_t> FivePages() {
 // the pages apart.
 int RuleWidth(const TDviDocument& document) {
   for (std::size_t i = 0; i < document.DisplayList.Size(); ++i)
-    if (document.DisplayList[i].type == ItemRule) return document.DisplayList[i].width;
+    if (document.DisplayList[i].type == TItemType::Rule) return document.DisplayList[i].width;
   return -1;
 }
 

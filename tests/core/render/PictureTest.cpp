@@ -30,7 +30,7 @@ class PictureDrawingTest : public ::testing::Test {
     const std::string path = dir.File(name);
     page.document.PictureNames.insert(page.document.PictureNames.end(), path.begin(), path.end());
     page.document.PictureNames.push_back('\0');
-    page.Add(ItemBitmap, w, h, x, y, h - 1, ref);
+    page.Add(TItemType::Bitmap, w, h, x, y, h - 1, ref);
   }
 
   std::unique_ptr<TMemoryDevice> Draw(int width, int height) {
