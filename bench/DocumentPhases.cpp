@@ -130,10 +130,10 @@ int main(int argc, char** argv) {
     if (LoadFonts(document)) return 1;
     fonts.push_back(Milliseconds(start));
     start = Clock::now();
-    for (int page = 0; page < document.PageCount; ++page)
+    for (int page = 0; page < document.File.PageCount; ++page)
       if (InterpretPage(document, page)) return 1;
     interpret.push_back(Milliseconds(start));
-    pages = document.PageCount;
+    pages = document.File.PageCount;
   }
   const double repaint = RepaintCost(options, platform, identity, dvi, runs);
   std::printf("document %s: %d pages, median of %d runs\n", dvi.c_str(), pages, runs);

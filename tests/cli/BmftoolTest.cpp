@@ -270,7 +270,7 @@ TEST_F(BmftoolTest, PackedArchiveServesItsPictures) {
   ASSERT_EQ(items.size(), 2u);
   ASSERT_EQ(items[0].type, TItemType::Bitmap);
   TPictureFile picture;
-  ASSERT_EQ(picture.OpenPicture(document, std::string(document.PictureNames.data() + items[0].ref)),
+  ASSERT_EQ(picture.OpenPicture(document, std::string(document.Page.PictureNames.data() + items[0].ref)),
             TPictureOpening::Compressed);
   EXPECT_EQ(Rows(picture), ShapeRows());
 }

@@ -61,7 +61,7 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   session_.SetView(this);
   ReadAssignments(trueTypeFonts_);
-  session_.Document().TrueTypeFonts = &trueTypeFonts_;
+  session_.Document().Settings.TrueTypeFonts = &trueTypeFonts_;
   if (options.DviName) {
     lastDocument_ = *options.DviName;
     openDirectory_ = QString::fromStdString(DocumentDirOf(*options.DviName));

@@ -34,7 +34,7 @@ bool SameNameAnyCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool IsDbaDocument(const TDviDocument& document) { return document.BaseOffset != 0; }
+bool IsDbaDocument(const TDviDocument& document) { return document.File.BaseOffset != 0; }
 
 // The name a DBA member is looked up by: the last path component, cut to 12.
 std::string MemberName(const std::string& name) {
@@ -99,8 +99,8 @@ void ApplyDelta(const std::vector<std::uint8_t>& data, std::uint8_t* row, std::s
 
 // The document's directory with its trailing "/", empty for the current one.
 std::string DocumentDirectory(const TDviDocument& document) {
-  const std::size_t slash = document.FileName.find_last_of('/');
-  return slash == std::string::npos ? std::string() : document.FileName.substr(0, slash + 1);
+  const std::size_t slash = document.File.FileName.find_last_of('/');
+  return slash == std::string::npos ? std::string() : document.File.FileName.substr(0, slash + 1);
 }
 
 std::string RealPath(const std::string& path) {
@@ -116,12 +116,12 @@ std::string RealPath(const std::string& path) {
 // none, MemberUnreadable when its directory cannot be read.
 constexpr std::int64_t MemberMissing = -1, MemberUnreadable = -2;
 std::int64_t FindMember(const TDviDocument& document, const std::string& name) {
-  std::FILE* file = OpenForReading(document.FileName);
+  std::FILE* file = OpenForReading(document.File.FileName);
   if (file == nullptr) return MemberUnreadable;
   const std::string member = MemberName(name);
   std::int64_t start = MemberMissing;
   std::uint8_t entry[DbaEntryBytes];
-  for (std::int16_t i = 0; i < document.EntryCount && start == MemberMissing; ++i) {
+  for (std::int16_t i = 0; i < document.File.EntryCount && start == MemberMissing; ++i) {
     const long position = long(DbaDirectory + std::int64_t(i) * std::int64_t(DbaEntryBytes));
     if (std::fseek(file, position, SEEK_SET) != 0 || std::fread(entry, 1, sizeof entry, file) != sizeof entry) {
       start = MemberUnreadable;
@@ -195,7 +195,7 @@ void PlacePicture(TDviDocument& document, const std::string& special, std::int32
   if (picture.OpenPicture(document, name) == TPictureOpening::Failed) return;
   const TPictureHeader& header = picture.Header();
   if (header.resolutionX == 0 || header.resolutionY == 0) return;  // no size in pixels
-  const double mag = document.Mag * 0.001;
+  const double mag = document.File.Mag * 0.001;
   const double sx = document.options.ResX / (header.resolutionX / ResolutionUnit) * mag;
   const double sy = document.options.ResY / (header.resolutionY / ResolutionUnit) * mag;
   const int width = RoundShort(header.width * sx), height = RoundShort(header.height * sy);
@@ -203,15 +203,15 @@ void PlacePicture(TDviDocument& document, const std::string& special, std::int32
 
   TDisplayItem item;
   item.type = TItemType::Bitmap;
-  item.x = std::int16_t(ScaleToPixels(h, ScaleRound, document.FixedX) - x0);
-  item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.FixedY) - y0 - height + 1);
+  item.x = std::int16_t(ScaleToPixels(h, ScaleRound, document.File.FixedX) - x0);
+  item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.File.FixedY) - y0 - height + 1);
   item.width = std::int16_t(width);
   item.height = std::int16_t(height);
   item.base = std::int16_t(y0 + height - 1);
-  item.ref = std::uint32_t(document.PictureNames.size());
+  item.ref = std::uint32_t(document.Page.PictureNames.size());
   AppendItem(document, item);
-  document.PictureNames.insert(document.PictureNames.end(), name.begin(), name.end());
-  document.PictureNames.push_back('\0');
+  document.Page.PictureNames.insert(document.Page.PictureNames.end(), name.begin(), name.end());
+  document.Page.PictureNames.push_back('\0');
 }
 
 TPictureOpening TPictureFile::OpenPicture(const TDviDocument& document, const std::string& name) {
@@ -238,7 +238,7 @@ bool TPictureFile::OpenFile(const TDviDocument& document, const std::string& nam
     if (member == MemberUnreadable) return false;
     if (member != MemberMissing) {
       start_ = member;
-      file_ = OpenForReading(document.FileName);
+      file_ = OpenForReading(document.File.FileName);
       return file_ != nullptr;
     }
   }

@@ -16,7 +16,7 @@ bool TZerevuVivdowPrintout::HasPage(int n) {
     if (chosen) return !chosen->empty() && session_.ReadPage((*chosen)[0]) == 0;
     return true;
   }
-  if (n == 1) pagesToPrint_ = chosen ? int(chosen->size()) : int(session_.Document().PageCount);
+  if (n == 1) pagesToPrint_ = chosen ? int(chosen->size()) : int(session_.Document().File.PageCount);
   if (n < 1 || n > pagesToPrint_) return false;
   const int page = chosen ? (*chosen)[std::size_t(n - 1)] : n - 1;
   return session_.ReadPage(page) == 0;

@@ -63,7 +63,7 @@ class PictureTest : public PageFixture {
   }
 
   std::string NameOf(const TDisplayItem& item) const {
-    return std::string(document.PictureNames.data() + item.ref);
+    return std::string(document.Page.PictureNames.data() + item.ref);
   }
 };
 

@@ -44,8 +44,8 @@ std::vector<std::uint8_t> FivePages() {
 // The width of the page's rule in the display list, font pixels: it tells
 // the pages apart.
 int RuleWidth(const TDviDocument& document) {
-  for (std::size_t i = 0; i < document.DisplayList.Size(); ++i)
-    if (document.DisplayList[i].type == TItemType::Rule) return document.DisplayList[i].width;
+  for (std::size_t i = 0; i < document.Page.DisplayList.Size(); ++i)
+    if (document.Page.DisplayList[i].type == TItemType::Rule) return document.Page.DisplayList[i].width;
   return -1;
 }
 
@@ -201,7 +201,7 @@ TEST_F(PrintoutTest, APageThatCannotBeReadEndsTheJobAfterThePagesPrinted) {
   session.SetPrintSelection(TPrintSelection{0, 4});
   TZerevuVivdowPrintout printout("paper.dvi", session, TPrintMode::Print);
   TMemoryTarget target(TPrinterCaps{300, 300, 1200, 1500}, 2);
-  const std::string path = session.Document().FileName;
+  const std::string path = session.Document().File.FileName;
   target.whileOnFirstSheet = [&] { ASSERT_EQ(unlink(path.c_str()), 0); };
   EXPECT_EQ(PrintPages(printout, target), 1);
   EXPECT_FALSE(session.DocOpen());
@@ -250,7 +250,7 @@ TEST_F(PrintoutTest, TheScreenComesBackAsItWas) {
       TBorrowedScreen borrowed(session, TPrintMode::Print);
       EXPECT_EQ(session.PrintMode(), TPrintMode::Print);
       EXPECT_EQ(options.Zoom, -1);
-      if (c.removeFile) ASSERT_EQ(unlink(session.Document().FileName.c_str()), 0);
+      if (c.removeFile) ASSERT_EQ(unlink(session.Document().File.FileName.c_str()), 0);
       TZerevuVivdowPrintout printout("paper.dvi", session, TPrintMode::Print);
       TMemoryTarget target(TPrinterCaps{300, 300, 1200, 1500}, 2);
       PrintPages(printout, target);
