@@ -46,6 +46,9 @@ int BaseFontIndex(TDviDocument& document, const TPkFontDef& base) {
     const TPkFontDef& known = document.PkFonts[f];
     if (known.name == base.name && known.scale == base.scale && known.designSize == base.designSize) return int(f);
   }
+  if (document.PkFonts.size() >= MaxDocumentFonts)
+    DocumentError(document, FormatPair("虚拟字库引入的字库超过%d个", "Virtual fonts bring in more than %d fonts",
+                                       int(MaxDocumentFonts)));
   document.PkFonts.push_back(base);
   return int(document.PkFonts.size() - 1);
 }
