@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   TMainWindow window(options, identityPath);
   // TeX Live's PK files and virtual fonts, found through kpathsea; set
   // before the start-up document opens from the event loop.
-  window.View().Session().Document().TexFonts = &KpathseaFonts();
+  window.View().Session().Document().Settings.TexFonts = &KpathseaFonts();
   window.show();
   return application.exec();
 }

@@ -28,17 +28,17 @@ std::size_t FontOfGlyph(const TPkGlyphTable& table, std::uint32_t glyph) {
 void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::FILE* out) {
   switch (item.type) {
     case ItemPkChar: {
-      const std::size_t font = FontOfGlyph(document.PkGlyphs, item.ref);
+      const std::size_t font = FontOfGlyph(document.Fonts.PkGlyphs, item.ref);
       // hoff: x + hoff is the column of the character's reference point.
-      std::fprintf(out, ", \"font\": %u, \"name\": %s, \"code\": %u, \"hoff\": %d", document.PkFonts[font].number,
-                   JsonString(document.PkFonts[font].name).c_str(), document.PkGlyphs.glyphs[item.ref].code,
-                   document.PkGlyphs.glyphs[item.ref].hoff);
+      std::fprintf(out, ", \"font\": %u, \"name\": %s, \"code\": %u, \"hoff\": %d", document.Fonts.PkFonts[font].number,
+                   JsonString(document.Fonts.PkFonts[font].name).c_str(), document.Fonts.PkGlyphs.glyphs[item.ref].code,
+                   document.Fonts.PkGlyphs.glyphs[item.ref].hoff);
       break;
     }
     case ItemHanzi: {
       const int slot = HanziRefSlot(item.ref);
-      const TCjkGlyph& glyph = document.ZitiSlots[std::size_t(slot)].glyphs[HanziRefIndex(item.ref)];
-      const bool trueType = document.TrueTypeFonts && document.TrueTypeFonts->HasFace(slot / 2) && slot != 0;
+      const TCjkGlyph& glyph = document.Fonts.ZitiSlots[std::size_t(slot)].glyphs[HanziRefIndex(item.ref)];
+      const bool trueType = document.Settings.TrueTypeFonts && document.Settings.TrueTypeFonts->HasFace(slot / 2) && slot != 0;
       std::fprintf(out, ", \"slot\": %d, \"code\": %u, \"size_index\": %u, \"truetype\": %s", slot, glyph.code,
                    glyph.sizeIndex, trueType ? "true" : "false");
       break;
@@ -47,7 +47,7 @@ void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::F
       std::fprintf(out, ", \"kind\": %d, \"value\": %u", EmRefKind(item.ref), EmRefValue(item.ref));
       break;
     case ItemBitmap: {
-      const std::vector<char>& names = document.PictureNames;
+      const std::vector<char>& names = document.Page.PictureNames;
       const std::string name = item.ref < names.size()
                                    ? std::string(names.data() + item.ref, strnlen(names.data() + item.ref, names.size() - item.ref))
                                    : std::string();
@@ -65,7 +65,7 @@ void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::F
 }  // namespace
 
 void PrintDisplayList(const TDviDocument& document, std::FILE* out) {
-  for (const TDisplayItem& item : document.DisplayList) {
+  for (const TDisplayItem& item : document.Page.DisplayList) {
     std::fprintf(out, "{\"type\": \"%s\", \"x\": %d, \"y\": %d, \"width\": %d, \"height\": %d, \"base\": %d",
                  TypeName(item.type), item.x, item.y, item.width, item.height, item.base);
     PrintDetails(document, item, out);

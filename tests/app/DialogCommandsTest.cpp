@@ -170,7 +170,7 @@ TEST_F(DialogCommandsTest, AResolutionChangeReadsTheDocumentAgainAtThePageShown)
   Frame(false);
   Open({1, 2, 3});
   Session().GoToPage(1);
-  const double pixelsPerUnit = Session().Document().PixelsPerUnitX;
+  const double pixelsPerUnit = Session().Document().File.PixelsPerUnitX;
   Run<TOptionsDialog>(CmOptions, [](TOptionsDialog& dialog) {
     dialog.findChild<QComboBox*>("resolution")->setCurrentIndex(1);  // "300"
     dialog.accept();
@@ -179,7 +179,7 @@ TEST_F(DialogCommandsTest, AResolutionChangeReadsTheDocumentAgainAtThePageShown)
   EXPECT_EQ(frame_->Options().ResY, 300);
   EXPECT_TRUE(Reread());
   ASSERT_TRUE(View().HasDocument()) << LastBox();
-  EXPECT_DOUBLE_EQ(Session().Document().PixelsPerUnitX, pixelsPerUnit / 2);
+  EXPECT_DOUBLE_EQ(Session().Document().File.PixelsPerUnitX, pixelsPerUnit / 2);
   EXPECT_EQ(Session().PageIndex(), 1);
 }
 
@@ -403,7 +403,7 @@ TEST_F(DialogCommandsTest, EnterPageNumberVisitsThePagesOfThatNumberInTurn) {
   };
   for (const Step& step : {Step{"2", 2}, Step{"2", 1}, Step{"7", 1}, Step{"x", 1}, Step{"3", 3}}) {
     SCOPED_TRACE(step.typed.toStdString());
-    const std::string expectedInitial = std::to_string(Session().Document().Pages[Session().PageIndex()].count0);
+    const std::string expectedInitial = std::to_string(Session().Document().File.Pages[Session().PageIndex()].count0);
     Run<TInputDialog>(CmEnterPageNumber, [&](TInputDialog& dialog) {
       EXPECT_EQ(dialog.windowTitle(), "Enter page number");
       EXPECT_EQ(dialog.findChild<QLineEdit*>("input")->text().toStdString(), expectedInitial);

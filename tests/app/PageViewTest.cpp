@@ -223,7 +223,7 @@ TEST_F(PageViewTest, ARewriteInTheBackgroundIsShownAtTheSamePageAndPosition) {
   ASSERT_EQ(std::remove(DocumentPath().c_str()), 0);
   QTest::qWait(2 * TDocumentWatcher::SettleMs);
   dir.Write("doc.dvi", Document({1, 2, 3, 4}, {TFontOnPage{"cmr10", {'B', 'A'}}}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().Session().Document().PageCount == 4; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().Session().Document().File.PageCount == 4; }, 5000));
   EXPECT_EQ(Page(window), 1);
   EXPECT_EQ(window.View().horizontalScrollBar()->value(), x);
   EXPECT_EQ(window.View().verticalScrollBar()->value(), y);
@@ -234,7 +234,7 @@ TEST_F(PageViewTest, ARewriteInTheBackgroundIsShownAtTheSamePageAndPosition) {
   ASSERT_EQ(std::remove(dir.File("PIXEL/DPI600/cmr10.PK").c_str()), 0);
   WritePk("cmbx10", {'C'});
   dir.Write("doc.dvi", Document({1, 2, 3, 4, 5}, {TFontOnPage{"cmr10", {'B', 'A'}}, TFontOnPage{"cmbx10", {'C'}}}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().Session().Document().PageCount == 5; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().Session().Document().File.PageCount == 5; }, 5000));
   EXPECT_EQ(Page(window), 1);
   EXPECT_EQ(window.View().verticalScrollBar()->value(), y);
   EXPECT_TRUE(frame->Boxes().empty()) << frame->Boxes().front().text;
@@ -258,12 +258,12 @@ TEST_F(PageViewTest, AFileBeingWrittenKeepsThePageUntilItIsWholeOrStaysBroken) {
   QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
   QApplication::sendEvent(&window.View(), &focus);
   EXPECT_TRUE(window.View().HasDocument());
-  EXPECT_EQ(window.View().Session().Document().PageCount, 3);
+  EXPECT_EQ(window.View().Session().Document().File.PageCount, 3);
   EXPECT_EQ(test::ViewImage(window), before);
   EXPECT_TRUE(frame->Boxes().empty());
 
   dir.Write("doc.dvi", second);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().Session().Document().PageCount == 4; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().Session().Document().File.PageCount == 4; }, 5000));
   EXPECT_NE(test::ViewImage(window), before);
   EXPECT_TRUE(frame->Boxes().empty());
 

@@ -61,7 +61,7 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   session_.SetView(this);
   ReadAssignments(trueTypeFonts_);
-  session_.Document().TrueTypeFonts = &trueTypeFonts_;
+  session_.Document().Settings.TrueTypeFonts = &trueTypeFonts_;
   if (options.DviName) {
     lastDocument_ = *options.DviName;
     openDirectory_ = QString::fromStdString(DocumentDirOf(*options.DviName));
@@ -210,7 +210,7 @@ void TPageView::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), NoDocumentGrey);
     return;
   }
-  if (!session_.PageReady() || session_.PageIndex() < 0 || session_.PrintMode() != 0) {
+  if (!session_.PageReady() || session_.PageIndex() < 0 || session_.PrintMode() != TPrintMode::Screen) {
     // While a page is read or printed the last picture stays; only a
     // first paint without one shows paper.
     painter.fillRect(event->rect(), Paper);
@@ -240,7 +240,7 @@ void TPageView::PaintPage(QPainter& painter, const QRect& logicalRect) {
 
 void TPageView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
-  if (focusing_ || session_.PrintMode() != 0) return;
+  if (focusing_ || session_.PrintMode() != TPrintMode::Screen) return;
   focusing_ = true;
   ignoreClick_ = true;
   CheckForChangedFile();
@@ -296,7 +296,7 @@ void TPageView::ReportBrokenFile() {
 // The generator made the missing fonts: a document that could not be opened
 // without them opens now; one that is open takes the new glyphs.
 void TPageView::GeneratorFinished() {
-  if (lastDocument_.empty() || session_.PrintMode() != 0) return;
+  if (lastDocument_.empty() || session_.PrintMode() != TPrintMode::Screen) return;
   if (!HasDocument()) {
     session_.LoadDocument(lastDocument_);
     WatchDocument();

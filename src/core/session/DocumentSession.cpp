@@ -149,13 +149,13 @@ void TDocumentSession::UnloadDocument() {
 bool TDocumentSession::IsSelected(int index) const { return IsPageShown(document_, index); }
 
 int TDocumentSession::NextSelectedPage(int index) const {
-  for (int i = std::max(index + 1, 0); i < int(document_.PageCount); ++i)
+  for (int i = std::max(index + 1, 0); i < int(document_.File.PageCount); ++i)
     if (IsSelected(i)) return i;
   return -1;
 }
 
 int TDocumentSession::PreviousSelectedPage(int index) const {
-  for (int i = std::min(index, int(document_.PageCount)) - 1; i >= 0; --i)
+  for (int i = std::min(index, int(document_.File.PageCount)) - 1; i >= 0; --i)
     if (IsSelected(i)) return i;
   return -1;
 }
@@ -173,7 +173,7 @@ int TDocumentSession::GoToPage(int index) {
   }
   Busy(false);
   // Other programs may rewrite the file while the page is shown.
-  document_.Reader.Close();
+  document_.File.Reader.Close();
   RecordStamp();
   view_->TitleChanged();
   geometry_.ScrollTo(0, 0);
@@ -188,13 +188,13 @@ int TDocumentSession::NextPage() { return docOpen_ ? GoToPage(NextSelectedPage(p
 int TDocumentSession::PreviousPage() { return docOpen_ ? GoToPage(PreviousSelectedPage(pageIndex_)) : 0; }
 
 int TDocumentSession::ReadPage(int index) {
-  if (!docOpen_ || index < 0 || index >= int(document_.PageCount)) return 1;
+  if (!docOpen_ || index < 0 || index >= int(document_.File.PageCount)) return 1;
   pageReady_ = false;
   if (InterpretPage(document_, index) != 0) {
     UnloadDocument();
     return 1;
   }
-  document_.Reader.Close();
+  document_.File.Reader.Close();
   return 0;
 }
 
@@ -228,11 +228,11 @@ bool TDocumentSession::LooksWhole(const TDocumentStamp& stamp) const {
   TMessenger messenger(quiet, options);
   TDviDocument probe(options, messenger);
   if (zerevuviv::OpenDocument(probe, stamp.name) != 0) return false;
-  return std::all_of(probe.Pages.begin(), probe.Pages.end(), [](const TPageEntry& page) { return page.present; });
+  return std::all_of(probe.File.Pages.begin(), probe.File.Pages.end(), [](const TPageEntry& page) { return page.present; });
 }
 
 TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
-  if (printMode_ != 0 || reloading_ || loading_) return TReloadResult::Unchanged;
+  if (printMode_ != TPrintMode::Screen || reloading_ || loading_) return TReloadResult::Unchanged;
   if (!docOpen_ || !idle_ || pageIndex_ < 0 || !FileChanged()) return TReloadResult::Unchanged;
   TReentryGuard guard(reloading_);
   if (mode == TReloadMode::WhileWriting) {
@@ -247,7 +247,8 @@ TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
 }
 
 TReloadResult TDocumentSession::Reload() {
-  if (printMode_ != 0 || loading_ || !docOpen_ || !idle_ || pageIndex_ < 0) return TReloadResult::Unchanged;
+  if (printMode_ != TPrintMode::Screen || loading_ || !docOpen_ || !idle_ || pageIndex_ < 0)
+    return TReloadResult::Unchanged;
   incompleteStamp_.reset();
   const int x = geometry_.ScrollX(), y = geometry_.ScrollY();
   SetGlyphsAside(document_, SlotGlyphSizeOf(document_));
@@ -304,7 +305,7 @@ void TDocumentSession::ScrollTo(std::int64_t x, std::int64_t y) {
 }
 
 void TDocumentSession::Paint(TOutputDevice& dc, const TViewRect& rect) {
-  if (printMode_ != 0 || painting_) return;
+  if (printMode_ != TPrintMode::Screen || painting_) return;
   if (!pageReady_ || pageIndex_ < 0 || !docOpen_) return;
   TReentryGuard guard(painting_);
   TDrawParameters parameters;
@@ -322,15 +323,15 @@ std::unique_ptr<TMemoryDevice> TDocumentSession::RenderPicture(const TImageReque
 std::vector<std::string> TDocumentSession::MissingPkFontFiles() const {
   std::vector<std::string> missing;
   const std::string expanded = ExpandedPkTemplateOf(options_.PkPathTemplate);
-  const std::size_t fonts = std::min(document_.PkFonts.size(), document_.PkGlyphs.FontCount());
+  const std::size_t fonts = std::min(document_.Fonts.PkFonts.size(), document_.Fonts.PkGlyphs.FontCount());
   for (std::size_t f = 0; f < fonts; ++f) {
-    if (document_.PkGlyphs.CountOf(f) == 0) continue;
-    const std::string& name = document_.PkFonts[f].name;
+    if (document_.Fonts.PkGlyphs.CountOf(f) == 0) continue;
+    const std::string& name = document_.Fonts.PkFonts[f].name;
     const int dpi = FontDpi(document_, f);
     bool found = false;
     for (int r = dpi - 1; r <= dpi + 1 && !found; ++r) {
       found = !ResolveFileName(PkFilePath(expanded, r, name)).empty() ||
-              (document_.TexFonts && !document_.TexFonts->FindPk(name, r).empty());
+              (document_.Settings.TexFonts && !document_.Settings.TexFonts->FindPk(name, r).empty());
     }
     if (!found) missing.push_back(PkFilePath(expanded, dpi, name));
   }
@@ -338,10 +339,10 @@ std::vector<std::string> TDocumentSession::MissingPkFontFiles() const {
 }
 
 std::string TDocumentSession::Caption(const TMessage& programTitle) const {
-  if (!docOpen_ || !documentName_ || pageIndex_ < 0 || std::size_t(pageIndex_) >= document_.Pages.size())
+  if (!docOpen_ || !documentName_ || pageIndex_ < 0 || std::size_t(pageIndex_) >= document_.File.Pages.size())
     return messenger_.Pick(programTitle);
   const std::string name = WithoutDirectory(*documentName_);
-  const long count0 = document_.Pages[std::size_t(pageIndex_)].count0;
+  const long count0 = document_.File.Pages[std::size_t(pageIndex_)].count0;
   return messenger_.Pick(FormatPair("%s - 第%ld页", "%s - Page %ld", name.c_str(), count0));
 }
 

@@ -22,7 +22,7 @@
 //    change; TReloadMode::Report reloads whatever is there and reports a
 //    broken file, for a file that has stayed incomplete;
 //  - every operation is guarded against re-entry from nested message loops
-//    (a box shown inside it), and none paints while PrintMode() is not 0.
+//    (a box shown inside it), and none paints while PrintMode() is not Screen.
 #pragma once
 
 #include <functional>
@@ -154,8 +154,8 @@ class TDocumentSession {
   bool PageReady() const { return pageReady_; }
   bool Idle() const { return idle_; }
   int PageIndex() const { return pageIndex_; }
-  int PrintMode() const { return printMode_; }
-  void SetPrintMode(int mode) { printMode_ = mode; }
+  TPrintMode PrintMode() const { return printMode_; }
+  void SetPrintMode(TPrintMode mode) { printMode_ = mode; }
   const std::optional<std::string>& DocumentName() const { return documentName_; }
   const TDocumentStamp& DocumentStamp() const { return documentStamp_; }
   const TViewGeometry& Geometry() const { return geometry_; }
@@ -194,7 +194,7 @@ class TDocumentSession {
   std::optional<TFileStamp> incompleteStamp_;
   std::optional<std::vector<int>> printSelection_;  // the version WhileWriting found unfinished
   int pageIndex_ = -1;
-  int printMode_ = 0;
+  TPrintMode printMode_ = TPrintMode::Screen;
   bool docOpen_ = false;
   bool pageReady_ = false;
   bool idle_ = true;

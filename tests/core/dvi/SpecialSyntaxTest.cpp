@@ -208,7 +208,7 @@ class FindEmPointTest : public OpeningFixture {
  protected:
   FindEmPointTest() {
     options.Chinese = 0;
-    document.DisplayList.Allocate(16);
+    document.Page.DisplayList.Allocate(16);
   }
   std::size_t Add(std::uint16_t type, std::uint32_t ref = 0, int x = 0, int y = 0, int fx = 0, int fy = 0) {
     TDisplayItem item;
@@ -218,8 +218,8 @@ class FindEmPointTest : public OpeningFixture {
     item.y = std::int16_t(y);
     item.width = std::int16_t(fx);
     item.height = std::int16_t(fy);
-    document.DisplayList.Append(item);
-    return document.DisplayList.Size() - 1;
+    document.Page.DisplayList.Append(item);
+    return document.Page.DisplayList.Size() - 1;
   }
 };
 
@@ -270,7 +270,7 @@ TEST_F(FindEmPointTest, TheIndexFindsWhatAWalkWouldOnEveryPage) {
                                            EmRef(EmLine, 0), EmRef(EmPoint, 2), EmRef(EmPoint, 2)};
   for (std::size_t i = 0; i < types.size(); ++i) Add(types[i], refs[i]);
   TEmPointIndex index;
-  index.Build(document.DisplayList);
+  index.Build(document.Page.DisplayList);
   const struct {
     std::uint16_t number;
     std::size_t asking, found;

@@ -275,7 +275,7 @@ class EmDrawingTest : public ::testing::Test {
  protected:
   EmDrawingTest() {
     page.options.Zoom = 1;  // depth 1: ink is exact
-    page.document.Mag = 1000;
+    page.document.File.Mag = 1000;
   }
   void Point(int n, int x, int y) { page.Add(ItemEm, 0, 0, x, y, 0, EmRef(EmPoint, std::uint32_t(n))); }
   void Line(int a, int b, std::uint32_t width256, int cut1 = CutPerpendicular, int cut2 = CutPerpendicular) {
@@ -405,7 +405,7 @@ TEST_F(EmDrawingTest, EveryPairOfEndCutsPutsTheCornersWhereTheCutsRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    page.document.DisplayList.Clear();
+    page.document.Page.DisplayList.Clear();
     Point(1, c.from.x, c.from.y);
     Point(2, c.to.x, c.to.y);
     Line(1, 2, 5 * 256, c.cut1, c.cut2);

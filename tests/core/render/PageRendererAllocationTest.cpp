@@ -36,7 +36,7 @@ using test::TPageFixture;
 long CountAllocations(TPageFixture& page, TOutputDevice& device, TViewRect rect) {
   allocations = 0;
   counting = true;
-  page.Draw(device, rect, 12, 12, 0);
+  page.Draw(device, rect, 12, 12, TPrintMode::Screen);
   counting = false;
   return allocations;
 }
@@ -48,8 +48,8 @@ void BuildPage(TPageFixture& page, int copies) {
   const TGlyphArt a = test::RandomGlyph(random, 40, 60, 40), b = test::RandomGlyph(random, 25, 30, 40);
   const std::uint32_t pk = page.AddPkGlyph(a), pk2 = page.AddPkGlyph(b), hanzi = page.AddCjkGlyph(2, a);
   const std::string name = "PICTURE1.BMF";
-  page.document.PictureNames.assign(name.begin(), name.end());
-  page.document.PictureNames.push_back('\0');
+  page.document.Page.PictureNames.assign(name.begin(), name.end());
+  page.document.Page.PictureNames.push_back('\0');
   for (int i = 0; i < copies; ++i) {
     const int x = (i * 97) % 2400, y = (i * 61) % 1400;
     page.Add(ItemPkChar, a.width, a.height, x, y, 40, pk);

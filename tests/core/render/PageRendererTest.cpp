@@ -96,7 +96,7 @@ TEST(DrawPage, SplitsTheRectangleIntoBandsThatMeetWithoutOverlap) {
     SCOPED_TRACE(c.factor);
     TPageFixture page;
     TRecordingDevice device;
-    page.Draw(device, {5, 7, 105, 3007}, 0, 0, 1, c.factor);
+    page.Draw(device, {5, 7, 105, 3007}, 0, 0, TPrintMode::Print, c.factor);
     ASSERT_EQ(device.copies.size(), c.copies.size());
     for (std::size_t i = 0; i < c.copies.size(); ++i) {
       const TRecordingDevice::TCopy& copy = device.copies[i];
@@ -191,7 +191,7 @@ TEST(DrawPage, ShowsEachCellsShareOfInkAsAGreyLevel) {
   TMemoryDevice image(60, 80);
   page.Draw(image, {0, 0, 60, 80}, 3, 5);
 
-  const TScaledImage* scaled = page.document.PkGlyphs.glyphs[ref].scaledImage.get();
+  const TScaledImage* scaled = page.document.Fonts.PkGlyphs.glyphs[ref].scaledImage.get();
   ASSERT_NE(scaled, nullptr);
   EXPECT_EQ(scaled->width, 10);
   EXPECT_EQ(scaled->height, 14);
@@ -267,7 +267,7 @@ TEST(DrawPage, ARectangleTooWideForOneBandRowShowsTheMessageAndDrawsNothing) {
     page.options.Zoom = 0.2;
     page.Add(ItemRule, 100, 100, 0, 0, 99);
     TRecordingDevice device;
-    page.Draw(device, {0, 0, 131041, 10}, 0, 0, 0);
+    page.Draw(device, {0, 0, 131041, 10}, 0, 0, TPrintMode::Screen);
     ASSERT_EQ(page.platform.Boxes().size(), 1u);
     EXPECT_EQ(page.platform.Boxes()[0].text, c.text);
     EXPECT_EQ(page.platform.Boxes()[0].caption, c.caption);
@@ -287,7 +287,7 @@ TEST(DrawPage, ScalesEachGlyphOncePerZoom) {
   page.AddGlyph(shown, art, 400, 10);
   page.AddGlyph(hidden, art, 10, 5000);  // below every band
   TMemoryDevice image(200, 100);
-  std::vector<TPkGlyph>& glyphs = page.document.PkGlyphs.glyphs;
+  std::vector<TPkGlyph>& glyphs = page.document.Fonts.PkGlyphs.glyphs;
 
   page.Draw(image, {0, 0, 200, 100});
   const TScaledImage* first = glyphs[shown].scaledImage.get();
@@ -317,7 +317,7 @@ TEST(DrawPage, DrawsChineseGlyphsLikePkGlyphs) {
   hanzi.Draw(b, {0, 0, 40, 40});
   EXPECT_EQ(a.Pixels(), b.Pixels());
   EXPECT_FALSE(AllWhite(b));
-  EXPECT_NE(hanzi.document.ZitiSlots[17].glyphs[0].scaledImage, nullptr);
+  EXPECT_NE(hanzi.document.Fonts.ZitiSlots[17].glyphs[0].scaledImage, nullptr);
 }
 
 TEST(DrawPage, FromZoom091ShowsOnlyBlackAndWhite) {
@@ -355,14 +355,14 @@ TEST(DrawPage, ColoursTheBandWithTheGreyRamp) {
 TEST(DrawPage, DrawsTheDottedPageFrameOnlyOnTheScreen) {
   TPageFixture page;
   page.options.Zoom = 0.2;
-  page.document.MaxWidth = 1000;
-  page.document.MaxHeight = 2000;
-  page.document.PixelsPerUnitX = 0.5;
-  page.document.PixelsPerUnitY = 0.25;
+  page.document.File.MaxWidth = 1000;
+  page.document.File.MaxHeight = 2000;
+  page.document.File.PixelsPerUnitX = 0.5;
+  page.document.File.PixelsPerUnitY = 0.25;
   page.Add(ItemRule, 100, 100, 0, -100, 99);  // view rows -9 .. 10: black under the frame's top edge
   TMemoryDevice screen(150, 150), printer(150, 150);
-  page.Draw(screen, {0, 0, 150, 150}, 10, 10, 0);
-  page.Draw(printer, {0, 0, 150, 150}, 10, 10, 1);
+  page.Draw(screen, {0, 0, 150, 150}, 10, 10, TPrintMode::Screen);
+  page.Draw(printer, {0, 0, 150, 150}, 10, 10, TPrintMode::Print);
 
   // R = trunc(1000 * 0.2 * 0.5) + 2 * 10 - 1, B = trunc(2000 * 0.2 * 0.25) + 2 * 10 - 1.
   const int right = 119, bottom = 119;
@@ -408,9 +408,9 @@ TEST(DrawPage, DrawsNothingForItemsThatCannotBeShown) {
     page.Add(ItemColor, 20, 20, 10, 10, 5, 0xFF0000);
     page.Add(ItemEm, 20, 20, 10, 10, 5, 0x01000100);
     page.Add(77, 20, 20, 10, 10, 5, ref);                               // an unknown type
-    page.document.PkGlyphs.glyphs[ref].bitmap.clear();                  // a glyph that never loaded
+    page.document.Fonts.PkGlyphs.glyphs[ref].bitmap.clear();                  // a glyph that never loaded
     page.Add(ItemPkChar, 20, 20, 10, 10, 5, ref);
-    page.document.ZitiSlots[3].glyphs[HanziRefIndex(hanzi)].bitmap.clear();
+    page.document.Fonts.ZitiSlots[3].glyphs[HanziRefIndex(hanzi)].bitmap.clear();
     page.Add(ItemHanzi, 20, 20, 10, 10, 5, hanzi);
     page.Add(ItemPageEnd, 0, 0, 0, 0, 0);
   };
@@ -497,9 +497,9 @@ TEST(RenderPageToImage, MakesAnImageOfThePictureSize) {
   page.options.Zoom = 0.2;
   page.options.BorderX = TLength{1.0, UnitCm};  // 600 / 2.54 font pixels: 47 view pixels
   page.options.BorderY = TLength{30, UnitPx};   // 6 view pixels
-  page.document.MaxWidth = 10000;
-  page.document.MaxHeight = 20000;
-  page.document.PixelsPerUnitX = page.document.PixelsPerUnitY = 0.1;
+  page.document.File.MaxWidth = 10000;
+  page.document.File.MaxHeight = 20000;
+  page.document.File.PixelsPerUnitX = page.document.File.PixelsPerUnitY = 0.1;
   page.Add(ItemRule, 50, 50, 0, 0, 0);  // 10 x 10 view pixels from the page's top-left corner
 
   const TPictureLayout layout = PictureLayout(page.document);
@@ -509,7 +509,7 @@ TEST(RenderPageToImage, MakesAnImageOfThePictureSize) {
   EXPECT_EQ(layout.height, 2 * 6 + 400);
 
   TImageRequest request;
-  request.printMode = 1;
+  request.printMode = TPrintMode::Print;
   const std::unique_ptr<TMemoryDevice> image = RenderPageToImage(page.document, page.renderer, layout, request);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Width(), 294);
@@ -523,9 +523,9 @@ TEST(RenderPageToImage, MakesAnImageOfThePictureSize) {
 TEST(RenderPageToImage, RefusesAPictureTooLargeToHold) {
   TPageFixture page;
   page.options.Zoom = 1.0;
-  page.document.MaxWidth = 0xFFFFFFFFu;
-  page.document.MaxHeight = 100;
-  page.document.PixelsPerUnitX = page.document.PixelsPerUnitY = 1.0;
+  page.document.File.MaxWidth = 0xFFFFFFFFu;
+  page.document.File.MaxHeight = 100;
+  page.document.File.PixelsPerUnitX = page.document.File.PixelsPerUnitY = 1.0;
   EXPECT_EQ(RenderPageToImage(page.document, page.renderer, PictureLayout(page.document)), nullptr);
   ASSERT_EQ(page.platform.Boxes().size(), 1u);
   EXPECT_EQ(page.platform.Boxes()[0].caption, "Error message");

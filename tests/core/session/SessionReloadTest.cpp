@@ -21,12 +21,12 @@ class SessionReloadTest : public SessionFixture {
     ASSERT_EQ(session.Geometry().ScrollY(), 4);
   }
   const TPkGlyph* Glyph(std::size_t font, std::uint8_t code) const {
-    const std::int32_t k = FindPkGlyph(session.Document().PkGlyphs, font, code);
-    return k < 0 ? nullptr : &session.Document().PkGlyphs.glyphs[std::size_t(k)];
+    const std::int32_t k = FindPkGlyph(session.Document().Fonts.PkGlyphs, font, code);
+    return k < 0 ? nullptr : &session.Document().Fonts.PkGlyphs.glyphs[std::size_t(k)];
   }
   // Page 2 of the first version, as the display list holds it.
   std::vector<TDisplayItem> Items() const {
-    const TDisplayList& list = session.Document().DisplayList;
+    const TDisplayList& list = session.Document().Page.DisplayList;
     return std::vector<TDisplayItem>(list.begin(), list.end());
   }
 };
@@ -40,7 +40,7 @@ TEST_F(SessionReloadTest, ARewrittenFileShowsTheSamePageAtTheSameScrollPosition)
   EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded) << platform.LastBoxText();
   EXPECT_EQ(session.PageIndex(), 1);
   EXPECT_TRUE(session.PageReady());
-  EXPECT_EQ(session.Document().PageCount, 4);
+  EXPECT_EQ(session.Document().File.PageCount, 4);
   EXPECT_EQ(session.Geometry().ScrollX(), 3);
   EXPECT_EQ(session.Geometry().ScrollY(), 4);
   EXPECT_FALSE(session.FileChanged());
@@ -85,15 +85,15 @@ TEST_F(SessionReloadTest, OnlyTheFontsThatChangedAreOpened) {
 
   EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded) << platform.LastBoxText();
   const TDviDocument& document = session.Document();
-  ASSERT_EQ(document.PkPaths.size(), 2u);
-  EXPECT_EQ(document.PkPaths[0], "");  // cmr10: every glyph taken over
-  EXPECT_EQ(document.PkPaths[1], dir.File("PIXEL/DPI600/cmbx10.PK"));
+  ASSERT_EQ(document.Fonts.PkPaths.size(), 2u);
+  EXPECT_EQ(document.Fonts.PkPaths[0], "");  // cmr10: every glyph taken over
+  EXPECT_EQ(document.Fonts.PkPaths[1], dir.File("PIXEL/DPI600/cmbx10.PK"));
   ASSERT_NE(Glyph(0, 'A'), nullptr);
   EXPECT_EQ(Glyph(0, 'A')->bitmap, bitmapA);
   EXPECT_FALSE(Glyph(1, 'C')->bitmap.empty());
   // Nothing stays set aside.
-  EXPECT_TRUE(document.SetAsidePkFonts.empty());
-  EXPECT_TRUE(document.SetAsideCjkGlyphs.empty());
+  EXPECT_TRUE(document.SetAside.SetAsidePkFonts.empty());
+  EXPECT_TRUE(document.SetAside.SetAsideCjkGlyphs.empty());
 
   // A character of the vanished font that was never loaded cannot be.
   WriteDocument(Document({1, 2, 3}, {TFontOnPage{"cmr10", {'A', 'B'}}}));
@@ -149,7 +149,7 @@ TEST_F(SessionReloadTest, AFileThatStaysBrokenIsReportedAndClosed) {
   EXPECT_FALSE(session.DocOpen());
   EXPECT_FALSE(session.DocumentName());
   EXPECT_EQ(session.PageIndex(), -1);
-  EXPECT_TRUE(session.Document().SetAsidePkFonts.empty());
+  EXPECT_TRUE(session.Document().SetAside.SetAsidePkFonts.empty());
 
   // A file that disappears while shown is noticed the same way.
   ShowScrolledPage();
@@ -164,12 +164,12 @@ TEST_F(SessionReloadTest, AFileThatStaysBrokenIsReportedAndClosed) {
 TEST_F(SessionReloadTest, NothingIsReloadedWhilePrinting) {
   ShowScrolledPage();
   WriteDocument(Document({1, 2, 3}, {TFontOnPage{"cmr10", {'B'}}}));
-  for (int mode : {1, 2}) {
+  for (TPrintMode mode : {TPrintMode::Print, TPrintMode::Preview}) {
     session.SetPrintMode(mode);
     EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Unchanged);
     EXPECT_TRUE(session.FileChanged());
   }
-  session.SetPrintMode(0);
+  session.SetPrintMode(TPrintMode::Screen);
   EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded);
 }
 
