@@ -52,7 +52,7 @@ void TCommandHandler::Options() {
 }
 
 void TCommandHandler::TrueTypeFonts() {
-  if (TTFontDialog::AssignTrueTypeFonts(&View(), View().TrueTypeFonts(), window_.Chinese())) {
+  if (TTFontDialog::AssignTrueTypeFonts(&View(), window_.Platform(), View().TrueTypeFonts(), window_.Chinese())) {
     View().TrueTypeFontsChanged();
   }
 }

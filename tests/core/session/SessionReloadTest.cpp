@@ -227,7 +227,7 @@ TEST_F(SessionReloadTest, AfterAFailedReloadTheNextGoodVersionIsShownWhereTheLas
   EXPECT_EQ(session.PageIndex(), 1);
   EXPECT_EQ(session.Geometry().ScrollX(), 3);
   EXPECT_EQ(session.Geometry().ScrollY(), 4);
-  EXPECT_EQ(session.Document().PageCount, 4);
+  EXPECT_EQ(session.Document().File.PageCount, 4);
   EXPECT_FALSE(session.FileChanged());
   EXPECT_EQ(platform.Boxes().size(), 1u);
 
