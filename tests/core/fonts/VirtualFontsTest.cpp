@@ -115,19 +115,19 @@ TEST_F(VirtualFontsTest, PacketsPlaceTheBaseCharactersWhereTheirCommandsPutThem)
   const std::int32_t hB = ScaleFixWord(1 << 19, size);        // after 'a'
   const std::int32_t hC = hB + ScaleFixWord(1 << 20, size);   // after 'b'
   struct Expected {
-    int type;
+    TItemType type;
     std::int32_t h, v;
     int width, height;
   };
   auto px = [&](std::int32_t h) { return ScaleToPixels(h, ScaleRound, document.File.FixedX); };
   const int ruleHeight = ScaleToPixels(ScaleFixWord(1 << 16, size), ScaleCeil, document.File.FixedY);
   const std::vector<Expected> expected = {
-      {ItemPkChar, 0, 0, 3, 3},
-      {ItemPkChar, advanceA, 0, 3, 3},
-      {ItemPkChar, hB + ScaleFixWord(1 << 19, size), -ScaleFixWord(1 << 18, size), 3, 3},
-      {ItemRule, hB, 0, ScaleToPixels(ScaleFixWord(1 << 17, size), ScaleCeil, document.File.FixedX), ruleHeight},
-      {ItemPkChar, hC + 2 * ScaleFixWord(1 << 18, size), 0, 3, 3},
-      {ItemRule, hC, 0, 1, 1},  // put leaves h after 'c' where it was
+      {TItemType::PkChar, 0, 0, 3, 3},
+      {TItemType::PkChar, advanceA, 0, 3, 3},
+      {TItemType::PkChar, hB + ScaleFixWord(1 << 19, size), -ScaleFixWord(1 << 18, size), 3, 3},
+      {TItemType::Rule, hB, 0, ScaleToPixels(ScaleFixWord(1 << 17, size), ScaleCeil, document.File.FixedX), ruleHeight},
+      {TItemType::PkChar, hC + 2 * ScaleFixWord(1 << 18, size), 0, 3, 3},
+      {TItemType::Rule, hC, 0, 1, 1},  // put leaves h after 'c' where it was
   };
   ASSERT_EQ(document.Page.DisplayList.Size(), expected.size() + 1);
   for (std::size_t i = 0; i < expected.size(); ++i) {
