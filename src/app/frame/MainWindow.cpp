@@ -66,7 +66,7 @@ QFont GadgetFont() {
 }  // namespace
 
 TMainWindow::TMainWindow(TViewerOptions& options, const std::string& programPath)
-    : options_(options), platform_(this), commands_(*this) {
+    : options_(options), platform_(this, options.Chinese != 0), commands_(*this) {
   view_ = new TPageView(options_, platform_, programPath, this);
   setCentralWidget(view_);
   setWindowTitle(QString::fromStdString(ProgramTitle(Chinese())));
