@@ -98,7 +98,7 @@ void OpenChineseDocument(benchmark::State& state, TPhases phases) {
     if (phases == TPhases::LoadFonts) state.ResumeTiming();
     if (phases != TPhases::OpenAndPrescan) failed = failed || LoadFonts(document) != 0;
     state.PauseTiming();  // not the freeing of the document
-    if (!failed) glyphs = document.ZitiSlots[2].glyphs.size();
+    if (!failed) glyphs = document.Fonts.ZitiSlots[2].glyphs.size();
     CloseDocument(document);
     state.ResumeTiming();
     if (failed) return state.SkipWithError("the document did not load");

@@ -85,7 +85,7 @@ double RepaintCost(TViewerOptions& options, TPlatform& platform, const std::stri
     TDrawParameters parameters;
     parameters.originX = layout.originX;
     parameters.originY = layout.originY;
-    parameters.printMode = 0;
+    parameters.printMode = TPrintMode::Screen;
     parameters.rect = TViewRect{0, 0, int(layout.width), int(layout.height)};
     TPageRenderer renderer;
     renderer.DrawPage(document, device, parameters);
@@ -130,10 +130,10 @@ int main(int argc, char** argv) {
     if (LoadFonts(document)) return 1;
     fonts.push_back(Milliseconds(start));
     start = Clock::now();
-    for (int page = 0; page < document.PageCount; ++page)
+    for (int page = 0; page < document.File.PageCount; ++page)
       if (InterpretPage(document, page)) return 1;
     interpret.push_back(Milliseconds(start));
-    pages = document.PageCount;
+    pages = document.File.PageCount;
   }
   const double repaint = RepaintCost(options, platform, identity, dvi, runs);
   std::printf("document %s: %d pages, median of %d runs\n", dvi.c_str(), pages, runs);

@@ -141,7 +141,7 @@ void BM_DrawPage(benchmark::State& state) {
   }
   state.SetLabel(PageNames[page]);
   state.counters["view_px"] = double(layout.width * layout.height);
-  state.counters["items"] = double(document.DisplayList.Size());
+  state.counters["items"] = double(document.Page.DisplayList.Size());
   if (page == 0 || page == 2) state.counters["bmf_KiB"] = double(files.pictureBytes) / 1024;
   CloseDocument(document);
 }

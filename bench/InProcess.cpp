@@ -129,14 +129,14 @@ bool MeasureViewing(TViewerOptions& options, TPlatform& platform, const std::str
   const TDviDocument& document = session.Document();
   TView view(session.Document());
   if (session.LoadDocument(dvi) != 0) return false;
-  results.pages = document.PageCount;
+  results.pages = document.File.PageCount;
   // A first visit scales the page's glyphs; each later pass turns every
   // page again, and a page's turn is its median over those passes, so that
   // the worst page is a slow page and not a moment the machine was busy.
   std::vector<double> firstVisit;
-  std::vector<std::vector<double>> turnsOfPage(std::size_t(document.PageCount));
+  std::vector<std::vector<double>> turnsOfPage(std::size_t(document.File.PageCount));
   for (int pass = 0; pass <= std::max(runs, 1); ++pass) {
-    for (int page = 0; page < document.PageCount; ++page) {
+    for (int page = 0; page < document.File.PageCount; ++page) {
       const auto start = Clock::now();
       if (session.GoToPage(page) != 0) return false;
       view.Draw();
@@ -145,7 +145,7 @@ bool MeasureViewing(TViewerOptions& options, TPlatform& platform, const std::str
     }
   }
   std::vector<double> turns;
-  for (int page = 1; page < document.PageCount; ++page) {
+  for (int page = 1; page < document.File.PageCount; ++page) {
     turns.push_back(Median(turnsOfPage[std::size_t(page)]));
     if (turns.back() > results.pageTurnWorst) {
       results.pageTurnWorst = turns.back();
@@ -156,7 +156,7 @@ bool MeasureViewing(TViewerOptions& options, TPlatform& platform, const std::str
   results.pageTurn = Median(turns);
 
   // Page 1 (or the only page) at zoom 0.25, then back at 0.2 for the reload.
-  const int page = document.PageCount > 1 ? 1 : 0;
+  const int page = document.File.PageCount > 1 ? 1 : 0;
   if (session.GoToPage(page) != 0) return false;
   std::vector<double> zoomChanges;
   for (int run = 0; run < runs; ++run) {
@@ -183,7 +183,7 @@ bool MeasureViewing(TViewerOptions& options, TPlatform& platform, const std::str
     if (!loaded || session.PageIndex() != page) return false;
     results.pkFilesOnReload = std::max<std::size_t>(
         results.pkFilesOnReload,
-        std::count_if(document.PkPaths.begin(), document.PkPaths.end(), [](const std::string& p) { return !p.empty(); }));
+        std::count_if(document.Fonts.PkPaths.begin(), document.Fonts.PkPaths.end(), [](const std::string& p) { return !p.empty(); }));
     view.Draw();
     results.reloadSameImage = results.reloadSameImage && view.Pixels() == before;
   }

@@ -40,7 +40,7 @@ std::string Label(int threads) {
 // Open to first page in a fresh session; -1 on failure.
 double OpenToFirstPage(TViewerOptions& options, TPlatform& platform, const std::string& dvi, int threads) {
   TDocumentSession session(platform, options, bench::BinIdentity());
-  session.Document().Threads = threads;
+  session.Document().Settings.Threads = threads;
   const auto start = Clock::now();
   if (session.LoadDocument(dvi) != 0) return -1;
   const TPictureLayout layout = PictureLayout(session.Document());

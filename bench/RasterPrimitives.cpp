@@ -126,24 +126,24 @@ void BM_RepaintPage(benchmark::State& state) {
     glyph.width = std::uint16_t(30 + g % 25);
     glyph.height = std::uint16_t(40 + g % 30);
     glyph.bitmap = StrokeGlyph(glyph.width, glyph.height);
-    document.PkGlyphs.glyphs.push_back(std::move(glyph));
+    document.Fonts.PkGlyphs.glyphs.push_back(std::move(glyph));
   }
-  document.PkGlyphs.start = {0, 60};
-  document.DisplayList.Allocate(3001);
+  document.Fonts.PkGlyphs.start = {0, 60};
+  document.Page.DisplayList.Allocate(3001);
   for (int i = 0; i < 3000; ++i) {
-    const TPkGlyph& glyph = document.PkGlyphs.glyphs[std::size_t(i % 60)];
+    const TPkGlyph& glyph = document.Fonts.PkGlyphs.glyphs[std::size_t(i % 60)];
     TDisplayItem item;
-    item.type = ItemPkChar;
+    item.type = TItemType::PkChar;
     item.ref = std::uint32_t(i % 60);
     item.width = std::int16_t(glyph.width);
     item.height = std::int16_t(glyph.height);
     item.x = std::int16_t(300 + (i % 60) * 70);
     item.y = std::int16_t(300 + (i / 60) * 120);
     item.base = std::int16_t(glyph.height - 10);
-    document.DisplayList.Append(item);
+    document.Page.DisplayList.Append(item);
   }
   TDisplayItem end;
-  document.DisplayList.Append(end);
+  document.Page.DisplayList.Append(end);
   TPageRenderer renderer;
   TMemoryDevice image(1000, 1400);
   TDrawParameters parameters;

@@ -65,12 +65,12 @@ void BM_LoadTrueTypeGlyphsOfDocument(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     TDviDocument document(viewer.options, viewer.messenger);
-    document.TrueTypeFonts = &files.assignments;
+    document.Settings.TrueTypeFonts = &files.assignments;
     const bool opened = OpenDocument(document, files.dviPath) == 0 && PrescanDocument(document) == 0;
     state.ResumeTiming();
     if (!opened || LoadFonts(document) != 0) return state.SkipWithError("the document did not load");
     state.PauseTiming();
-    glyphs = document.ZitiSlots[2].glyphs.size();
+    glyphs = document.Fonts.ZitiSlots[2].glyphs.size();
     cell = SlotCellSize(document, 2, 0).width;
     CloseDocument(document);
     state.ResumeTiming();

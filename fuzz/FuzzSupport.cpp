@@ -89,7 +89,7 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
 }
 
 void SizeGlyphsByCode(TDviDocument& document) {
-  for (TPkGlyph& glyph : document.PkGlyphs.glyphs) {
+  for (TPkGlyph& glyph : document.Fonts.PkGlyphs.glyphs) {
     const int code = glyph.code;
     glyph.width = std::uint16_t(1 + code % 13);
     glyph.height = std::uint16_t(1 + code % 11);
@@ -128,7 +128,7 @@ void DrawAtZoom(TDviDocument& document, TPageRenderer& renderer, double zoom) {
 
 void InterpretAndDrawAllPages(TDviDocument& document) {
   TPageRenderer renderer;
-  for (int page = 0; document.IsOpen && page < int(document.PageCount); ++page) {
+  for (int page = 0; document.IsOpen && page < int(document.File.PageCount); ++page) {
     if (InterpretPage(document, page) != 0) return;
     DrawAtZoom(document, renderer, 0.2);
     DrawAtZoom(document, renderer, 1.0);

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TSilentPlatform platform;
   TInputFonts texFonts(vfPath);
   TDocumentSession session(platform, options, ScratchPath("zerevuviv.EXE"));
-  session.Document().TexFonts = &texFonts;
+  session.Document().Settings.TexFonts = &texFonts;
   session.SetGlyphLoader([](TDviDocument& document) {
     SizeGlyphsByCode(document);
     return 0;

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   }
   view.setFocus();
   WaitForFrame(window, painted);
-  const int pages = int(view.Session().Document().PageCount);
+  const int pages = int(view.Session().Document().File.PageCount);
   std::printf("%s: %d pages, window %d x %d, client %d x %d view pixels, zoom %.2f\n", argv[1], pages, width, height,
               view.ClientSize().width(), view.ClientSize().height(), view.Zoom());
 

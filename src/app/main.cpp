@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   TViewerOptions options;
   if (auto message = ParseOptions(options, int(arguments.size()), arguments.data())) {
-    TQtPlatform platform;
+    TQtPlatform platform(nullptr, options.Chinese != 0);
     TMessenger(platform, options).ShowError(ExecutablePath() + ":\n\n" + *message);
     return ExitBadOption;
   }
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   TMainWindow window(options, identityPath);
   // TeX Live's PK files and virtual fonts, found through kpathsea; set
   // before the start-up document opens from the event loop.
-  window.View().Session().Document().TexFonts = &KpathseaFonts();
+  window.View().Session().Document().Settings.TexFonts = &KpathseaFonts();
   window.show();
   return application.exec();
 }

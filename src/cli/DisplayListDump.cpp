@@ -12,10 +12,17 @@ namespace zerevuviv {
 
 namespace {
 
-const char* TypeName(std::uint16_t type) {
-  static const char* const names[] = {"ItemBitmap", "ItemPkChar", "ItemHanzi", "ItemRule",
-                                      "ItemColor",  "ItemEm",     "ItemPageEnd"};
-  return type < sizeof names / sizeof names[0] ? names[type] : "unknown";
+const char* TypeName(TItemType type) {
+  switch (type) {
+    case TItemType::Bitmap: return "ItemBitmap";
+    case TItemType::PkChar: return "ItemPkChar";
+    case TItemType::Hanzi: return "ItemHanzi";
+    case TItemType::Rule: return "ItemRule";
+    case TItemType::Color: return "ItemColor";
+    case TItemType::Em: return "ItemEm";
+    case TItemType::PageEnd: return "ItemPageEnd";
+  }
+  return "unknown";
 }
 
 // The PkFonts index whose glyph list holds glyph record `glyph`.
@@ -27,34 +34,34 @@ std::size_t FontOfGlyph(const TPkGlyphTable& table, std::uint32_t glyph) {
 
 void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::FILE* out) {
   switch (item.type) {
-    case ItemPkChar: {
-      const std::size_t font = FontOfGlyph(document.PkGlyphs, item.ref);
+    case TItemType::PkChar: {
+      const std::size_t font = FontOfGlyph(document.Fonts.PkGlyphs, item.ref);
       // hoff: x + hoff is the column of the character's reference point.
-      std::fprintf(out, ", \"font\": %u, \"name\": %s, \"code\": %u, \"hoff\": %d", document.PkFonts[font].number,
-                   JsonString(document.PkFonts[font].name).c_str(), document.PkGlyphs.glyphs[item.ref].code,
-                   document.PkGlyphs.glyphs[item.ref].hoff);
+      std::fprintf(out, ", \"font\": %u, \"name\": %s, \"code\": %u, \"hoff\": %d", document.Fonts.PkFonts[font].number,
+                   JsonString(document.Fonts.PkFonts[font].name).c_str(), document.Fonts.PkGlyphs.glyphs[item.ref].code,
+                   document.Fonts.PkGlyphs.glyphs[item.ref].hoff);
       break;
     }
-    case ItemHanzi: {
+    case TItemType::Hanzi: {
       const int slot = HanziRefSlot(item.ref);
-      const TCjkGlyph& glyph = document.ZitiSlots[std::size_t(slot)].glyphs[HanziRefIndex(item.ref)];
-      const bool trueType = document.TrueTypeFonts && document.TrueTypeFonts->HasFace(slot / 2) && slot != 0;
+      const TCjkGlyph& glyph = document.Fonts.ZitiSlots[std::size_t(slot)].glyphs[HanziRefIndex(item.ref)];
+      const bool trueType = document.Settings.TrueTypeFonts && document.Settings.TrueTypeFonts->HasFace(slot / 2) && slot != 0;
       std::fprintf(out, ", \"slot\": %d, \"code\": %u, \"size_index\": %u, \"truetype\": %s", slot, glyph.code,
                    glyph.sizeIndex, trueType ? "true" : "false");
       break;
     }
-    case ItemEm:
+    case TItemType::Em:
       std::fprintf(out, ", \"kind\": %d, \"value\": %u", EmRefKind(item.ref), EmRefValue(item.ref));
       break;
-    case ItemBitmap: {
-      const std::vector<char>& names = document.PictureNames;
+    case TItemType::Bitmap: {
+      const std::vector<char>& names = document.Page.PictureNames;
       const std::string name = item.ref < names.size()
                                    ? std::string(names.data() + item.ref, strnlen(names.data() + item.ref, names.size() - item.ref))
                                    : std::string();
       std::fprintf(out, ", \"name\": %s", JsonString(name).c_str());
       break;
     }
-    case ItemColor:
+    case TItemType::Color:
       std::fprintf(out, ", \"ref\": %u", item.ref);
       break;
     default:
@@ -65,7 +72,7 @@ void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::F
 }  // namespace
 
 void PrintDisplayList(const TDviDocument& document, std::FILE* out) {
-  for (const TDisplayItem& item : document.DisplayList) {
+  for (const TDisplayItem& item : document.Page.DisplayList) {
     std::fprintf(out, "{\"type\": \"%s\", \"x\": %d, \"y\": %d, \"width\": %d, \"height\": %d, \"base\": %d",
                  TypeName(item.type), item.x, item.y, item.width, item.height, item.base);
     PrintDetails(document, item, out);

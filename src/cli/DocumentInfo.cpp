@@ -16,24 +16,24 @@ namespace {
 
 void PrintPages(const TDviDocument& document, std::FILE* out) {
   std::fprintf(out, "  \"pages\": [");
-  for (std::size_t i = 0; i < document.PageCount; ++i) {
-    const TPageEntry& page = document.Pages[i];
+  for (std::size_t i = 0; i < document.File.PageCount; ++i) {
+    const TPageEntry& page = document.File.Pages[i];
     std::fprintf(out, "%s\n    {\"index\": %zu, \"count0\": %d, \"offset\": %u, \"selected\": %s}", i ? "," : "", i,
                  page.count0, page.offset,
                  IsPageSelected(document, page.count0, std::int32_t(i + 1)) ? "true" : "false");
   }
-  std::fprintf(out, "%s],\n", document.PageCount ? "\n  " : "");
+  std::fprintf(out, "%s],\n", document.File.PageCount ? "\n  " : "");
 }
 
 // A virtual font's VF file and the indices of its base fonts in pk_fonts;
 // a base font's virtual font. null where they do not apply.
 std::string VirtualFontFields(const TDviDocument& document, std::size_t i) {
-  const TPkFontDef& font = document.PkFonts[i];
+  const TPkFontDef& font = document.Fonts.PkFonts[i];
   std::string fields = ", \"virtual\": ";
   if (font.virtualFont < 0) {
     fields += "null";
   } else {
-    const TDocumentVirtualFont& vf = document.VirtualFonts[std::size_t(font.virtualFont)];
+    const TDocumentVirtualFont& vf = document.Fonts.VirtualFonts[std::size_t(font.virtualFont)];
     fields += "{\"vf\": " + JsonString(vf.path) + ", \"base_fonts\": [";
     for (std::size_t k = 0; k < vf.localFonts.size(); ++k) fields += (k ? ", " : "") + std::to_string(vf.localFonts[k]);
     fields += "]}";
@@ -46,30 +46,30 @@ std::string VirtualFontFields(const TDviDocument& document, std::size_t i) {
 // virtual fonts (which have no DVI font number), with the file each came from.
 void PrintPkFonts(const TDviDocument& document, std::FILE* out) {
   std::fprintf(out, "  \"pk_fonts\": [");
-  for (std::size_t i = 0; i < document.PkFonts.size(); ++i) {
-    const TPkFontDef& font = document.PkFonts[i];
-    const bool loaded = i < document.PkGlyphs.FontCount();
-    std::string path = i < document.PkPaths.size() && !document.PkPaths[i].empty() ? JsonString(document.PkPaths[i])
+  for (std::size_t i = 0; i < document.Fonts.PkFonts.size(); ++i) {
+    const TPkFontDef& font = document.Fonts.PkFonts[i];
+    const bool loaded = i < document.Fonts.PkGlyphs.FontCount();
+    std::string path = i < document.Fonts.PkPaths.size() && !document.Fonts.PkPaths[i].empty() ? JsonString(document.Fonts.PkPaths[i])
                                                                                      : "null";
-    if (font.virtualFont >= 0) path = JsonString(document.VirtualFonts[std::size_t(font.virtualFont)].path);
+    if (font.virtualFont >= 0) path = JsonString(document.Fonts.VirtualFonts[std::size_t(font.virtualFont)].path);
     const std::string number = font.definedBy < 0 ? std::to_string(font.number) : "null";
     std::fprintf(out,
                  "%s\n    {\"number\": %s, \"name\": %s, \"checksum\": %u, \"scale\": %d, \"design_size\": %d, "
                  "\"dpi\": %d, \"glyphs\": %u, \"path\": %s%s}",
                  i ? "," : "", number.c_str(), JsonString(font.name).c_str(), font.checksum, font.scale,
-                 font.designSize, FontDpi(document, i), loaded ? document.PkGlyphs.CountOf(i) : 0u, path.c_str(),
+                 font.designSize, FontDpi(document, i), loaded ? document.Fonts.PkGlyphs.CountOf(i) : 0u, path.c_str(),
                  VirtualFontFields(document, i).c_str());
   }
-  std::fprintf(out, "%s],\n", document.PkFonts.empty() ? "" : "\n  ");
+  std::fprintf(out, "%s],\n", document.Fonts.PkFonts.empty() ? "" : "\n  ");
 }
 
 // Where slot `slot`'s glyphs come from: a TrueType face, the document's user
 // font or an outline file in FontDir.
 std::string SlotSource(const TDviDocument& document, int slot) {
-  if (slot != 0 && document.TrueTypeFonts && document.TrueTypeFonts->HasFace(slot / 2))
-    return "truetype:" + document.TrueTypeFonts->Of(slot / 2)->logFont.FaceName();
-  if (slot == 0) return UserFontPath(document.FileName);
-  const std::string& file = document.SlotFonts[std::size_t(slot)].fileName;
+  if (slot != 0 && document.Settings.TrueTypeFonts && document.Settings.TrueTypeFonts->HasFace(slot / 2))
+    return "truetype:" + document.Settings.TrueTypeFonts->Of(slot / 2)->logFont.FaceName();
+  if (slot == 0) return UserFontPath(document.File.FileName);
+  const std::string& file = document.Settings.SlotFonts[std::size_t(slot)].fileName;
   return file.empty() ? std::string() : document.options.FontDir + file;
 }
 
@@ -78,8 +78,8 @@ std::string SlotSource(const TDviDocument& document, int slot) {
 void PrintCcFontSlots(const TDviDocument& document, std::size_t font, std::FILE* out) {
   std::fprintf(out, ", \"slots\": [");
   bool first = true;
-  for (int slot = 0; slot < int(document.ZitiSlots.size()); ++slot) {
-    const auto& glyphs = document.ZitiSlots[std::size_t(slot)].glyphs;
+  for (int slot = 0; slot < int(document.Fonts.ZitiSlots.size()); ++slot) {
+    const auto& glyphs = document.Fonts.ZitiSlots[std::size_t(slot)].glyphs;
     const bool used = std::any_of(glyphs.begin(), glyphs.end(), [font](const TCjkGlyph& g) { return g.sizeIndex == font; });
     if (!used) continue;
     const TCellSize size = SlotCellSize(document, slot, int(font));
@@ -93,14 +93,14 @@ void PrintCcFontSlots(const TDviDocument& document, std::size_t font, std::FILE*
 
 void PrintCcFonts(const TDviDocument& document, std::FILE* out) {
   std::fprintf(out, "  \"cc_fonts\": [");
-  for (std::size_t i = 0; i < document.CcFonts.size(); ++i) {
-    const TCcFontDef& font = document.CcFonts[i];
+  for (std::size_t i = 0; i < document.Fonts.CcFonts.size(); ++i) {
+    const TCcFontDef& font = document.Fonts.CcFonts[i];
     std::fprintf(out, "%s\n    {\"number\": %u, \"width\": %d, \"height\": %d, \"design_size\": %d", i ? "," : "",
                  font.number, font.width, font.height, font.designSize);
     PrintCcFontSlots(document, i, out);
     std::fprintf(out, "}");
   }
-  std::fprintf(out, "%s],\n", document.CcFonts.empty() ? "" : "\n  ");
+  std::fprintf(out, "%s],\n", document.Fonts.CcFonts.empty() ? "" : "\n  ");
 }
 
 // The zitis drawn from TrueType faces instead of outline fonts.
@@ -108,8 +108,8 @@ void PrintTrueTypeZitis(const TDviDocument& document, std::FILE* out) {
   std::fprintf(out, "  \"truetype_zitis\": [");
   bool first = true;
   for (int z = 0; z < ZitiCount; ++z) {
-    if (!document.TrueTypeFonts || !document.TrueTypeFonts->HasFace(z)) continue;
-    const TTrueTypeAssignment& face = *document.TrueTypeFonts->Of(z);
+    if (!document.Settings.TrueTypeFonts || !document.Settings.TrueTypeFonts->HasFace(z)) continue;
+    const TTrueTypeAssignment& face = *document.Settings.TrueTypeFonts->Of(z);
     std::fprintf(out, "%s\n    {\"ziti\": \"%c\", \"face\": %s, \"mag\": %s}", first ? "" : ",", char('@' + z),
                  JsonString(face.logFont.FaceName()).c_str(), JsonNumber(face.mag).c_str());
     first = false;
@@ -121,20 +121,20 @@ void PrintTrueTypeZitis(const TDviDocument& document, std::FILE* out) {
 
 void PrintDocumentInfo(const TDviDocument& document, std::FILE* out) {
   std::fprintf(out, "{\n");
-  std::fprintf(out, "  \"file\": %s,\n", JsonString(document.FileName).c_str());
-  std::fprintf(out, "  \"comment\": %s,\n", JsonString(document.Comment).c_str());
-  std::fprintf(out, "  \"num\": %u,\n  \"den\": %u,\n  \"mag\": %u,\n", document.Num, document.Den, document.Mag);
-  std::fprintf(out, "  \"max_height\": %u,\n  \"max_width\": %u,\n", document.MaxHeight, document.MaxWidth);
-  std::fprintf(out, "  \"stack_levels\": %u,\n  \"page_count\": %u,\n", document.StackLevels, document.PageCount);
-  std::fprintf(out, "  \"pixels_per_unit_x\": %s,\n", JsonNumber(document.PixelsPerUnitX).c_str());
-  std::fprintf(out, "  \"pixels_per_unit_y\": %s,\n", JsonNumber(document.PixelsPerUnitY).c_str());
-  std::fprintf(out, "  \"fixed_x\": %u,\n  \"fixed_y\": %u,\n", document.FixedX, document.FixedY);
+  std::fprintf(out, "  \"file\": %s,\n", JsonString(document.File.FileName).c_str());
+  std::fprintf(out, "  \"comment\": %s,\n", JsonString(document.File.Comment).c_str());
+  std::fprintf(out, "  \"num\": %u,\n  \"den\": %u,\n  \"mag\": %u,\n", document.File.Num, document.File.Den, document.File.Mag);
+  std::fprintf(out, "  \"max_height\": %u,\n  \"max_width\": %u,\n", document.File.MaxHeight, document.File.MaxWidth);
+  std::fprintf(out, "  \"stack_levels\": %u,\n  \"page_count\": %u,\n", document.File.StackLevels, document.File.PageCount);
+  std::fprintf(out, "  \"pixels_per_unit_x\": %s,\n", JsonNumber(document.File.PixelsPerUnitX).c_str());
+  std::fprintf(out, "  \"pixels_per_unit_y\": %s,\n", JsonNumber(document.File.PixelsPerUnitY).c_str());
+  std::fprintf(out, "  \"fixed_x\": %u,\n  \"fixed_y\": %u,\n", document.File.FixedX, document.File.FixedY);
   PrintPages(document, out);
   PrintPkFonts(document, out);
   PrintCcFonts(document, out);
   PrintTrueTypeZitis(document, out);
-  if (document.DummyFontNumber >= 0)
-    std::fprintf(out, "  \"dummy_font\": %d\n", document.DummyFontNumber);
+  if (document.Fonts.DummyFontNumber >= 0)
+    std::fprintf(out, "  \"dummy_font\": %d\n", document.Fonts.DummyFontNumber);
   else
     std::fprintf(out, "  \"dummy_font\": null\n");
   std::fprintf(out, "}\n");

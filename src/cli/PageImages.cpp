@@ -40,10 +40,10 @@ std::optional<TMessage> OutputRefusal(const TDviDocument& document, const std::s
   struct stat output;
   if (::stat(name.c_str(), &output) != 0) return std::nullopt;  // a new file
   const std::string shown = PrintableText(name);
-  if (SameFile(output, document.FileName))
+  if (SameFile(output, document.File.FileName))
     return FormatPair("输出文件\"%s\"就是文档本身, 不予写入", "The output \"%s\" is the document itself: not written",
                       shown.c_str());
-  for (const std::string& pk : document.PkPaths) {
+  for (const std::string& pk : document.Fonts.PkPaths) {
     if (!pk.empty() && SameFile(output, pk))
       return FormatPair("输出文件\"%s\"是文档读入的字库文件, 不予写入",
                         "The output \"%s\" is a font file the document reads: not written", shown.c_str());
@@ -112,7 +112,7 @@ int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, b
     }
   }
   TImageRequest request;
-  request.printMode = frame ? 0 : 1;
+  request.printMode = frame ? TPrintMode::Screen : TPrintMode::Print;
   if (threads > 1 && route != nullptr) {
     std::vector<TPageOutput> pages;
     for (int i = session.NextSelectedPage(-1); i >= 0; i = session.NextSelectedPage(i))
@@ -120,7 +120,7 @@ int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, b
     return RenderPagesInParallel(session, *route, pages, request, threads);
   }
   for (int i = session.NextSelectedPage(-1); i >= 0; i = session.NextSelectedPage(i)) {
-    const TPageEntry page = session.Document().Pages[std::size_t(i)];
+    const TPageEntry page = session.Document().File.Pages[std::size_t(i)];
     messenger.ShowProgress(FormatPair("绘制第%ld页", "Rendering page %ld", long(page.count0)));
     if (session.GoToPage(i) != 0) return 1;
     std::unique_ptr<TMemoryDevice> image = session.RenderPicture(request);

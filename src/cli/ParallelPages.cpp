@@ -170,7 +170,7 @@ void TParallelPages::Read(std::size_t position) {
   TPageJob& job = *jobs_[position];
   const TPageOutput& page = pages_[position];
   route_.relay.SetTarget(job.log);
-  const long count0 = long(session_.Document().Pages[std::size_t(page.index)].count0);
+  const long count0 = long(session_.Document().File.Pages[std::size_t(page.index)].count0);
   session_.Messenger().ShowProgress(FormatPair("绘制第%ld页", "Rendering page %ld", count0));
   const int failed = session_.GoToPage(page.index);
   route_.relay.SetTarget(route_.platform);
@@ -180,8 +180,8 @@ void TParallelPages::Read(std::size_t position) {
     return;
   }
   try {
-    job.items = session_.Document().DisplayList;
-    job.pictureNames = session_.Document().PictureNames;
+    job.items = session_.Document().Page.DisplayList;
+    job.pictureNames = session_.Document().Page.PictureNames;
   } catch (const std::bad_alloc&) {
     TMessenger(job.log, session_.Options()).ShowError(MemoryError);
     job.failed = true;

@@ -48,7 +48,7 @@ int RunTrueTypeCommands(const TRenderArguments& arguments, TTrueTypeAssignments&
 
 // --dump-page: any page of the document, selected or not.
 int DumpPage(TDocumentSession& session, int index) {
-  const int pageCount = session.Document().PageCount;
+  const int pageCount = session.Document().File.PageCount;
   if (index < 0 || index >= pageCount) {
     session.Messenger().ShowError(
         FormatPair("页索引%d超出范围 (0..%d)", "Page index %d is out of range (0..%d)", index, pageCount - 1));
@@ -105,9 +105,9 @@ int main(int argc, char** argv) {
   const TMessageRoute route{relay, platform, arguments.answerYes ? TBoxAnswer::Yes : TBoxAnswer::No};
   const int threads = ThreadsFor(arguments.threads);
   TDocumentSession session(relay, options, identityPath);
-  session.Document().TrueTypeFonts = &trueTypeFonts;
-  session.Document().Threads = threads;
-  session.Document().TexFonts = &KpathseaFonts();
+  session.Document().Settings.TrueTypeFonts = &trueTypeFonts;
+  session.Document().Settings.Threads = threads;
+  session.Document().Settings.TexFonts = &KpathseaFonts();
   const int failed = session.LoadDocument();
   platform.FinishProgressLine();
   if (failed) return ExitFailure;

@@ -64,7 +64,9 @@ class TScriptedPrintCommand : public TPrintCommand {
 // and the picture itself.
 struct TScreen {
   bool open = false;
-  int page = -1, printMode = -1, scrollX = 0, scrollY = 0;
+  int page = -1;
+  TPrintMode printMode = TPrintMode::Print;
+  int scrollX = 0, scrollY = 0;
   double zoom = 0;
   std::vector<std::uint8_t> pixels;
   std::vector<TRgbColor> colors;
@@ -81,7 +83,7 @@ struct TScreen {
   void ExpectSameAs(const TScreen& before) const {
     EXPECT_TRUE(open);
     EXPECT_EQ(page, before.page);
-    EXPECT_EQ(printMode, 0);
+    EXPECT_EQ(printMode, TPrintMode::Screen);
     EXPECT_EQ(zoom, before.zoom);
     EXPECT_EQ(scrollX, before.scrollX);
     EXPECT_EQ(scrollY, before.scrollY);
@@ -188,7 +190,7 @@ TEST_F(PrintCommandTest, CancellingThePrintDialogPrintsNothingAndGivesTheScreenB
     ToPdf(p, pdf, 600);
     EXPECT_TRUE(mainWindow.isHidden());
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed()) << "closing this dialog would end the program";
-    EXPECT_EQ(d.session.PrintMode(), 1);
+    EXPECT_EQ(d.session.PrintMode(), TPrintMode::Print);
     return false;
   }};
   command.Run();
@@ -240,7 +242,7 @@ TEST_F(PrintCommandTest, AFirstPageThatCannotBeReadPrintsNoSheet) {
   EXPECT_NE(access(pdf.c_str(), F_OK), 0) << "a blank sheet was printed into " << pdf;
   EXPECT_FALSE(d.session.DocOpen());
   ASSERT_EQ(d.platform.Boxes().size(), 1u);
-  EXPECT_EQ(d.session.PrintMode(), 0);
+  EXPECT_EQ(d.session.PrintMode(), TPrintMode::Screen);
   EXPECT_TRUE(mainWindow.isVisible());
   ASSERT_EQ(d.session.LoadDocument(d.dvi), 0);  // for the tests after this one
 }
@@ -320,7 +322,7 @@ TEST_F(PrintCommandTest, ThePreviewShowsAPageBoxOfThePapersShapeInBothOrientatio
       EXPECT_EQ(frame->windowTitle(), "ZEREVUVIV Print Preview");
       EXPECT_TRUE(mainWindow.isHidden());
       EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed()) << "closing the preview would end the program";
-      EXPECT_EQ(d.session.PrintMode(), 2);
+      EXPECT_EQ(d.session.PrintMode(), TPrintMode::Preview);
       TPreviewLayout& layout = frame->Layout();
       TPreviewPage& page = layout.Page();
       const TPrinterCaps caps = PrinterCaps(printer);

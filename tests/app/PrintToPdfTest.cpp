@@ -34,7 +34,7 @@ TEST(PrintToPdf, ChosenPagesMatchTheScreenRenderingAtThePrinterScale) {
     QPrinter printer(QPrinter::HighResolution);
     test::ToPdf(printer, pdf, c.dpi, c.mode);
     d.session.SetPrintSelection(pages3And5);
-    TZerevuVivdowPrintout printout("paper.dvi", d.session, false);
+    TZerevuVivdowPrintout printout("paper.dvi", d.session, TPrintMode::Print);
     const TPrintOutcome outcome = PrintOnPrinter(printout, printer);
     ASSERT_FALSE(outcome.failure) << outcome.failure->english;
     EXPECT_EQ(outcome.pagesPrinted, 2);

@@ -105,7 +105,7 @@ class BmftoolTest : public PageFixture {
     std::vector<Bytes> rows;
     for (int r = 0; r < picture.Header().height; ++r) {
       Bytes row(picture.RowBytes());
-      EXPECT_EQ(picture.ReadPictureRow(r, row.data()), 0);
+      EXPECT_EQ(picture.ReadPictureRow(r, row.data()), TRowReading::Read);
       rows.push_back(row);
     }
     return rows;
@@ -136,7 +136,8 @@ TEST_F(BmftoolTest, EveryImageKindGivesTheSameRowsPlainOrCompressed) {
       const test::ProcessResult result = Bmftool(arguments);
       ASSERT_EQ(result.exitCode, 0) << result.err;
       TPictureFile picture;
-      ASSERT_EQ(picture.OpenPicture(document, dir.File("out.bmf")), plain ? 0 : 1);
+      ASSERT_EQ(picture.OpenPicture(document, dir.File("out.bmf")),
+                plain ? TPictureOpening::Plain : TPictureOpening::Compressed);
       EXPECT_EQ(picture.Header().width, ShapeWidth);
       EXPECT_EQ(picture.Header().height, ShapeHeight);
       EXPECT_EQ(Rows(picture), ShapeRows());
@@ -163,7 +164,7 @@ TEST_F(BmftoolTest, HeaderHoldsTheResolutionAndReferencePoint) {
     const test::ProcessResult result = Bmftool(arguments);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     TPictureFile picture;
-    ASSERT_EQ(picture.OpenPicture(document, dir.File("out.bmf")), 1);
+    ASSERT_EQ(picture.OpenPicture(document, dir.File("out.bmf")), TPictureOpening::Compressed);
     EXPECT_EQ(picture.Header().resolutionX, c.resolutionX);
     EXPECT_EQ(picture.Header().resolutionY, c.resolutionY);
     EXPECT_EQ(picture.Header().xOffset, c.xOffset);
@@ -267,9 +268,10 @@ TEST_F(BmftoolTest, PackedArchiveServesItsPictures) {
   ASSERT_EQ(session.LoadDocument(dir.File("out/doc.dba")), 0) << platform.LastBoxText();
   const std::vector<TDisplayItem> items = Items();  // the page shown first
   ASSERT_EQ(items.size(), 2u);
-  ASSERT_EQ(items[0].type, ItemBitmap);
+  ASSERT_EQ(items[0].type, TItemType::Bitmap);
   TPictureFile picture;
-  ASSERT_EQ(picture.OpenPicture(document, std::string(document.PictureNames.data() + items[0].ref)), 1);
+  ASSERT_EQ(picture.OpenPicture(document, std::string(document.Page.PictureNames.data() + items[0].ref)),
+            TPictureOpening::Compressed);
   EXPECT_EQ(Rows(picture), ShapeRows());
 }
 

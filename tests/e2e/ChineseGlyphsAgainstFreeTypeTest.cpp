@@ -127,7 +127,7 @@ class ChineseGlyphsAgainstFreeType : public ::testing::Test {
   // Opens the document as the page view does.
   void Load(TDocumentSession& session) {
     ASSERT_EQ(session.LoadDocument(dir_->File("doc.dvi")), 0);
-    ASSERT_GT(session.Document().ZitiSlots[SlotALevel1].Count(), 40u);
+    ASSERT_GT(session.Document().Fonts.ZitiSlots[SlotALevel1].Count(), 40u);
   }
 
   char32_t CharacterOf(int slot, const TCjkGlyph& glyph) {
@@ -155,9 +155,9 @@ TEST_F(ChineseGlyphsAgainstFreeType, OutlineGlyphsOfZitiAFollowFreeType) {
   const TDesignMapping mapping = outlines.Mapping(256);
   long both = 0, either = 0, theirs = 0, ours = 0, oursNear = 0;
   int glyphs = 0;
-  for (const TCjkGlyph& glyph : document.ZitiSlots[SlotALevel1].glyphs) {
+  for (const TCjkGlyph& glyph : document.Fonts.ZitiSlots[SlotALevel1].glyphs) {
     // hzfont's ccfonts.def gives the slot scale 1: the nominal cell.
-    const int side = NominalCell(document.CcFonts[glyph.sizeIndex]);
+    const int side = NominalCell(document.Fonts.CcFonts[glyph.sizeIndex]);
     const TCellSize cell{std::int16_t(side), std::int16_t(side)};
     SCOPED_TRACE("code " + std::to_string(glyph.code) + " cell " + std::to_string(cell.width));
     ASSERT_EQ(glyph.bitmap.size(), GlyphBytes(cell.width, cell.height));
@@ -207,13 +207,13 @@ TEST_F(ChineseGlyphsAgainstFreeType, TrueTypeGlyphsOfZitiAAreFreeTypesRendering)
   DefineTrueTypeFace(assignments, ZitiA, logFont);
   TDocumentSession session(platform_, options_, test::BinDir() + "/zerevuviv.EXE");
   TDviDocument& document = session.Document();
-  document.TrueTypeFonts = &assignments;
+  document.Settings.TrueTypeFonts = &assignments;
   Load(session);
   TFreeTypeRasterizer rasterizer;
   TTrueTypeFont font(&assignments, rasterizer);
   int glyphs = 0;
-  for (const TCjkGlyph& glyph : document.ZitiSlots[SlotALevel1].glyphs) {
-    const TCcFontDef& nominal = document.CcFonts[glyph.sizeIndex];
+  for (const TCjkGlyph& glyph : document.Fonts.ZitiSlots[SlotALevel1].glyphs) {
+    const TCcFontDef& nominal = document.Fonts.CcFonts[glyph.sizeIndex];
     ASSERT_EQ(font.SelectTrueTypeFont(ZitiA, nominal.width, nominal.height), 0);
     // A face of size 1 that is not italic: the em square is the nominal
     // cell n, centred in a cell 10 % larger, (11 n + 5) / 10.

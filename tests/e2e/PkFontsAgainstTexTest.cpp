@@ -77,17 +77,17 @@ TEST_F(PkFontsAgainstTex, EveryGlyphEqualsWhatPktypeReads) {
   ASSERT_EQ(opened.Load(dvi_), 0) << "fonts could not be loaded (makepk beside " << test::BinDir() << ")";
   const TDviDocument& document = opened.document;
   std::size_t compared = 0;
-  for (std::size_t font = 0; font < document.PkFonts.size(); ++font) {
-    if (document.PkGlyphs.CountOf(font) == 0) continue;
-    SCOPED_TRACE(document.PkFonts[font].name);
-    ASSERT_FALSE(document.PkPaths[font].empty());
+  for (std::size_t font = 0; font < document.Fonts.PkFonts.size(); ++font) {
+    if (document.Fonts.PkGlyphs.CountOf(font) == 0) continue;
+    SCOPED_TRACE(document.Fonts.PkFonts[font].name);
+    ASSERT_FALSE(document.Fonts.PkPaths[font].empty());
     const test::PktypeReport pktype =
-        test::RunPktype(document.PkPaths[font], document.PkFonts[font].name, FontDpi(document, font));
+        test::RunPktype(document.Fonts.PkPaths[font], document.Fonts.PkFonts[font].name, FontDpi(document, font));
     ASSERT_TRUE(pktype.error.empty()) << pktype.error;
     std::map<int, const test::PktypeGlyph*> byCode;
     for (const test::PktypeGlyph& g : pktype.glyphs) byCode.emplace(g.code, &g);  // first occurrence wins
-    for (std::uint32_t r = document.PkGlyphs.Begin(font); r < document.PkGlyphs.End(font); ++r) {
-      const TPkGlyph& glyph = document.PkGlyphs.glyphs[r];
+    for (std::uint32_t r = document.Fonts.PkGlyphs.Begin(font); r < document.Fonts.PkGlyphs.End(font); ++r) {
+      const TPkGlyph& glyph = document.Fonts.PkGlyphs.glyphs[r];
       SCOPED_TRACE("code " + std::to_string(glyph.code));
       ASSERT_TRUE(byCode.count(glyph.code));
       const test::PktypeGlyph& expected = *byCode[glyph.code];
@@ -99,7 +99,7 @@ TEST_F(PkFontsAgainstTex, EveryGlyphEqualsWhatPktypeReads) {
         EXPECT_EQ(BitmapRows(glyph), expected.rows);
       }
       // TeX's unit is the scaled point, so the advance is the TFM width scaled by s / 2^20.
-      const double advance = double(expected.tfmWidth) * document.PkFonts[font].scale / 1048576.0;
+      const double advance = double(expected.tfmWidth) * document.Fonts.PkFonts[font].scale / 1048576.0;
       EXPECT_NEAR(glyph.advance, advance, 1.0);
       ++compared;
     }
@@ -122,21 +122,21 @@ void ExpectEveryCharacterWhereDvitypePutsIt(const std::string& dvi, std::size_t 
   ASSERT_EQ(opened.options.ResX, Dpi);
   ASSERT_EQ(opened.options.ResY, Dpi);
   const std::uint64_t factor = test::PixelFactor(units.num, units.den, units.mag, Dpi);
-  EXPECT_EQ(document.FixedX, factor);
-  EXPECT_EQ(document.FixedY, factor);
+  EXPECT_EQ(document.File.FixedX, factor);
+  EXPECT_EQ(document.File.FixedY, factor);
   const auto dvitype = test::RunDvitypeCharacters(dvi);
-  ASSERT_EQ(dvitype.size(), document.PageCount);
+  ASSERT_EQ(dvitype.size(), document.File.PageCount);
   std::size_t placed = 0, misplaced = 0, wrongAdvance = 0;
-  for (int page = 0; page < document.PageCount; ++page) {
+  for (int page = 0; page < document.File.PageCount; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
     ASSERT_EQ(InterpretPage(document, page), 0);
     std::vector<TDisplayItem> chars;
-    for (const TDisplayItem& item : document.DisplayList)
-      if (item.type == ItemPkChar) chars.push_back(item);
+    for (const TDisplayItem& item : document.Page.DisplayList)
+      if (item.type == TItemType::PkChar) chars.push_back(item);
     ASSERT_EQ(chars.size(), dvitype[std::size_t(page)].size());
     for (std::size_t i = 0; i < chars.size(); ++i) {
       const test::DvitypeChar& expected = dvitype[std::size_t(page)][i];
-      const TPkGlyph& glyph = document.PkGlyphs.glyphs[chars[i].ref];
+      const TPkGlyph& glyph = document.Fonts.PkGlyphs.glyphs[chars[i].ref];
       SCOPED_TRACE("character " + std::to_string(i) + " code " + std::to_string(expected.code));
       ASSERT_EQ(glyph.code, expected.code);
       const bool inPlace = chars[i].x == test::PixelOf(expected.h, factor) - glyph.hoff &&
@@ -196,7 +196,7 @@ TEST_F(PkFontsAgainstTex, ReloadAfterAddingOneCharacterReadsOnlyThatFont) {
   ASSERT_EQ(first.Load(dvi_), 0);
   const std::string pkDir = dir_.MakeDir("PIXEL/DPI600");
   dir_.MakeDir("PIXEL/DPI720");
-  for (const std::string& path : first.document.PkPaths)
+  for (const std::string& path : first.document.Fonts.PkPaths)
     if (!path.empty())
       test::RunProcess({"cp", path, path.find("DPI720") != std::string::npos ? dir_.File("PIXEL/DPI720/") : pkDir});
 
@@ -206,16 +206,16 @@ TEST_F(PkFontsAgainstTex, ReloadAfterAddingOneCharacterReadsOnlyThatFont) {
   std::string source = ArticleSource;
   source.replace(source.find("\\textbf{bold}"), 13, "\\textbf{boldQ}");
   ASSERT_FALSE(test::CompileLatex(dir_.Path(), "article", source).empty());
-  for (const std::string& path : viewer.document.PkPaths)
+  for (const std::string& path : viewer.document.Fonts.PkPaths)
     if (!path.empty() && path.find("cmbx10") == std::string::npos) std::remove(path.c_str());
 
   ASSERT_EQ(viewer.session.ReloadIfChanged(), TReloadResult::Reloaded) << "a font other than cmbx10 was read again";
-  for (std::size_t font = 0; font < viewer.document.PkFonts.size(); ++font) {
-    const bool isBold = viewer.document.PkFonts[font].name == "cmbx10";
-    SCOPED_TRACE(viewer.document.PkFonts[font].name);
-    EXPECT_EQ(!viewer.document.PkPaths[font].empty(), isBold && viewer.document.PkGlyphs.CountOf(font) > 0);
-    for (std::uint32_t r = viewer.document.PkGlyphs.Begin(font); r < viewer.document.PkGlyphs.End(font); ++r)
-      EXPECT_FALSE(viewer.document.PkGlyphs.glyphs[r].bitmap.empty());
+  for (std::size_t font = 0; font < viewer.document.Fonts.PkFonts.size(); ++font) {
+    const bool isBold = viewer.document.Fonts.PkFonts[font].name == "cmbx10";
+    SCOPED_TRACE(viewer.document.Fonts.PkFonts[font].name);
+    EXPECT_EQ(!viewer.document.Fonts.PkPaths[font].empty(), isBold && viewer.document.Fonts.PkGlyphs.CountOf(font) > 0);
+    for (std::uint32_t r = viewer.document.Fonts.PkGlyphs.Begin(font); r < viewer.document.Fonts.PkGlyphs.End(font); ++r)
+      EXPECT_FALSE(viewer.document.Fonts.PkGlyphs.glyphs[r].bitmap.empty());
   }
 }
 

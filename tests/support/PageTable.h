@@ -10,14 +10,14 @@
 namespace zerevuviv {
 
 inline void SetPageNumbers(TDviDocument& document, const std::vector<std::int32_t>& count0s) {
-  document.Pages.clear();
+  document.File.Pages.clear();
   for (std::int32_t number : count0s) {
     TPageEntry page;
     page.count0 = number;
     page.present = true;
-    document.Pages.push_back(page);
+    document.File.Pages.push_back(page);
   }
-  document.PageCount = std::uint16_t(count0s.size());
+  document.File.PageCount = std::uint16_t(count0s.size());
 }
 
 }  // namespace zerevuviv

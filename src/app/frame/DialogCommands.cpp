@@ -44,7 +44,7 @@ void TCommandHandler::Options() {
   if (change.gamma) View().GammaChanged();
   if (change.resolution) View().ResolutionChanged();
   if (record.save != 0) {
-    const std::string path = OptionsFilePathOf(View().Session().Document().programPath);
+    const std::string path = OptionsFilePathOf(View().Session().Document().Settings.programPath);
     const bool saved = SaveOptionsFile(options, path) == 0;
     window_.Platform().MessageBox(OptionsSaveMessage(saved, path).Text(window_.Chinese()), std::string(),
                                   TBoxIcon::Information, TBoxButtons::Ok);
@@ -52,7 +52,7 @@ void TCommandHandler::Options() {
 }
 
 void TCommandHandler::TrueTypeFonts() {
-  if (TTFontDialog::AssignTrueTypeFonts(&View(), View().TrueTypeFonts(), window_.Chinese())) {
+  if (TTFontDialog::AssignTrueTypeFonts(&View(), window_.Platform(), View().TrueTypeFonts(), window_.Chinese())) {
     View().TrueTypeFontsChanged();
   }
 }

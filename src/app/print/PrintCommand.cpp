@@ -43,13 +43,13 @@ void TPrintCommand::Run() {
 void TPrintCommand::Print() {
   if (!session_.DocOpen()) return;
   const std::string title = PrintJobTitle(session_.DocumentName().value_or(std::string()));
-  TZerevuVivdowPrintout printout(title, session_, false);
+  TZerevuVivdowPrintout printout(title, session_, TPrintMode::Print);
   // The system's print dialog proposes a file named after the job.
   printer_.setDocName(QString::fromStdString(title));
   HideMainWindow();
   TPrintOutcome outcome;
   {
-    TBorrowedScreen borrowed(session_, 1);
+    TBorrowedScreen borrowed(session_, TPrintMode::Print);
     if (ConfirmPrinter()) {
       TPrintProgress progress(QString::fromStdString(title), Chinese(), mainWindow_);
       outcome = PrintOnPrinter(printout, printer_,
@@ -63,9 +63,9 @@ void TPrintCommand::Print() {
 void TPrintCommand::Preview() {
   if (!session_.DocOpen()) return;
   const TPrinterCaps caps = PrinterCaps(printer_);
-  TZerevuVivdowPrintout printout(std::string(), session_, true);
+  TZerevuVivdowPrintout printout(std::string(), session_, TPrintMode::Preview);
   {
-    TBorrowedScreen borrowed(session_, 2);
+    TBorrowedScreen borrowed(session_, TPrintMode::Preview);
     RunPreview(printout, caps);
   }
   ShowMainWindow();

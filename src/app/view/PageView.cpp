@@ -61,7 +61,7 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   session_.SetView(this);
   ReadAssignments(trueTypeFonts_);
-  session_.Document().TrueTypeFonts = &trueTypeFonts_;
+  session_.Document().Settings.TrueTypeFonts = &trueTypeFonts_;
   if (options.DviName) {
     lastDocument_ = *options.DviName;
     openDirectory_ = QString::fromStdString(DocumentDirOf(*options.DviName));
@@ -210,7 +210,7 @@ void TPageView::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), NoDocumentGrey);
     return;
   }
-  if (!session_.PageReady() || session_.PageIndex() < 0 || session_.PrintMode() != 0) {
+  if (!session_.PageReady() || session_.PageIndex() < 0 || session_.PrintMode() != TPrintMode::Screen) {
     // While a page is read or printed the last picture stays; only a
     // first paint without one shows paper.
     painter.fillRect(event->rect(), Paper);
@@ -240,7 +240,7 @@ void TPageView::PaintPage(QPainter& painter, const QRect& logicalRect) {
 
 void TPageView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
-  if (focusing_ || session_.PrintMode() != 0) return;
+  if (focusing_ || session_.PrintMode() != TPrintMode::Screen) return;
   focusing_ = true;
   ignoreClick_ = true;
   CheckForChangedFile();
@@ -265,10 +265,13 @@ void TPageView::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- Reload
 
+// The file is watched while a document is shown and while the session waits
+// for a good version after a failed reload.
 void TPageView::WatchDocument() {
   const auto& name = session_.DocumentName();
-  watcher_.Watch(session_.DocOpen() && name ? QString::fromStdString(*name) : QString());
-  if (!session_.DocOpen()) staysBroken_.stop();
+  const bool watched = name && (session_.DocOpen() || session_.AwaitingGoodVersion());
+  watcher_.Watch(watched ? QString::fromStdString(*name) : QString());
+  if (!watched) staysBroken_.stop();
 }
 
 void TPageView::CheckForChangedFile() { ReloadChangedFile(); }
@@ -294,10 +297,14 @@ void TPageView::ReportBrokenFile() {
 }
 
 // The generator made the missing fonts: a document that could not be opened
-// without them opens now; one that is open takes the new glyphs.
+// without them opens now, one whose reload failed at the page it was shown.
 void TPageView::GeneratorFinished() {
-  if (lastDocument_.empty() || session_.PrintMode() != 0) return;
-  if (!HasDocument()) {
+  if (lastDocument_.empty() || session_.PrintMode() != TPrintMode::Screen) return;
+  if (session_.AwaitingGoodVersion()) {
+    if (session_.Reload() == TReloadResult::Unchanged) return;
+    WatchDocument();
+    emit DocumentChanged();
+  } else if (!HasDocument()) {
     session_.LoadDocument(lastDocument_);
     WatchDocument();
     emit DocumentChanged();

@@ -42,6 +42,24 @@ void TByteReader::Close() {
   loaded_ = false;
 }
 
+TByteReader& TByteReader::operator=(TByteReader&& other) noexcept {
+  if (this == &other) return *this;
+  Close();
+  file_ = other.file_;
+  other.file_ = nullptr;
+  openedPath_ = std::move(other.openedPath_);
+  fileLength_ = other.fileLength_;
+  dataEnd_ = other.dataEnd_;
+  std::memcpy(buffer_, other.buffer_, sizeof buffer_);
+  blockStart_ = other.blockStart_;
+  offset_ = other.offset_;
+  valid_ = other.valid_;
+  loaded_ = other.loaded_;
+  endMessage_ = std::move(other.endMessage_);
+  other.Close();
+  return *this;
+}
+
 void TByteReader::SetDataEnd(std::int64_t end) {
   dataEnd_ = std::max<std::int64_t>(0, std::min(end, fileLength_));
   // Invariant: the block holds no byte at or after dataEnd_.

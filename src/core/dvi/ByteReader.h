@@ -24,6 +24,9 @@ class TByteReader {
   ~TByteReader() { Close(); }
   TByteReader(const TByteReader&) = delete;
   TByteReader& operator=(const TByteReader&) = delete;
+  // Closes this reader and takes the other's file, position and message;
+  // the other is left closed.
+  TByteReader& operator=(TByteReader&& other) noexcept;
 
   // Opens through the case-insensitive lookup; false when it cannot be opened.
   bool Open(const std::string& path);

@@ -15,8 +15,6 @@ struct TDocumentFailure {};
 
 extern const TMessage MemoryError;  // "内存申请错" / "Memory allocation error"
 
-void CloseDocument(TDviDocument& document);
-
 [[noreturn]] void DocumentError(TDviDocument& document, const TMessage& message);
 
 // Runs one document operation: 0 when it completes, 1 when it failed (the

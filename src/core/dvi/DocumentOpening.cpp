@@ -127,7 +127,7 @@ bool IsFontDef(std::uint8_t command) { return command >= OpFntDef1 && command <=
 
 // Steps 4 to 6: the DBA header, the comment and the DVI data's extent.
 TDviData LocateDviData(TDviDocument& document) {
-  TByteReader& reader = document.Reader;
+  TByteReader& reader = document.File.Reader;
   std::uint8_t header[12];
   reader.Seek(0);
   reader.Read(header, sizeof header);
@@ -135,29 +135,29 @@ TDviData LocateDviData(TDviDocument& document) {
   if (header[0] == 'D' && header[1] == 'B' && header[2] == 'A' && header[3] == 0) {
     length = std::int64_t(header[4]) | std::int64_t(header[5]) << 8 | std::int64_t(header[6]) << 16 |
              std::int64_t(header[7]) << 24;
-    document.EntryCount = std::int16_t(std::uint16_t(header[8] | header[9] << 8));
-    if (document.EntryCount < 0) DocumentError(document, InvalidFile);
-    document.BaseOffset = 12 + 24 * std::int32_t(document.EntryCount);
+    document.File.EntryCount = std::int16_t(std::uint16_t(header[8] | header[9] << 8));
+    if (document.File.EntryCount < 0) DocumentError(document, InvalidFile);
+    document.File.BaseOffset = 12 + 24 * std::int32_t(document.File.EntryCount);
     // The archive's DVI data must lie inside the file.
-    if (document.BaseOffset + length > reader.FileLength()) throw TEndOfData{reader.EndMessage()};
+    if (document.File.BaseOffset + length > reader.FileLength()) throw TEndOfData{reader.EndMessage()};
   }
-  document.DviLength = length;
+  document.File.DviLength = length;
   // The pages are read through the same reader, long after this opening:
   // it stops at the data's end, before the archive's members.
-  reader.SetDataEnd(document.BaseOffset + length);
-  return TDviData(reader, document.BaseOffset, length);
+  reader.SetDataEnd(document.File.BaseOffset + length);
+  return TDviData(reader, document.File.BaseOffset, length);
 }
 
 void ReadComment(TDviDocument& document, TDviData& data) {
   data.Seek(14);
   const std::size_t length = data.Byte();
-  document.Comment = data.Text(length);
+  document.File.Comment = data.Text(length);
   if (length > 0) {
-    document.messenger.ShowProgress(Format("%s: '%s'", document.FileName.c_str(), document.Comment.c_str()));
+    document.messenger.ShowProgress(Format("%s: '%s'", document.File.FileName.c_str(), document.File.Comment.c_str()));
   }
-  document.IsMer2Dvi = document.Comment.compare(0, 7, "Mer2Dvi") == 0;
-  const std::int16_t shift = document.IsMer2Dvi ? 470 : 0;
-  document.HanziBounds = {{std::int16_t(1410 + shift), std::int16_t(5170 + shift), std::int16_t(8178 + shift)}};
+  document.File.IsMer2Dvi = document.File.Comment.compare(0, 7, "Mer2Dvi") == 0;
+  const std::int16_t shift = document.File.IsMer2Dvi ? 470 : 0;
+  document.File.HanziBounds = {{std::int16_t(1410 + shift), std::int16_t(5170 + shift), std::int16_t(8178 + shift)}};
 }
 
 // Steps 6 to 8: the trailing 223 bytes, the id and post_post; gives q.
@@ -177,14 +177,14 @@ std::int64_t FindPostamblePointer(TDviDocument& document, TDviData& data) {
 std::int32_t ReadPostamble(TDviDocument& document, TDviData& data, std::int64_t q, std::uint16_t& pageCount) {
   if (!data.Contains(q) || data.ByteAt(q) != OpPost) DocumentError(document, NoPostamble);
   const std::int32_t lastBop = data.Signed(4);
-  document.Num = data.Unsigned(4);
-  document.Den = data.Unsigned(4);
+  document.File.Num = data.Unsigned(4);
+  document.File.Den = data.Unsigned(4);
   const std::uint32_t fileMag = data.Unsigned(4);
-  document.Mag = document.options.MagOverride != 0 ? std::uint32_t(document.options.MagOverride) : fileMag;
-  document.MaxHeight = data.Unsigned(4);
-  document.MaxWidth = data.Unsigned(4);
+  document.File.Mag = document.options.MagOverride != 0 ? std::uint32_t(document.options.MagOverride) : fileMag;
+  document.File.MaxHeight = data.Unsigned(4);
+  document.File.MaxWidth = data.Unsigned(4);
   const std::uint32_t depth = data.Unsigned(2);
-  document.StackLevels = std::uint16_t(std::min<std::uint32_t>(depth + 10, 0xFFFF));
+  document.File.StackLevels = std::uint16_t(std::min<std::uint32_t>(depth + 10, 0xFFFF));
   pageCount = std::uint16_t(data.Unsigned(2));
   return lastBop;
 }
@@ -192,14 +192,14 @@ std::int32_t ReadPostamble(TDviDocument& document, TDviData& data, std::int64_t 
 // Steps 10 to 12: the page table from the chain of back pointers. Pages at
 // the end that the odd/even rule leaves out do not count.
 void ReadPageChain(TDviDocument& document, TDviData& data, std::int32_t p, std::uint16_t pageCount) {
-  document.Pages.assign(pageCount, TPageEntry{});
+  document.File.Pages.assign(pageCount, TPageEntry{});
   std::int32_t t = pageCount;
   std::int32_t i = t - 1;
   bool trimming = true;
   // Entries i + 1 .. pageCount - 1 are filled; p points to the bop of entry i.
   while (p != NoPointer) {
     if (i < 0) DocumentError(document, InvalidChain);
-    TPageEntry& page = document.Pages[std::size_t(i)];
+    TPageEntry& page = document.File.Pages[std::size_t(i)];
     page.offset = std::uint32_t(p);
     if (!data.Contains(p) || data.ByteAt(p) != OpBop) DocumentError(document, InvalidPagePointer);
     page.count0 = data.Signed(4);
@@ -218,17 +218,17 @@ void ReadPageChain(TDviDocument& document, TDviData& data, std::int32_t p, std::
   // A chain shorter than the postamble's page count would leave entries
   // without a page: the file is as broken as one with too many bops.
   if (i >= 0) DocumentError(document, InvalidChain);
-  document.PageCount = std::uint16_t(t);
+  document.File.PageCount = std::uint16_t(t);
   if (t == 0) DocumentError(document, NoSelectedPages);
 }
 
 void ComputeFactors(TDviDocument& document) {
   const TViewerOptions& options = document.options;
-  const double unit = double(document.Num) / double(document.Den) * 0.00001 / 2.54;
-  document.PixelsPerUnitX = unit * options.ResX * 0.001 * double(document.Mag);
-  document.PixelsPerUnitY = unit * options.ResY * 0.001 * double(document.Mag);
-  document.FixedX = std::uint32_t(RoundLong(document.PixelsPerUnitX * 65536 * 65536));
-  document.FixedY = std::uint32_t(RoundLong(document.PixelsPerUnitY * 65536 * 65536));
+  const double unit = double(document.File.Num) / double(document.File.Den) * 0.00001 / 2.54;
+  document.File.PixelsPerUnitX = unit * options.ResX * 0.001 * double(document.File.Mag);
+  document.File.PixelsPerUnitY = unit * options.ResY * 0.001 * double(document.File.Mag);
+  document.File.FixedX = std::uint32_t(RoundLong(document.File.PixelsPerUnitX * 65536 * 65536));
+  document.File.FixedY = std::uint32_t(RoundLong(document.File.PixelsPerUnitY * 65536 * 65536));
 }
 
 // Step 15: checks the postamble's font definitions and learns the dummy font.
@@ -247,7 +247,7 @@ void CheckFontDefinitions(TDviDocument& document, TDviData& data, std::int64_t f
       DocumentError(document, FormatPair("字库号%u在文件尾重复定义", "Font no. %u is defined twice in the postamble",
                                          unsigned(font.number)));
     defined[font.number] = true;
-    if (ClassOf(font.name) == FontClassDummy) document.DummyFontNumber = std::int16_t(font.number);
+    if (ClassOf(font.name) == FontClassDummy) document.Fonts.DummyFontNumber = std::int16_t(font.number);
   }
 }
 
@@ -255,11 +255,11 @@ TCcFontDef MakeCcFont(const TDviDocument& document, const TFontDefinition& font)
   TCcFontDef cc;
   cc.number = std::uint8_t(font.number);
   cc.designSize = font.designSize;
-  cc.width = std::max<std::int16_t>(1, RoundShort(font.designSize * document.PixelsPerUnitX));
+  cc.width = std::max<std::int16_t>(1, RoundShort(font.designSize * document.File.PixelsPerUnitX));
   // A Chinese font's checksum is its character height in points with 20
   // fraction bits.
   const double height =
-      font.checksum * document.options.ResY / (72.27 * 1048576.0) * double(document.Mag) * 0.001;
+      font.checksum * document.options.ResY / (72.27 * 1048576.0) * double(document.File.Mag) * 0.001;
   cc.height = std::max<std::int16_t>(1, RoundShort(height));
   return cc;
 }
@@ -272,28 +272,19 @@ void ReadFontLists(TDviDocument& document, TDviData& data, std::int64_t fontsSta
     if (command == OpNop) continue;
     if (!IsFontDef(command)) break;
     TFontDefinition font = ReadFontDefinition(document, data, command);
-    if (std::int32_t(font.number) == document.DummyFontNumber) continue;
+    if (std::int32_t(font.number) == document.Fonts.DummyFontNumber) continue;
     if (ClassOf(font.name) == FontClassChinese) {
-      document.CcFonts.push_back(MakeCcFont(document, font));
+      document.Fonts.CcFonts.push_back(MakeCcFont(document, font));
     } else {
-      document.PkFonts.push_back(TPkFontDef{std::uint8_t(font.number), font.checksum, font.scale,
+      document.Fonts.PkFonts.push_back(TPkFontDef{std::uint8_t(font.number), font.checksum, font.scale,
                                             font.designSize, std::move(font.name)});
     }
   }
-  std::stable_sort(document.PkFonts.begin(), document.PkFonts.end(),
+  std::stable_sort(document.Fonts.PkFonts.begin(), document.Fonts.PkFonts.end(),
                    [](const TPkFontDef& a, const TPkFontDef& b) { return a.number < b.number; });
-  std::stable_sort(document.CcFonts.begin(), document.CcFonts.end(), [](const TCcFontDef& a, const TCcFontDef& b) {
+  std::stable_sort(document.Fonts.CcFonts.begin(), document.Fonts.CcFonts.end(), [](const TCcFontDef& a, const TCcFontDef& b) {
     return a.width != b.width ? a.width > b.width : a.height > b.height;
   });
-}
-
-void ResetFileFields(TDviDocument& document) {
-  document.BaseOffset = 0;
-  document.EntryCount = 0;
-  document.DviLength = 0;
-  document.Comment.clear();
-  document.IsMer2Dvi = false;
-  document.HanziBounds = {{1410, 5170, 8178}};
 }
 
 // The decimal integer at the start of `text` (sign and digits, the rest
@@ -342,51 +333,44 @@ std::vector<std::string> ListItems(const std::string& list) {
 
 }  // namespace
 
-void CreateZitiSlots(TDviDocument& document) {
-  document.ZitiSlots.clear();
-  document.ZitiSlots.resize(ZitiSlotCount);
-}
-
 int OpenDocument(TDviDocument& document, const std::string& fileName) {
   if (fileName.empty()) return 1;
   CloseDocument(document);
-  document.DummyFontNumber = -1;
-  document.FileName = fileName;
-  ResetFileFields(document);
+  document.File.FileName = fileName;
   return RunDocumentOperation(document, [&document] {
-    if (!document.Reader.Open(document.FileName)) DocumentError(document, CannotOpen);
+    if (!document.File.Reader.Open(document.File.FileName)) DocumentError(document, CannotOpen);
     TDviData data = LocateDviData(document);
     ReadComment(document, data);
     const std::int64_t q = FindPostamblePointer(document, data);
     std::uint16_t pageCount = 0;
     const std::int32_t lastBop = ReadPostamble(document, data, q, pageCount);
     ReadPageChain(document, data, lastBop, pageCount);
-    CreateZitiSlots(document);
+    CreateZitiSlots(document.Fonts);
     ComputeFactors(document);
     CheckFontDefinitions(document, data, q + PostambleFontsOffset);
     ReadFontLists(document, data, q + PostambleFontsOffset);
-    document.DviPkFontCount = document.PkFonts.size();
+    document.Fonts.DviPkFontCount = document.Fonts.PkFonts.size();
     LoadVirtualFonts(document);
     document.IsOpen = true;
   });
 }
 
 void ReopenIfClosed(TDviDocument& document) {
-  if (document.Reader.IsOpen()) return;
-  if (!document.Reader.Open(document.FileName)) DocumentError(document, CannotReopen);
-  document.Reader.SetDataEnd(std::int64_t(document.BaseOffset) + document.DviLength);
+  if (document.File.Reader.IsOpen()) return;
+  if (!document.File.Reader.Open(document.File.FileName)) DocumentError(document, CannotReopen);
+  document.File.Reader.SetDataEnd(std::int64_t(document.File.BaseOffset) + document.File.DviLength);
 }
 
 int ParsePageList(TDviDocument& document, const std::string& list) {
-  document.Ranges.clear();
+  document.File.Ranges.clear();
   try {
     const std::vector<std::string> items = ListItems(list);
     std::vector<TPageRange> ranges;
     ranges.reserve(items.size());
     for (const std::string& item : items) ranges.push_back(ParseRange(item));
-    document.Ranges = std::move(ranges);
+    document.File.Ranges = std::move(ranges);
   } catch (const std::bad_alloc&) {
-    document.Ranges.clear();
+    document.File.Ranges.clear();
     return 1;
   }
   return 0;
@@ -398,8 +382,8 @@ bool IsPageSelected(const TDviDocument& document, std::int32_t count0, std::int3
   const bool odd = (std::uint32_t(x) & 1u) != 0;
   if (options.OddEven == 1 && !odd) return false;
   if (options.OddEven == 2 && odd) return false;
-  if (document.Ranges.empty()) return true;
-  return std::any_of(document.Ranges.begin(), document.Ranges.end(),
+  if (document.File.Ranges.empty()) return true;
+  return std::any_of(document.File.Ranges.begin(), document.File.Ranges.end(),
                      [x](const TPageRange& r) { return r.low <= x && x <= r.high; });
 }
 

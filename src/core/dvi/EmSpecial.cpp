@@ -72,7 +72,7 @@ int ParseLine(const char* p, double pxDivisor, TEmCommand& command) {
 // The width value of an item: 1/256 font pixels at the magnification; false
 // when it does not fit 24 unsigned bits.
 bool WidthValue(const TDviDocument& document, double inches, std::uint32_t& value) {
-  const double scaled = inches * document.options.ResX * document.Mag * WidthUnitsPerPixel / 1000.0 + 0.5;
+  const double scaled = inches * document.options.ResX * document.File.Mag * WidthUnitsPerPixel / 1000.0 + 0.5;
   if (!(scaled > -1.0) || scaled >= double(EmValueMask) + 1.0) return false;  // NaN too
   value = std::uint32_t(std::max(0.0, std::trunc(scaled)));
   return true;
@@ -86,10 +86,10 @@ std::int16_t Fraction(std::int32_t dvi, double pixelsPerUnit, std::int16_t pixel
 }
 
 void SetPosition(const TDviDocument& document, std::int32_t h, std::int32_t v, TDisplayItem& item) {
-  item.x = ScaleToPixels(h, ScaleRound, document.FixedX);
-  item.y = ScaleToPixels(v, ScaleRound, document.FixedY);
-  item.width = Fraction(h, document.PixelsPerUnitX, item.x);
-  item.height = Fraction(v, document.PixelsPerUnitY, item.y);
+  item.x = ScaleToPixels(h, ScaleRound, document.File.FixedX);
+  item.y = ScaleToPixels(v, ScaleRound, document.File.FixedY);
+  item.width = Fraction(h, document.File.PixelsPerUnitX, item.x);
+  item.height = Fraction(v, document.File.PixelsPerUnitY, item.y);
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ int ParseEmSpecial(const char* text, double pxDivisor, TEmCommand& command) {
 bool MakeEmItem(const TDviDocument& document, const TEmCommand& command, std::int32_t h, std::int32_t v,
                 TDisplayItem& item) {
   item = TDisplayItem{};
-  item.type = ItemEm;
+  item.type = TItemType::Em;
   std::uint32_t value = 0;
   switch (command.kind) {
     case EmPoint:
@@ -151,7 +151,7 @@ void EmViewPosition(const TDisplayItem& item, double zoom, int originX, int orig
 
 int FindEmPoint(TDviDocument& document, int number, std::size_t asking, double zoom, int originX, int originY,
                 double& x, double& y, TEmPointIndex* index) {
-  return FindEmPoint(document.DisplayList, document.messenger, number, asking, zoom, originX, originY, x, y, index);
+  return FindEmPoint(document.Page.DisplayList, document.messenger, number, asking, zoom, originX, originY, x, y, index);
 }
 
 int FindEmPoint(const TDisplayList& list, TMessenger& messenger, int number, std::size_t asking, double zoom,

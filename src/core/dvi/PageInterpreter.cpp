@@ -21,16 +21,16 @@ const TMessage ChangedFile("DVI文件已改变, 请重新打开", "The DVI file 
 // and the font; the walker keeps the registers.
 class TPageInterpreter {
  public:
-  TPageInterpreter(TDviDocument& document, int page) : document_(document), reader_(document.Reader), page_(page) {
+  TPageInterpreter(TDviDocument& document, int page) : document_(document), reader_(document.File.Reader), page_(page) {
     special_.reserve(SpecialLengthLimit);
   }
 
   void Run() {
     Reset();
-    reader_.Seek(std::int64_t(document_.BaseOffset) + document_.Pages[std::size_t(page_)].offset);
+    reader_.Seek(std::int64_t(document_.File.BaseOffset) + document_.File.Pages[std::size_t(page_)].offset);
     WalkPage(reader_, *this);
     TDisplayItem end;
-    end.type = ItemPageEnd;
+    end.type = TItemType::PageEnd;
     AppendItem(document_, end);
   }
 
@@ -50,13 +50,13 @@ class TPageInterpreter {
   }
 
   void Push(const TStackEntry& registers) {
-    if (depth_ >= document_.Stack.size()) DocumentError(document_, TMessage("DVI堆栈上溢", "DVI stack overflow!"));
-    document_.Stack[depth_++] = registers;
+    if (depth_ >= document_.Page.Stack.size()) DocumentError(document_, TMessage("DVI堆栈上溢", "DVI stack overflow!"));
+    document_.Page.Stack[depth_++] = registers;
   }
 
   void Pop(TStackEntry& registers) {
     if (depth_ == 0) DocumentError(document_, TMessage("DVI堆栈下溢", "DVI stack underflow!"));
-    registers = document_.Stack[--depth_];
+    registers = document_.Page.Stack[--depth_];
   }
 
   [[noreturn]] void Forbidden(std::uint8_t) {
@@ -67,17 +67,17 @@ class TPageInterpreter {
 
  private:
   void Reset() {
-    document_.PictureNames.clear();
-    document_.ZitiStack.clear();
-    document_.DisplayList.Clear();
-    document_.PendingHanziByte = -1;
-    document_.CurrentZiti = document_.Pages[std::size_t(page_)].startZiti;
+    document_.Page.PictureNames.clear();
+    document_.Page.ZitiStack.clear();
+    document_.Page.DisplayList.Clear();
+    document_.Page.PendingHanziByte = -1;
+    document_.Page.CurrentZiti = document_.File.Pages[std::size_t(page_)].startZiti;
   }
 
   TDviDocument& document_;
   TByteReader& reader_;
   const int page_;
-  std::size_t depth_ = 0;  // entries of document_.Stack in use
+  std::size_t depth_ = 0;  // entries of document_.Page.Stack in use
   TPageFont font_;
   std::string special_;
 };
@@ -85,7 +85,7 @@ class TPageInterpreter {
 }  // namespace
 
 int InterpretPage(TDviDocument& document, int page) {
-  if (!document.IsOpen || page < 0 || page >= int(document.PageCount)) return 1;
+  if (!document.IsOpen || page < 0 || page >= int(document.File.PageCount)) return 1;
   return RunDocumentOperation(document, [&] {
     ReopenIfClosed(document);
     TPageInterpreter(document, page).Run();
@@ -93,12 +93,12 @@ int InterpretPage(TDviDocument& document, int page) {
 }
 
 int SelectFont(TDviDocument& document, int number) {
-  const auto& pk = document.PkFonts;
-  if (document.DviPkFontCount > 0) {
-    document.FontKind = FontKindPk;
+  const auto& pk = document.Fonts.PkFonts;
+  if (document.Fonts.DviPkFontCount > 0) {
+    document.Page.FontKind = FontKindPk;
     // Invariant: the font, if defined, lies in [low, high); the base fonts
     // of virtual fonts after the DVI file's own are not DVI font numbers.
-    std::size_t low = 0, high = document.DviPkFontCount;
+    std::size_t low = 0, high = document.Fonts.DviPkFontCount;
     while (low < high) {
       const std::size_t middle = low + (high - low) / 2;
       if (pk[middle].number == number) return int(middle);
@@ -108,31 +108,31 @@ int SelectFont(TDviDocument& document, int number) {
         high = middle;
     }
   }
-  for (std::size_t i = 0; i < document.CcFonts.size(); ++i) {
-    if (document.CcFonts[i].number == number) {
-      document.FontKind = FontKindChinese;
+  for (std::size_t i = 0; i < document.Fonts.CcFonts.size(); ++i) {
+    if (document.Fonts.CcFonts[i].number == number) {
+      document.Page.FontKind = FontKindChinese;
       return int(i);
     }
   }
-  if (number == document.DummyFontNumber) {
-    document.FontKind = FontKindDummy;
+  if (number == document.Fonts.DummyFontNumber) {
+    document.Page.FontKind = FontKindDummy;
     return -1;
   }
   DocumentError(document, TMessage::Same(Format("Undefined font no.: %d, location=%ld", number,
-                                                long(document.Reader.Position()))));
+                                                long(document.File.Reader.Position()))));
 }
 
 void SelectPageFont(TDviDocument& document, std::uint32_t number, TPageFont& font) {
   font.index = SelectFont(document, int(number % 256));
   font.selected = true;
-  if (document.FontKind == FontKindChinese) document.CurrentCcFont = font.index;
+  if (document.Page.FontKind == FontKindChinese) document.Page.CurrentCcFont = font.index;
 }
 
 void RequireFont(TDviDocument& document, const TPageFont& font) {
   if (font.selected) return;
   DocumentError(document, FormatPair("非法DVI文件: 选择字库之前出现字符, 位置=%ld",
                                      "Invalid DVI file: character before any font command, location=%ld",
-                                     long(document.Reader.Position())));
+                                     long(document.File.Reader.Position())));
 }
 
 bool ReadSpecial(TByteReader& reader, std::uint32_t length, std::string& text) {
@@ -147,43 +147,43 @@ bool ReadSpecial(TByteReader& reader, std::uint32_t length, std::string& text) {
 }
 
 std::int32_t SetCharacter(TDviDocument& document, int font, std::uint8_t c, std::int32_t h, std::int32_t v) {
-  if (document.FontKind == FontKindChinese) {
+  if (document.Page.FontKind == FontKindChinese) {
     int code = 0;
     return CompleteHanziCode(document, c, code) ? PlaceHanzi(document, code, h, v) : 0;
   }
-  if (document.FontKind == FontKindDummy) {
+  if (document.Page.FontKind == FontKindDummy) {
     SetZiti(document, c);
     return 0;
   }
   if (IsVirtualFont(document, std::size_t(font))) return SetVirtualCharacter(document, std::size_t(font), c, h, v);
-  const std::int32_t index = FindPkGlyph(document.PkGlyphs, std::size_t(font), c);
+  const std::int32_t index = FindPkGlyph(document.Fonts.PkGlyphs, std::size_t(font), c);
   if (index < 0) DocumentError(document, TMessage("非法字符", "Forbiden char. no. found"));
-  const TPkGlyph& glyph = document.PkGlyphs.glyphs[std::size_t(index)];
+  const TPkGlyph& glyph = document.Fonts.PkGlyphs.glyphs[std::size_t(index)];
   TDisplayItem item;
   item.width = std::int16_t(glyph.width);
   item.height = std::int16_t(glyph.height);
-  item.x = std::int16_t(ScaleToPixels(h, ScaleRound, document.FixedX) - glyph.hoff);
-  item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.FixedY) - glyph.voff);
+  item.x = std::int16_t(ScaleToPixels(h, ScaleRound, document.File.FixedX) - glyph.hoff);
+  item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.File.FixedY) - glyph.voff);
   item.base = glyph.voff;
   item.ref = std::uint32_t(index);
-  item.type = ItemPkChar;
+  item.type = TItemType::PkChar;
   AppendItem(document, item);
   return glyph.advance;
 }
 
 void AppendRule(TDviDocument& document, std::int32_t a, std::int32_t b, std::int32_t h, std::int32_t v) {
   TDisplayItem item;
-  item.width = ScaleToPixels(b, ScaleCeil, document.FixedX);
-  item.height = ScaleToPixels(a, ScaleCeil, document.FixedY);
-  item.x = ScaleToPixels(h, ScaleRound, document.FixedX);
-  item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.FixedY) - item.height + 1);
+  item.width = ScaleToPixels(b, ScaleCeil, document.File.FixedX);
+  item.height = ScaleToPixels(a, ScaleCeil, document.File.FixedY);
+  item.x = ScaleToPixels(h, ScaleRound, document.File.FixedX);
+  item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.File.FixedY) - item.height + 1);
   item.base = std::int16_t(item.height - 1);
-  item.type = ItemRule;
+  item.type = TItemType::Rule;
   AppendItem(document, item);
 }
 
 void AppendItem(TDviDocument& document, const TDisplayItem& item) {
-  if (!document.DisplayList.Append(item)) DocumentError(document, ChangedFile);
+  if (!document.Page.DisplayList.Append(item)) DocumentError(document, ChangedFile);
 }
 
 }  // namespace zerevuviv

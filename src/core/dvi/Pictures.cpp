@@ -34,7 +34,7 @@ bool SameNameAnyCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool IsDbaDocument(const TDviDocument& document) { return document.BaseOffset != 0; }
+bool IsDbaDocument(const TDviDocument& document) { return document.File.BaseOffset != 0; }
 
 // The name a DBA member is looked up by: the last path component, cut to 12.
 std::string MemberName(const std::string& name) {
@@ -99,8 +99,8 @@ void ApplyDelta(const std::vector<std::uint8_t>& data, std::uint8_t* row, std::s
 
 // The document's directory with its trailing "/", empty for the current one.
 std::string DocumentDirectory(const TDviDocument& document) {
-  const std::size_t slash = document.FileName.find_last_of('/');
-  return slash == std::string::npos ? std::string() : document.FileName.substr(0, slash + 1);
+  const std::size_t slash = document.File.FileName.find_last_of('/');
+  return slash == std::string::npos ? std::string() : document.File.FileName.substr(0, slash + 1);
 }
 
 std::string RealPath(const std::string& path) {
@@ -116,12 +116,12 @@ std::string RealPath(const std::string& path) {
 // none, MemberUnreadable when its directory cannot be read.
 constexpr std::int64_t MemberMissing = -1, MemberUnreadable = -2;
 std::int64_t FindMember(const TDviDocument& document, const std::string& name) {
-  std::FILE* file = OpenForReading(document.FileName);
+  std::FILE* file = OpenForReading(document.File.FileName);
   if (file == nullptr) return MemberUnreadable;
   const std::string member = MemberName(name);
   std::int64_t start = MemberMissing;
   std::uint8_t entry[DbaEntryBytes];
-  for (std::int16_t i = 0; i < document.EntryCount && start == MemberMissing; ++i) {
+  for (std::int16_t i = 0; i < document.File.EntryCount && start == MemberMissing; ++i) {
     const long position = long(DbaDirectory + std::int64_t(i) * std::int64_t(DbaEntryBytes));
     if (std::fseek(file, position, SEEK_SET) != 0 || std::fread(entry, 1, sizeof entry, file) != sizeof entry) {
       start = MemberUnreadable;
@@ -192,59 +192,59 @@ void PlacePicture(TDviDocument& document, const std::string& special, std::int32
   std::string name = special;
   if (!FindPictureFile(document, name)) return;
   TPictureFile picture;
-  if (picture.OpenPicture(document, name) < 0) return;
+  if (picture.OpenPicture(document, name) == TPictureOpening::Failed) return;
   const TPictureHeader& header = picture.Header();
   if (header.resolutionX == 0 || header.resolutionY == 0) return;  // no size in pixels
-  const double mag = document.Mag * 0.001;
+  const double mag = document.File.Mag * 0.001;
   const double sx = document.options.ResX / (header.resolutionX / ResolutionUnit) * mag;
   const double sy = document.options.ResY / (header.resolutionY / ResolutionUnit) * mag;
   const int width = RoundShort(header.width * sx), height = RoundShort(header.height * sy);
   const int x0 = RoundShort(header.xOffset * sx), y0 = RoundShort(header.yOffset * sy);
 
   TDisplayItem item;
-  item.type = ItemBitmap;
-  item.x = std::int16_t(ScaleToPixels(h, ScaleRound, document.FixedX) - x0);
-  item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.FixedY) - y0 - height + 1);
+  item.type = TItemType::Bitmap;
+  item.x = std::int16_t(ScaleToPixels(h, ScaleRound, document.File.FixedX) - x0);
+  item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.File.FixedY) - y0 - height + 1);
   item.width = std::int16_t(width);
   item.height = std::int16_t(height);
   item.base = std::int16_t(y0 + height - 1);
-  item.ref = std::uint32_t(document.PictureNames.size());
+  item.ref = std::uint32_t(document.Page.PictureNames.size());
   AppendItem(document, item);
-  document.PictureNames.insert(document.PictureNames.end(), name.begin(), name.end());
-  document.PictureNames.push_back('\0');
+  document.Page.PictureNames.insert(document.Page.PictureNames.end(), name.begin(), name.end());
+  document.Page.PictureNames.push_back('\0');
 }
 
-int TPictureFile::OpenPicture(const TDviDocument& document, const std::string& name) {
-  if (IsOpen() && SameNameAnyCase(name, name_)) return compressed_ ? 1 : 0;
+TPictureOpening TPictureFile::OpenPicture(const TDviDocument& document, const std::string& name) {
+  if (IsOpen() && SameNameAnyCase(name, name_)) return Opening();
   ClosePicture();
-  if (OpenFile(document, name) != 0 || !ReadHeader()) {
+  if (!OpenFile(document, name) || !ReadHeader()) {
     ClosePicture();
-    return -1;
+    return TPictureOpening::Failed;
   }
   name_ = name;
   rowBytes_ = (std::size_t(header_.width) + 7) / 8;
   lastMask_ = std::uint8_t(0xFF << (rowBytes_ * 8 - std::size_t(header_.width)));
   decodedRow_ = header_.height;
   row_.assign(rowBytes_, 0);
-  return compressed_ ? 1 : 0;
+  return Opening();
 }
 
 // The member of the document's archive, or else the file of that name if it
 // may be read.
-int TPictureFile::OpenFile(const TDviDocument& document, const std::string& name) {
+bool TPictureFile::OpenFile(const TDviDocument& document, const std::string& name) {
   start_ = 0;
   if (IsDbaDocument(document)) {
     const std::int64_t member = FindMember(document, name);
-    if (member == MemberUnreadable) return -1;
+    if (member == MemberUnreadable) return false;
     if (member != MemberMissing) {
       start_ = member;
-      file_ = OpenForReading(document.FileName);
-      return file_ != nullptr ? 0 : -1;
+      file_ = OpenForReading(document.File.FileName);
+      return file_ != nullptr;
     }
   }
-  if (CheckPictureFile(document, name) != TPictureAccess::Allowed) return -1;
+  if (CheckPictureFile(document, name) != TPictureAccess::Allowed) return false;
   file_ = OpenForReading(name);
-  return file_ != nullptr ? 0 : -1;
+  return file_ != nullptr;
 }
 
 bool TPictureFile::ReadHeader() {
@@ -261,26 +261,27 @@ bool TPictureFile::ReadHeader() {
   return header_.width > 0 && header_.height > 0;
 }
 
-int TPictureFile::ReadPictureRow(int r, std::uint8_t* row) {
-  if (!IsOpen() || r < 0 || r >= header_.height) return 1;
+TRowReading TPictureFile::ReadPictureRow(int r, std::uint8_t* row) {
+  if (!IsOpen() || r < 0 || r >= header_.height) return TRowReading::NoSuchRow;
   if (compressed_) {
-    if (DecodeUpTo(r) != 0) return -1;
+    if (!DecodeUpTo(r)) return TRowReading::Unreadable;
     std::copy(row_.begin(), row_.end(), row);
   } else if (!ReadAt(start_ + std::int64_t(HeaderBytes) + std::int64_t(r) * std::int64_t(rowBytes_), row,
                      rowBytes_)) {
-    return -1;
+    return TRowReading::Unreadable;
   }
   row[rowBytes_ - 1] &= lastMask_;
-  return 0;
+  return TRowReading::Read;
 }
 
 // Brings row_ to row r, decoding forward from the row last decoded, or from
-// the first row when r lies before it.
-int TPictureFile::DecodeUpTo(int r) {
-  if (r == decodedRow_) return 0;
+// the first row when r lies before it; false on a read error or a damaged
+// record.
+bool TPictureFile::DecodeUpTo(int r) {
+  if (r == decodedRow_) return true;
   int row = decodedRow_;
   if (r < decodedRow_) {
-    if (std::fseek(file_, long(start_ + std::int64_t(MarkerBytes + HeaderBytes)), SEEK_SET) != 0) return -1;
+    if (std::fseek(file_, long(start_ + std::int64_t(MarkerBytes + HeaderBytes)), SEEK_SET) != 0) return false;
     std::fill(row_.begin(), row_.end(), std::uint8_t(0));
     row = -1;
   }
@@ -288,11 +289,11 @@ int TPictureFile::DecodeUpTo(int r) {
   for (; row < r; ++row) {
     if (!ApplyRecord()) {
       decodedRow_ = header_.height;
-      return -1;
+      return false;
     }
   }
   decodedRow_ = r;
-  return 0;
+  return true;
 }
 
 bool TPictureFile::ApplyRecord() {

@@ -45,10 +45,19 @@ TPictureAccess CheckPictureFile(const TDviDocument& document, const std::string&
 // is read.
 bool FindPictureFile(const TDviDocument& document, std::string& name);
 
-// The picture of a BMF= special at the DVI position (h, v): an ItemBitmap
+// The picture of a BMF= special at the DVI position (h, v): a TItemType::Bitmap
 // whose ref is the offset of the name's copy in PictureNames. A picture that
 // cannot be found or read places nothing, silently.
 void PlacePicture(TDviDocument& document, const std::string& name, std::int32_t h, std::int32_t v);
+
+// What OpenPicture found: a picture with plain or with compressed rows, or
+// none it can draw (not a member and no file that CheckPictureFile allows,
+// or an unusable header).
+enum class TPictureOpening : std::uint8_t { Failed, Plain, Compressed };
+
+// What ReadPictureRow did: the row was read; no picture is open or it has no
+// such row; a read error or a damaged row record.
+enum class TRowReading : std::uint8_t { Read, NoSuchRow, Unreadable };
 
 // One open picture and the row last decoded.
 class TPictureFile {
@@ -58,26 +67,27 @@ class TPictureFile {
   TPictureFile(const TPictureFile&) = delete;
   TPictureFile& operator=(const TPictureFile&) = delete;
 
-  // -1 when the picture cannot be opened (not a member, and no file that
-  // CheckPictureFile allows) or its header is unusable,
-  // otherwise 1 for compressed rows and 0 for plain ones. A picture already
-  // open under the same name (whatever the case) is not read again.
-  int OpenPicture(const TDviDocument& document, const std::string& name);
-  // Row r into `row` (RowBytes() bytes), bits beyond the width cleared: 0;
-  // 1 when no picture is open or r is not a row of it; -1 on a read error or
-  // a damaged row record (`row` is then unspecified).
-  int ReadPictureRow(int r, std::uint8_t* row);
+  // A picture already open under the same name (whatever the case) is not
+  // read again.
+  TPictureOpening OpenPicture(const TDviDocument& document, const std::string& name);
+  // Row r into `row` (RowBytes() bytes), bits beyond the width cleared;
+  // when Unreadable, `row` is unspecified.
+  TRowReading ReadPictureRow(int r, std::uint8_t* row);
   void ClosePicture();
 
   bool IsOpen() const { return file_ != nullptr; }
-  bool Compressed() const { return compressed_; }
+  // What the open picture's rows are; Failed when none is open.
+  TPictureOpening Opening() const {
+    if (!IsOpen()) return TPictureOpening::Failed;
+    return compressed_ ? TPictureOpening::Compressed : TPictureOpening::Plain;
+  }
   const TPictureHeader& Header() const { return header_; }
   std::size_t RowBytes() const { return rowBytes_; }
 
  private:
-  int OpenFile(const TDviDocument& document, const std::string& name);
+  bool OpenFile(const TDviDocument& document, const std::string& name);
   bool ReadHeader();
-  int DecodeUpTo(int r);
+  bool DecodeUpTo(int r);
   bool ApplyRecord();
   bool ReadAt(std::int64_t position, std::uint8_t* bytes, std::size_t count);
 

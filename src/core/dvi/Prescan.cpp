@@ -29,13 +29,13 @@ std::size_t CountBits(const std::uint8_t* map, std::size_t bytes) {
 class TPageScanner {
  public:
   TPageScanner(TDviDocument& document, bool counting, TPageCounts& counts)
-      : document_(document), reader_(document.Reader), counting_(counting), counts_(counts) {
+      : document_(document), reader_(document.File.Reader), counting_(counting), counts_(counts) {
     special_.reserve(SpecialLengthLimit);
   }
 
   void Run() {
-    document_.ZitiStack.clear();
-    document_.PendingHanziByte = -1;
+    document_.Page.ZitiStack.clear();
+    document_.Page.PendingHanziByte = -1;
     WalkPage(reader_, *this);
   }
 
@@ -44,14 +44,14 @@ class TPageScanner {
   // Without counting only the dummy font's zitis matter; a page that is not
   // shown cannot fail for a character before its first font.
   std::int32_t Character(std::uint8_t c, const TStackEntry&) {
-    if (!counting_ && !(font_.selected && document_.FontKind == FontKindDummy)) return 0;
+    if (!counting_ && !(font_.selected && document_.Page.FontKind == FontKindDummy)) return 0;
     RequireFont(document_, font_);
-    if (document_.FontKind == FontKindDummy) {
+    if (document_.Page.FontKind == FontKindDummy) {
       SetZiti(document_, c);
-    } else if (document_.FontKind == FontKindPk && IsVirtualFont(document_, std::size_t(font_.index))) {
+    } else if (document_.Page.FontKind == FontKindPk && IsVirtualFont(document_, std::size_t(font_.index))) {
       RecordVirtualCharacter(document_, std::size_t(font_.index), c, counts_.items);
-    } else if (document_.FontKind == FontKindPk) {
-      SetBit(document_.PkUsedMaps[std::size_t(font_.index)].data(), c);
+    } else if (document_.Page.FontKind == FontKindPk) {
+      SetBit(document_.Fonts.PkUsedMaps[std::size_t(font_.index)].data(), c);
       ++counts_.items;
     } else {
       int code = 0;
@@ -94,10 +94,10 @@ class TPageScanner {
   // Bit index * fonts + font of the code's slot, the map made on first use.
   void MarkHanzi(int code) {
     const TSlotIndex at = SlotOf(document_, code);
-    TZitiSlot& slot = document_.ZitiSlots[std::size_t(at.slot)];
-    const std::size_t fonts = document_.CcFonts.size();
+    TZitiSlot& slot = document_.Fonts.ZitiSlots[std::size_t(at.slot)];
+    const std::size_t fonts = document_.Fonts.CcFonts.size();
     if (slot.usedMap.empty()) slot.usedMap.assign((std::size_t(SlotRangeSize(document_, at.slot)) * fonts + 7) / 8, 0);
-    SetBit(slot.usedMap.data(), std::size_t(at.index) * fonts + std::size_t(document_.CurrentCcFont));
+    SetBit(slot.usedMap.data(), std::size_t(at.index) * fonts + std::size_t(document_.Page.CurrentCcFont));
   }
 
   TDviDocument& document_;
@@ -110,30 +110,30 @@ class TPageScanner {
 
 // Empty tables for this document: the used maps, no glyph records yet.
 void ResetGlyphTables(TDviDocument& document) {
-  if (document.ZitiSlots.size() != std::size_t(ZitiSlotCount)) {
-    document.ZitiSlots.clear();
-    document.ZitiSlots.resize(ZitiSlotCount);
+  if (document.Fonts.ZitiSlots.size() != std::size_t(ZitiSlotCount)) {
+    document.Fonts.ZitiSlots.clear();
+    document.Fonts.ZitiSlots.resize(ZitiSlotCount);
   }
-  for (TZitiSlot& slot : document.ZitiSlots) {
+  for (TZitiSlot& slot : document.Fonts.ZitiSlots) {
     slot.usedMap.clear();
     slot.glyphs.clear();
   }
-  document.PkGlyphs.Clear();
-  document.PkUsedMaps.assign(document.PkFonts.size(), std::array<std::uint8_t, 32>{});
-  document.SlotCellSizes.clear();
+  document.Fonts.PkGlyphs.Clear();
+  document.Fonts.PkUsedMaps.assign(document.Fonts.PkFonts.size(), std::array<std::uint8_t, 32>{});
+  document.Fonts.SlotCellSizes.clear();
 }
 
 void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest) {
-  TPageEntry& page = document.Pages[std::size_t(index)];
-  page.startZiti = document.CurrentZiti;
-  document.Reader.Seek(std::int64_t(document.BaseOffset) + page.offset);
+  TPageEntry& page = document.File.Pages[std::size_t(index)];
+  page.startZiti = document.Page.CurrentZiti;
+  document.File.Reader.Seek(std::int64_t(document.File.BaseOffset) + page.offset);
   if (IsPageSelected(document, page.count0, index + 1)) {
     document.messenger.ShowProgress(FormatPair("扫描第%ld页", "Scanning page %ld", long(page.count0)));
     TPageCounts counts;
     ScanPage(document, true, counts);
     largest.items = std::max(largest.items, counts.items);
     largest.nameBytes = std::max(largest.nameBytes, counts.nameBytes);
-  } else if (!document.CcFonts.empty()) {
+  } else if (!document.Fonts.CcFonts.empty()) {
     // Zitis set on pages that are not shown still reach the later pages.
     document.messenger.ShowProgress(FormatPair("跳过第%ld页", "Skipping page %ld", long(page.count0)));
     TPageCounts unused;
@@ -143,8 +143,8 @@ void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest) {
 
 // Set bits in increasing order give records ordered by code, then font.
 void BuildCjkGlyphs(TDviDocument& document) {
-  const std::size_t fonts = document.CcFonts.size();
-  for (TZitiSlot& slot : document.ZitiSlots) {
+  const std::size_t fonts = document.Fonts.CcFonts.size();
+  for (TZitiSlot& slot : document.Fonts.ZitiSlots) {
     if (slot.usedMap.empty()) continue;
     slot.glyphs.reserve(CountBits(slot.usedMap.data(), slot.usedMap.size()));
     for (std::size_t bit = 0; bit < slot.usedMap.size() * 8; ++bit) {
@@ -158,31 +158,31 @@ void BuildCjkGlyphs(TDviDocument& document) {
 }
 
 void BuildPkGlyphs(TDviDocument& document) {
-  TPkGlyphTable& table = document.PkGlyphs;
+  TPkGlyphTable& table = document.Fonts.PkGlyphs;
   std::size_t total = 0;
-  for (const auto& map : document.PkUsedMaps) total += CountBits(map.data(), map.size());
+  for (const auto& map : document.Fonts.PkUsedMaps) total += CountBits(map.data(), map.size());
   table.glyphs.reserve(total);
-  table.start.assign(document.PkFonts.size() + 1, 0);
-  for (std::size_t font = 0; font < document.PkUsedMaps.size(); ++font) {
+  table.start.assign(document.Fonts.PkFonts.size() + 1, 0);
+  for (std::size_t font = 0; font < document.Fonts.PkUsedMaps.size(); ++font) {
     table.start[font] = std::uint32_t(table.glyphs.size());
     for (int c = 0; c < 256; ++c) {
-      if (!TestBit(document.PkUsedMaps[font].data(), std::size_t(c))) continue;
+      if (!TestBit(document.Fonts.PkUsedMaps[font].data(), std::size_t(c))) continue;
       table.glyphs.emplace_back();
       table.glyphs.back().code = std::uint8_t(c);
     }
   }
   table.start.back() = std::uint32_t(table.glyphs.size());
-  std::vector<std::array<std::uint8_t, 32>>().swap(document.PkUsedMaps);
+  std::vector<std::array<std::uint8_t, 32>>().swap(document.Fonts.PkUsedMaps);
 }
 
 // Sized once here, so that interpreting a page allocates nothing.
 void AllocatePageBuffers(TDviDocument& document, const TPageCounts& largest) {
-  document.DisplayList.Allocate(largest.items);
-  document.PictureNameCapacity = largest.nameBytes + 1;
-  document.PictureNames.clear();
-  document.PictureNames.reserve(document.PictureNameCapacity);
-  document.Stack.assign(document.StackLevels, TStackEntry{0, 0, 0, 0, 0, 0});
-  document.ZitiStack.reserve(ZitiStackDepth);
+  document.Page.DisplayList.Allocate(largest.items);
+  document.Page.PictureNameCapacity = largest.nameBytes + 1;
+  document.Page.PictureNames.clear();
+  document.Page.PictureNames.reserve(document.Page.PictureNameCapacity);
+  document.Page.Stack.assign(document.File.StackLevels, TStackEntry{0, 0, 0, 0, 0, 0});
+  document.Page.ZitiStack.reserve(ZitiStackDepth);
 }
 
 }  // namespace
@@ -193,8 +193,8 @@ int PrescanDocument(TDviDocument& document) {
     ReopenIfClosed(document);
     ResetGlyphTables(document);
     TPageCounts largest{0, 0};
-    for (int page = 0; page < int(document.PageCount); ++page) ScanDocumentPage(document, page, largest);
-    if (!document.CcFonts.empty()) BuildCjkGlyphs(document);
+    for (int page = 0; page < int(document.File.PageCount); ++page) ScanDocumentPage(document, page, largest);
+    if (!document.Fonts.CcFonts.empty()) BuildCjkGlyphs(document);
     BuildPkGlyphs(document);
     AllocatePageBuffers(document, largest);
   });

@@ -29,7 +29,7 @@ class TPacketHooks {
     const std::size_t base = std::size_t(font_);
     if (IsVirtualFont(document_, base)) return RunPacket(document_, counted_, base, c, at.h, at.v, depth_ + 1);
     if (!counted_) return SetCharacter(document_, int(base), c, at.h, at.v);
-    document_.PkUsedMaps[base][c >> 3] = std::uint8_t(document_.PkUsedMaps[base][c >> 3] | 1u << (c & 7));
+    document_.Fonts.PkUsedMaps[base][c >> 3] = std::uint8_t(document_.Fonts.PkUsedMaps[base][c >> 3] | 1u << (c & 7));
     ++*counted_;
     return 0;
   }
@@ -66,8 +66,8 @@ class TPacketHooks {
   static std::int32_t RunPacket(TDviDocument& document, std::size_t* counted, std::size_t font, std::uint8_t c,
                                 std::int32_t h, std::int32_t v, int depth) {
     if (depth > MaxVirtualFontDepth) DocumentError(document, TMessage("虚拟字库嵌套太深", "Virtual fonts nest too deeply"));
-    const TPkFontDef& def = document.PkFonts[font];
-    const TDocumentVirtualFont& vf = document.VirtualFonts[std::size_t(def.virtualFont)];
+    const TPkFontDef& def = document.Fonts.PkFonts[font];
+    const TDocumentVirtualFont& vf = document.Fonts.VirtualFonts[std::size_t(def.virtualFont)];
     const TVfCharacter& character = vf.font.characters[c];
     if (!character.defined)
       DocumentError(document, FormatPair("虚拟字库\"%s\"中没有字符%d", "Virtual font \"%s\" has no character %d",

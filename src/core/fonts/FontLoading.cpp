@@ -36,7 +36,7 @@ std::int16_t TruncateToShort(double value) {
 
 // Points per DVI unit at the document's magnification, for progress texts.
 double PointsPerUnit(const TDviDocument& document) {
-  return double(document.Num) / double(document.Den) * 0.00001 / 2.54 * 72.27 * double(document.Mag) * 0.001;
+  return double(document.File.Num) / double(document.File.Den) * 0.00001 / 2.54 * 72.27 * double(document.File.Mag) * 0.001;
 }
 
 // Progress texts of the loaders are padded so that a shorter one covers a
@@ -46,23 +46,23 @@ TMessage PaddedProgress(const TMessage& text) {
 }
 
 void AllocateWorkingStorage(TDviDocument& document) {
-  const bool chinese = !document.CcFonts.empty();
+  const bool chinese = !document.Fonts.CcFonts.empty();
   if (chinese)
-    document.OutlineIndex.assign(OutlineIndexEntries, 0);
+    document.Loader.OutlineIndex.assign(OutlineIndexEntries, 0);
   else
-    std::vector<std::uint32_t>().swap(document.OutlineIndex);
-  document.OutlineWorkArea = {};
-  document.OutlineWorkArea.resize(chinese ? OutlineWorkAreaChinese : OutlineWorkAreaLatin);
-  document.GlyphBuffer = {};
-  document.GlyphBuffer.resize(document.GlyphBufferSize);
+    std::vector<std::uint32_t>().swap(document.Loader.OutlineIndex);
+  document.Loader.OutlineWorkArea = {};
+  document.Loader.OutlineWorkArea.resize(chinese ? OutlineWorkAreaChinese : OutlineWorkAreaLatin);
+  document.Loader.GlyphBuffer = {};
+  document.Loader.GlyphBuffer.resize(document.Loader.GlyphBufferSize);
 }
 
 void LoadPkFonts(TDviDocument& document) {
   const double points = PointsPerUnit(document);
-  const std::size_t fonts = std::min(document.PkFonts.size(), document.PkGlyphs.FontCount());
+  const std::size_t fonts = std::min(document.Fonts.PkFonts.size(), document.Fonts.PkGlyphs.FontCount());
   for (std::size_t f = 0; f < fonts; ++f) {
-    if (document.PkGlyphs.CountOf(f) == 0) continue;
-    const TPkFontDef& font = document.PkFonts[f];
+    if (document.Fonts.PkGlyphs.CountOf(f) == 0) continue;
+    const TPkFontDef& font = document.Fonts.PkFonts[f];
     const double size = double(font.scale) * points;
     const TMessage loading =
         FormatPair("装载字库 %s at %0.4lgpt", "Loading font %s at %0.4lgpt", font.name.c_str(), size);
@@ -82,17 +82,17 @@ auto CjkKey(const TSetAsideCjkGlyph& entry) { return CjkKey(entry.slot, entry.co
 
 void SetCjkGlyphsAside(TDviDocument& document, const TSlotGlyphSize& slotGlyphSize) {
   std::size_t count = 0;
-  for (const TZitiSlot& slot : document.ZitiSlots) count += slot.Count();
+  for (const TZitiSlot& slot : document.Fonts.ZitiSlots) count += slot.Count();
   if (count == 0 || !slotGlyphSize) return;
   try {
-    document.SetAsideCjkGlyphs.reserve(count);
+    document.SetAside.SetAsideCjkGlyphs.reserve(count);
   } catch (const std::bad_alloc&) {
     return;
   }
-  for (std::size_t s = 0; s < document.ZitiSlots.size(); ++s) {
-    for (TCjkGlyph& record : document.ZitiSlots[s].glyphs) {
-      if (record.sizeIndex >= document.CcFonts.size()) continue;
-      const TCcFontDef& cell = document.CcFonts[record.sizeIndex];
+  for (std::size_t s = 0; s < document.Fonts.ZitiSlots.size(); ++s) {
+    for (TCjkGlyph& record : document.Fonts.ZitiSlots[s].glyphs) {
+      if (record.sizeIndex >= document.Fonts.CcFonts.size()) continue;
+      const TCcFontDef& cell = document.Fonts.CcFonts[record.sizeIndex];
       const TGlyphSize size = slotGlyphSize(int(s), cell.width, cell.height);
       TSetAsideCjkGlyph entry;
       entry.slot = std::uint16_t(s);
@@ -101,7 +101,7 @@ void SetCjkGlyphsAside(TDviDocument& document, const TSlotGlyphSize& slotGlyphSi
       entry.height = std::int16_t(size.height);
       entry.bitmap = std::move(record.bitmap);
       record.bitmap.clear();
-      document.SetAsideCjkGlyphs.push_back(std::move(entry));
+      document.SetAside.SetAsideCjkGlyphs.push_back(std::move(entry));
     }
   }
 }
@@ -109,12 +109,12 @@ void SetCjkGlyphsAside(TDviDocument& document, const TSlotGlyphSize& slotGlyphSi
 // Copies one font's records; the bitmaps move, the scaled images stay.
 TSetAsidePkFont SetPkFontAside(TDviDocument& document, std::size_t f) {
   TSetAsidePkFont entry;
-  entry.name = document.PkFonts[f].name;
+  entry.name = document.Fonts.PkFonts[f].name;
   entry.dpi = FontDpi(document, f);
-  if (f >= document.PkGlyphs.FontCount()) return entry;
-  entry.glyphs.resize(document.PkGlyphs.CountOf(f));
+  if (f >= document.Fonts.PkGlyphs.FontCount()) return entry;
+  entry.glyphs.resize(document.Fonts.PkGlyphs.CountOf(f));
   for (std::uint32_t k = 0; k < entry.glyphs.size(); ++k) {
-    TPkGlyph& record = document.PkGlyphs.glyphs[document.PkGlyphs.Begin(f) + k];
+    TPkGlyph& record = document.Fonts.PkGlyphs.glyphs[document.Fonts.PkGlyphs.Begin(f) + k];
     TPkGlyph& copy = entry.glyphs[k];
     copy.code = record.code;
     copy.width = record.width;
@@ -131,14 +131,14 @@ TSetAsidePkFont SetPkFontAside(TDviDocument& document, std::size_t f) {
 
 void SetPkGlyphsAside(TDviDocument& document) {
   try {
-    document.SetAsidePkFonts.reserve(document.PkFonts.size());
+    document.SetAside.SetAsidePkFonts.reserve(document.Fonts.PkFonts.size());
   } catch (const std::bad_alloc&) {
     return;
   }
-  for (std::size_t f = 0; f < document.PkFonts.size(); ++f) {
+  for (std::size_t f = 0; f < document.Fonts.PkFonts.size(); ++f) {
     try {
       // Nothing has moved yet when the copy's allocations fail.
-      document.SetAsidePkFonts.push_back(SetPkFontAside(document, f));
+      document.SetAside.SetAsidePkFonts.push_back(SetPkFontAside(document, f));
     } catch (const std::bad_alloc&) {
       return;
     }
@@ -148,30 +148,30 @@ void SetPkGlyphsAside(TDviDocument& document) {
 }  // namespace
 
 std::int16_t FontDpi(const TDviDocument& document, std::size_t font) {
-  const TPkFontDef& def = document.PkFonts[font];
-  return TruncateToShort(double(def.scale) * (double(document.Mag) * 0.001) / double(def.designSize) *
+  const TPkFontDef& def = document.Fonts.PkFonts[font];
+  return TruncateToShort(double(def.scale) * (double(document.File.Mag) * 0.001) / double(def.designSize) *
                              document.options.ResX +
                          0.5);
 }
 
 TGlyphBitmap CopyGlyph(TDviDocument& document, int width, int height) {
   const std::size_t bytes = GlyphBytes(width, height);
-  if (bytes > document.GlyphMemoryLimit - std::min(document.GlyphMemory, document.GlyphMemoryLimit))
+  if (bytes > document.Settings.GlyphMemoryLimit - std::min(document.Loader.GlyphMemory, document.Settings.GlyphMemoryLimit))
     throw std::bad_alloc();
   TGlyphBitmap bitmap(bytes);
-  document.GlyphMemory += bytes;
-  const std::size_t available = std::min(bitmap.size(), document.GlyphBuffer.size());
-  std::copy_n(document.GlyphBuffer.begin(), available, bitmap.begin());
+  document.Loader.GlyphMemory += bytes;
+  const std::size_t available = std::min(bitmap.size(), document.Loader.GlyphBuffer.size());
+  std::copy_n(document.Loader.GlyphBuffer.begin(), available, bitmap.begin());
   return bitmap;
 }
 
 void ReserveGlyphBuffer(TDviDocument& document, std::size_t bytes) {
-  if (bytes > document.GlyphMemoryLimit - std::min(document.GlyphMemory, document.GlyphMemoryLimit))
+  if (bytes > document.Settings.GlyphMemoryLimit - std::min(document.Loader.GlyphMemory, document.Settings.GlyphMemoryLimit))
     throw std::bad_alloc();
-  if (bytes > document.GlyphBufferSize) document.GlyphBufferSize = bytes;
-  if (document.GlyphBuffer.size() >= document.GlyphBufferSize) return;
-  document.GlyphBuffer = {};
-  document.GlyphBuffer.resize(document.GlyphBufferSize);
+  if (bytes > document.Loader.GlyphBufferSize) document.Loader.GlyphBufferSize = bytes;
+  if (document.Loader.GlyphBuffer.size() >= document.Loader.GlyphBufferSize) return;
+  document.Loader.GlyphBuffer = {};
+  document.Loader.GlyphBuffer.resize(document.Loader.GlyphBufferSize);
 }
 
 std::string ExpandedPkTemplateOf(const std::string& pkPathTemplate) {
@@ -197,23 +197,23 @@ std::string ExpandPkTemplate(const std::string& expandedTemplate, int dpi) {
 
 int LoadFonts(TDviDocument& document) {
   return RunDocumentOperation(document, [&] {
-    document.GeneratorRun = false;
+    document.Loader.GeneratorRun = false;
     TViewerOptions& options = document.options;
     AppendDirSeparator(options.PkPathTemplate);
     AppendDirSeparator(options.FontDir);
-    document.ExpandedPkTemplate = ExpandedPkTemplateOf(options.PkPathTemplate);
-    if (FindDpiPlace(document.ExpandedPkTemplate) == std::string::npos) DocumentError(document, NoDpiPlace);
+    document.Loader.ExpandedPkTemplate = ExpandedPkTemplateOf(options.PkPathTemplate);
+    if (FindDpiPlace(document.Loader.ExpandedPkTemplate) == std::string::npos) DocumentError(document, NoDpiPlace);
     AllocateWorkingStorage(document);
-    const bool chinese = !document.CcFonts.empty();
+    const bool chinese = !document.Fonts.CcFonts.empty();
     if (chinese) ReadSlotFonts(document);
-    document.PkPaths.assign(document.PkFonts.size(), std::string());
+    document.Fonts.PkPaths.assign(document.Fonts.PkFonts.size(), std::string());
     document.messenger.ShowProgress(std::string());
     LoadPkFonts(document);
     if (chinese) {
       LoadTrueTypeZitis(document);
       LoadOutlineGlyphs(document);
     }
-    document.GlyphBuffer = {};
+    document.Loader.GlyphBuffer = {};
   });
 }
 
@@ -224,19 +224,19 @@ void SetGlyphsAside(TDviDocument& document, const TSlotGlyphSize& slotGlyphSize)
 }
 
 void ReleaseSetAsideGlyphs(TDviDocument& document) {
-  std::vector<TSetAsidePkFont>().swap(document.SetAsidePkFonts);
-  std::vector<TSetAsideCjkGlyph>().swap(document.SetAsideCjkGlyphs);
+  std::vector<TSetAsidePkFont>().swap(document.SetAside.SetAsidePkFonts);
+  std::vector<TSetAsideCjkGlyph>().swap(document.SetAside.SetAsideCjkGlyphs);
 }
 
 void TakeBackPkGlyphs(TDviDocument& document, std::size_t font) {
-  if (font >= document.PkGlyphs.FontCount()) return;
-  const std::string& name = document.PkFonts[font].name;
+  if (font >= document.Fonts.PkGlyphs.FontCount()) return;
+  const std::string& name = document.Fonts.PkFonts[font].name;
   const std::int16_t dpi = FontDpi(document, font);
-  auto same = std::find_if(document.SetAsidePkFonts.begin(), document.SetAsidePkFonts.end(),
+  auto same = std::find_if(document.SetAside.SetAsidePkFonts.begin(), document.SetAside.SetAsidePkFonts.end(),
                            [&](const TSetAsidePkFont& entry) { return entry.name == name && entry.dpi == dpi; });
-  if (same == document.SetAsidePkFonts.end()) return;
-  for (std::uint32_t k = document.PkGlyphs.Begin(font); k < document.PkGlyphs.End(font); ++k) {
-    TPkGlyph& record = document.PkGlyphs.glyphs[k];
+  if (same == document.SetAside.SetAsidePkFonts.end()) return;
+  for (std::uint32_t k = document.Fonts.PkGlyphs.Begin(font); k < document.Fonts.PkGlyphs.End(font); ++k) {
+    TPkGlyph& record = document.Fonts.PkGlyphs.glyphs[k];
     auto kept = std::find_if(same->glyphs.begin(), same->glyphs.end(),
                              [&](const TPkGlyph& entry) { return entry.code == record.code; });
     if (kept == same->glyphs.end() || kept->bitmap.empty()) continue;
@@ -254,7 +254,7 @@ void TakeBackPkGlyphs(TDviDocument& document, std::size_t font) {
 }
 
 TGlyphBitmap TakeSetAsideCjkGlyph(TDviDocument& document, int slot, int code, int width, int height) {
-  std::vector<TSetAsideCjkGlyph>& list = document.SetAsideCjkGlyphs;
+  std::vector<TSetAsideCjkGlyph>& list = document.SetAside.SetAsideCjkGlyphs;
   const auto key = CjkKey(slot, code, width, height);
   if (list.empty() || key < CjkKey(list.front()) || CjkKey(list.back()) < key) return TGlyphBitmap();
   auto take = [](TSetAsideCjkGlyph& entry) {

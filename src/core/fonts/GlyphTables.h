@@ -103,11 +103,6 @@ struct TZitiSlot {
 constexpr int ZitiSlotCount = 54;
 constexpr int ZitiCount = 27;  // "@" and "A" to "Z"
 
-class TDviDocument;
-// Gives the document its 54 ziti slots, all empty (defined with the opening
-// of a document).
-void CreateZitiSlots(TDviDocument& document);
-
 // The PK glyph lists of all fonts, one after another; font f's records are
 // glyphs[start[f]] .. glyphs[start[f + 1] - 1].
 struct TPkGlyphTable {

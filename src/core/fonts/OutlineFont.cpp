@@ -231,6 +231,21 @@ void TOutlineFont::Close() {
   tree_.clear();
 }
 
+TOutlineFont& TOutlineFont::operator=(TOutlineFont&& other) noexcept {
+  if (this == &other) return *this;
+  Close();
+  other.glyph_.reset();
+  reader_ = std::move(other.reader_);
+  kind_ = other.kind_;
+  count_ = other.count_;
+  designWidth_ = other.designWidth_;
+  designHeight_ = other.designHeight_;
+  recordLength_ = other.recordLength_;
+  tree_ = std::move(other.tree_);
+  other.Close();
+  return *this;
+}
+
 std::uint32_t TOutlineFont::RecordOffset(int code) const {
   if (kind_ == OutlineKeyFixed) return OutlineKind2RecordsStart + std::uint32_t(recordLength_) * std::uint32_t(code);
   return index_[std::size_t(code)];

@@ -161,6 +161,13 @@ class TOutlineFont : public TOutlinePointSource {
   int NextPoint(TOutlineStep& step) override;
 
  private:
+  // Only the font loaders' storage moves a font, together with the index
+  // the font was made with (see TFontLoaderScratch).
+  friend struct TFontLoaderScratch;
+  // Closes this font and takes the other's file and header; the glyph begun
+  // on the other ends, and this font goes on reading its own index.
+  TOutlineFont& operator=(TOutlineFont&& other) noexcept;
+
   int ReadHeader();
 
   std::vector<std::uint32_t>& index_;

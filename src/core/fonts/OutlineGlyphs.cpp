@@ -38,7 +38,7 @@ void ShowGlyphProgress(TDviDocument& document, int slot, std::size_t k, int quWe
   const TMessage text =
       slot == 0 ? FormatPair("装载用户字库 - %-5d(code=%04d)", "Loading user font - %-5d(code=%04d)", index, quWei)
                 : FormatPair("装载字库 %s - %-5d(code=%04d)", "Loading font %s - %-5d(code=%04d)",
-                             document.SlotFonts[std::size_t(slot)].fileName.c_str(), index, quWei);
+                             document.Settings.SlotFonts[std::size_t(slot)].fileName.c_str(), index, quWei);
   document.messenger.ShowProgress(Padded(text));
 }
 
@@ -62,11 +62,11 @@ struct TOutlineJob {
 // The records without a bitmap once the set-aside glyphs have been taken back.
 std::vector<TOutlineJob> CollectJobs(TDviDocument& document, int slot) {
   std::vector<TOutlineJob> jobs;
-  std::vector<TCjkGlyph>& glyphs = document.ZitiSlots[std::size_t(slot)].glyphs;
+  std::vector<TCjkGlyph>& glyphs = document.Fonts.ZitiSlots[std::size_t(slot)].glyphs;
   for (std::size_t k = 0; k < glyphs.size(); ++k) {
     TCjkGlyph& record = glyphs[k];
-    if (record.sizeIndex >= document.CcFonts.size()) continue;
-    const TCcFontDef& cell = document.CcFonts[record.sizeIndex];
+    if (record.sizeIndex >= document.Fonts.CcFonts.size()) continue;
+    const TCcFontDef& cell = document.Fonts.CcFonts[record.sizeIndex];
     const TGlyphSize size = SlotGlyphSize(document, slot, cell.width, cell.height);
     if (record.bitmap.empty()) record.bitmap = TakeSetAsideCjkGlyph(document, slot, record.code, size.width, size.height);
     if (record.bitmap.empty()) {
@@ -92,13 +92,13 @@ void ReadRecords(TOutlineFont& font, std::vector<TOutlineJob>& jobs, const std::
 // the calling thread takes the results in the slot's order, showing progress
 // and asking about damaged glyphs as a glyph-by-glyph loading would.
 void DrawJobs(TDviDocument& document, int slot, std::vector<TOutlineJob>& jobs) {
-  const int threads = ThreadsFor(document.Threads);
-  const std::size_t workAreaSize = document.OutlineWorkArea.size();
+  const int threads = ThreadsFor(document.Settings.Threads);
+  const std::size_t workAreaSize = document.Loader.OutlineWorkArea.size();
   std::vector<std::vector<std::uint8_t>> workAreas(std::size_t(std::max(threads, 1)));
-  const TOutlineFont& font = document.OutlineFont;
+  const TOutlineFont& font = document.Loader.OutlineFont;
   const TPrepareItem draw = [&](std::size_t i, int worker) {
     TOutlineJob& job = jobs[i];
-    std::vector<std::uint8_t>& workArea = worker == 0 ? document.OutlineWorkArea : workAreas[std::size_t(worker)];
+    std::vector<std::uint8_t>& workArea = worker == 0 ? document.Loader.OutlineWorkArea : workAreas[std::size_t(worker)];
     try {
       if (workArea.size() != workAreaSize) workArea.assign(workAreaSize, 0);
       job.bitmap.assign(GlyphBytes(job.size.width, job.size.height), 0);
@@ -108,7 +108,7 @@ void DrawJobs(TDviDocument& document, int slot, std::vector<TOutlineJob>& jobs) 
     }
     TOutlineRecord().bytes.swap(job.record.bytes);
   };
-  std::vector<TCjkGlyph>& glyphs = document.ZitiSlots[std::size_t(slot)].glyphs;
+  std::vector<TCjkGlyph>& glyphs = document.Fonts.ZitiSlots[std::size_t(slot)].glyphs;
   const TFinishItem keep = [&](std::size_t i) {
     TOutlineJob& job = jobs[i];
     TCjkGlyph& record = glyphs[job.k];
@@ -134,31 +134,31 @@ void DrawJobs(TDviDocument& document, int slot, std::vector<TOutlineJob>& jobs) 
 
 void LoadSlot(TDviDocument& document, int slot) {
   document.messenger.ShowProgress(std::string());
-  TOutlineFontGuard guard(document.OutlineFont);
+  TOutlineFontGuard guard(document.Loader.OutlineFont);
   std::vector<TOutlineJob> jobs = CollectJobs(document, slot);
   if (jobs.empty()) return;
   OpenSlotFont(document, slot);
-  ReadRecords(document.OutlineFont, jobs, document.ZitiSlots[std::size_t(slot)].glyphs);
+  ReadRecords(document.Loader.OutlineFont, jobs, document.Fonts.ZitiSlots[std::size_t(slot)].glyphs);
   DrawJobs(document, slot, jobs);
 }
 
 }  // namespace
 
 void LoadOutlineGlyphs(TDviDocument& document) {
-  if (document.CcFonts.empty()) return;
-  const int slots = std::min<int>(ZitiSlotCount, int(document.ZitiSlots.size()));
+  if (document.Fonts.CcFonts.empty()) return;
+  const int slots = std::min<int>(ZitiSlotCount, int(document.Fonts.ZitiSlots.size()));
   for (int s = 0; s < slots; ++s) {
     // The zitis with a TrueType face have been drawn from it, except the
     // user font: a face for ziti 0 serves only its symbols (slot 1), so
     // slot 0 still comes from its outline font.
-    if (s != 0 && TrueTypeFace(document.TrueTypeFonts, s / 2)) continue;
-    if (!document.ZitiSlots[std::size_t(s)].glyphs.empty()) LoadSlot(document, s);
+    if (s != 0 && TrueTypeFace(document.Settings.TrueTypeFonts, s / 2)) continue;
+    if (!document.Fonts.ZitiSlots[std::size_t(s)].glyphs.empty()) LoadSlot(document, s);
   }
 }
 
 int RenderOutlineGlyph(TDviDocument& document, int code, int width, int height) {
-  return RenderOutlineGlyph(document.OutlineFont, code, width, height, document.GlyphBuffer,
-                            document.OutlineWorkArea);
+  return RenderOutlineGlyph(document.Loader.OutlineFont, code, width, height, document.Loader.GlyphBuffer,
+                            document.Loader.OutlineWorkArea);
 }
 
 }  // namespace zerevuviv

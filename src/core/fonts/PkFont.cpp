@@ -92,15 +92,15 @@ std::optional<TPkPacket> ReadPkPacketHeader(TByteReader& in, std::uint8_t flag) 
 namespace {
 
 TPkPacket ReadPacketHeader(TDviDocument& document, std::uint8_t flag) {
-  const std::optional<TPkPacket> packet = ReadPkPacketHeader(document.PkReader, flag);
+  const std::optional<TPkPacket> packet = ReadPkPacketHeader(document.Loader.PkReader, flag);
   if (!packet) DocumentError(document, CharacterTooBig);
   return *packet;
 }
 
 // DVI units per TFM width unit of a font of scaled size `scale`.
 double WidthFactor(const TDviDocument& document, std::size_t font) {
-  return double(document.PkFonts[font].scale) / 1048576.0 / 65536.0 / 72.27 * 100000.0 * 2.54 *
-         double(document.Den) / double(document.Num);
+  return double(document.Fonts.PkFonts[font].scale) / 1048576.0 / 65536.0 / 72.27 * 100000.0 * 2.54 *
+         double(document.File.Den) / double(document.File.Num);
 }
 
 // A character's advance in DVI units from its TFM width. In TeX's unit it
@@ -110,8 +110,8 @@ double WidthFactor(const TDviDocument& document, std::size_t font) {
 class TAdvanceScale {
  public:
   TAdvanceScale(const TDviDocument& document, std::size_t font)
-      : texUnit_(document.Num == TexDviNum && document.Den == TexDviDen),
-        scale_(document.PkFonts[font].scale),
+      : texUnit_(document.File.Num == TexDviNum && document.File.Den == TexDviDen),
+        scale_(document.Fonts.PkFonts[font].scale),
         factor_(WidthFactor(document, font)) {}
 
   std::int32_t Advance(std::int32_t tfmWidth) const {
@@ -128,32 +128,32 @@ class TAdvanceScale {
 
 // Records where font `font`'s glyphs come from: the file just opened.
 std::string NoteOpenedPath(TDviDocument& document, std::size_t font) {
-  if (document.PkPaths.size() < document.PkFonts.size()) document.PkPaths.resize(document.PkFonts.size());
-  document.PkPaths[font] = document.PkReader.OpenedPath();
-  return document.PkReader.OpenedPath();
+  if (document.Fonts.PkPaths.size() < document.Fonts.PkFonts.size()) document.Fonts.PkPaths.resize(document.Fonts.PkFonts.size());
+  document.Fonts.PkPaths[font] = document.Loader.PkReader.OpenedPath();
+  return document.Loader.PkReader.OpenedPath();
 }
 
 // Finds and opens the font's file at dpi - 1, dpi, dpi + 1 (the template,
 // then TeX Live's trees), running the generator once per LoadFonts when none
 // exists. The path actually opened.
 std::string OpenPkFile(TDviDocument& document, std::size_t font, int dpi) {
-  const std::string& name = document.PkFonts[font].name;
-  const std::string& expandedTemplate = document.ExpandedPkTemplate;
+  const std::string& name = document.Fonts.PkFonts[font].name;
+  const std::string& expandedTemplate = document.Loader.ExpandedPkTemplate;
   if (!IsSafePkFontName(name) || FindDpiPlace(expandedTemplate) == std::string::npos)
     DocumentError(document, CannotLoad(PkFilePath(expandedTemplate, dpi, name)));
   for (;;) {
     std::string path;
     for (int r = dpi - 1; r <= dpi + 1; ++r) {
       path = PkFilePath(expandedTemplate, r, name);
-      if (document.PkReader.Open(path)) return NoteOpenedPath(document, font);
+      if (document.Loader.PkReader.Open(path)) return NoteOpenedPath(document, font);
     }
     // The files that mktexpk, xdvi and dvips left in TeX Live's trees.
-    for (int r = dpi - 1; document.TexFonts && r <= dpi + 1; ++r) {
-      const std::string texLive = document.TexFonts->FindPk(name, r);
-      if (!texLive.empty() && document.PkReader.Open(texLive)) return NoteOpenedPath(document, font);
+    for (int r = dpi - 1; document.Settings.TexFonts && r <= dpi + 1; ++r) {
+      const std::string texLive = document.Settings.TexFonts->FindPk(name, r);
+      if (!texLive.empty() && document.Loader.PkReader.Open(texLive)) return NoteOpenedPath(document, font);
     }
-    if (document.GeneratorRun) DocumentError(document, CannotLoad(path));
-    document.GeneratorRun = true;
+    if (document.Loader.GeneratorRun) DocumentError(document, CannotLoad(path));
+    document.Loader.GeneratorRun = true;
     if (RunPkGenerator(document) != 0) DocumentError(document, TMessage());
   }
 }
@@ -163,11 +163,11 @@ class TPkFileReader {
  public:
   TPkFileReader(TDviDocument& document, std::size_t font, std::string path)
       : document_(document),
-        in_(document.PkReader),
+        in_(document.Loader.PkReader),
         path_(std::move(path)),
         font_(font),
-        begin_(document.PkGlyphs.Begin(font)),
-        count_(document.PkGlyphs.CountOf(font)),
+        begin_(document.Fonts.PkGlyphs.Begin(font)),
+        count_(document.Fonts.PkGlyphs.CountOf(font)),
         advances_(document, font) {
     for (std::uint32_t k = 0; k < count_; ++k) loaded_ += !Record(k).bitmap.empty();
   }
@@ -187,7 +187,7 @@ class TPkFileReader {
   }
 
  private:
-  TPkGlyph& Record(std::uint32_t k) { return document_.PkGlyphs.glyphs[begin_ + k]; }
+  TPkGlyph& Record(std::uint32_t k) { return document_.Fonts.PkGlyphs.glyphs[begin_ + k]; }
   [[noreturn]] void Reject(const TMessage& text) { RejectPkFile(document_, path_, text); }
 
   // No-ops, then pre, the id, the comment, the design size, the checksum and
@@ -207,7 +207,7 @@ class TPkFileReader {
   // checksums set and equal) is the document's mistake, not the file's: it
   // is kept, and the characters it lacks are blank.
   bool IsTheDocumentsFont() const {
-    const std::uint32_t expected = document_.PkFonts[font_].checksum;
+    const std::uint32_t expected = document_.Fonts.PkFonts[font_].checksum;
     return expected != 0 && checksum_ == expected;
   }
 
@@ -216,7 +216,7 @@ class TPkFileReader {
       TPkGlyph& record = Record(k);
       if (!record.bitmap.empty()) continue;
       ReserveGlyphBuffer(document_, 1);
-      document_.GlyphBuffer[0] = 0;
+      document_.Loader.GlyphBuffer[0] = 0;
       record.bitmap = CopyGlyph(document_, 1, 1);
       record.width = record.height = 1;
       record.hoff = record.voff = 0;
@@ -272,9 +272,9 @@ class TPkFileReader {
     int error = 0;
     if (packet.width > 0 && packet.height > 0) {
       error = UnpackPkRaster(in_, std::uint16_t(packet.rasterLength), packet.dynF, packet.blackFirst, packet.width,
-                             packet.height, document_.GlyphBuffer.data());
+                             packet.height, document_.Loader.GlyphBuffer.data());
     } else {
-      std::memset(document_.GlyphBuffer.data(), 0, GlyphBytes(width, height));
+      std::memset(document_.Loader.GlyphBuffer.data(), 0, GlyphBytes(width, height));
     }
     in_.Seek(rasterEnd);
     TPkGlyph& record = Record(next_);
@@ -292,8 +292,8 @@ class TPkFileReader {
   // A glyph many times the font's own size at this resolution is no glyph a
   // page could need; its bitmap could take gigabytes. The file is kept.
   void RefuseOversizedGlyph(const TPkPacket& packet) {
-    const TPkFontDef& def = document_.PkFonts[font_];
-    const double designInches = double(def.designSize) * double(document_.Num) / double(document_.Den) / 254000.0;
+    const TPkFontDef& def = document_.Fonts.PkFonts[font_];
+    const double designInches = double(def.designSize) * double(document_.File.Num) / double(document_.File.Den) / 254000.0;
     const double limit = GlyphSizeFactor * designInches * FontDpi(document_, font_) + GlyphSizeMargin;
     if (packet.width <= limit && packet.height <= limit) return;
     in_.Close();
@@ -343,8 +343,8 @@ bool LiesInPkTree(const std::string& expandedTemplate, const std::string& path) 
 }
 
 void RejectPkFile(TDviDocument& document, const std::string& path, const TMessage& text) {
-  document.PkReader.Close();
-  const bool deleted = LiesInPkTree(document.ExpandedPkTemplate, path) && DeleteFile(path);
+  document.Loader.PkReader.Close();
+  const bool deleted = LiesInPkTree(document.Loader.ExpandedPkTemplate, path) && DeleteFile(path);
   // The frame is English in both languages.
   auto notice = [&](const std::string& reason) {
     return deleted ? Format("%s.\n\"%s\" deleted.\nPlease reopen the DVI file.", reason.c_str(), path.c_str())
@@ -354,11 +354,11 @@ void RejectPkFile(TDviDocument& document, const std::string& path, const TMessag
 }
 
 void LoadPkFont(TDviDocument& document, std::size_t font) {
-  if (font >= document.PkGlyphs.FontCount() || document.PkGlyphs.CountOf(font) == 0) return;
+  if (font >= document.Fonts.PkGlyphs.FontCount() || document.Fonts.PkGlyphs.CountOf(font) == 0) return;
   const std::int16_t dpi = FontDpi(document, font);
   TakeBackPkGlyphs(document, font);
-  const auto begin = document.PkGlyphs.glyphs.begin() + document.PkGlyphs.Begin(font);
-  const auto end = document.PkGlyphs.glyphs.begin() + document.PkGlyphs.End(font);
+  const auto begin = document.Fonts.PkGlyphs.glyphs.begin() + document.Fonts.PkGlyphs.Begin(font);
+  const auto end = document.Fonts.PkGlyphs.glyphs.begin() + document.Fonts.PkGlyphs.End(font);
   if (std::all_of(begin, end, [](const TPkGlyph& record) { return !record.bitmap.empty(); })) return;
   const std::string path = OpenPkFile(document, font, dpi);
   try {

@@ -12,9 +12,9 @@ namespace {
 // a shell.
 std::vector<std::string> GeneratorArguments(const TDviDocument& document, const std::string& generator) {
   const TViewerOptions& options = document.options;
-  const long mag = document.Mag == 0 ? 1000L : long(document.Mag);
+  const long mag = document.File.Mag == 0 ? 1000L : long(document.File.Mag);
   // A document name beginning with "-" must not read as an option.
-  const std::string& name = document.FileName;
+  const std::string& name = document.File.FileName;
   const std::string documentArgument = !name.empty() && name[0] == '-' ? "./" + name : name;
   return {generator,
           "-C",
@@ -37,8 +37,8 @@ std::string PkGeneratorPath(const std::string& programPath) {
 
 int RunPkGenerator(TDviDocument& document) {
   // The generator reads the document itself; it is reopened when next read.
-  document.Reader.Close();
-  const std::string generator = PkGeneratorPath(document.programPath);
+  document.File.Reader.Close();
+  const std::string generator = PkGeneratorPath(document.Settings.programPath);
   TPlatform& platform = document.messenger.Platform();
   const int result = platform.StartProgram(GeneratorArguments(document, generator));
   if (result < 32) {

@@ -104,12 +104,12 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 void FillSlotCellSizes(TDviDocument& document) {
-  const std::size_t fonts = document.CcFonts.size();
-  document.SlotCellSizes.assign(ZitiSlotCount * fonts, TCellSize());
+  const std::size_t fonts = document.Fonts.CcFonts.size();
+  document.Fonts.SlotCellSizes.assign(ZitiSlotCount * fonts, TCellSize());
   for (int s = 0; s < ZitiSlotCount; ++s) {
     for (std::size_t f = 0; f < fonts; ++f) {
-      const TGlyphSize size = SlotGlyphSize(document, s, document.CcFonts[f].width, document.CcFonts[f].height);
-      document.SlotCellSizes[std::size_t(s) * fonts + f] = {std::int16_t(size.width), std::int16_t(size.height)};
+      const TGlyphSize size = SlotGlyphSize(document, s, document.Fonts.CcFonts[f].width, document.Fonts.CcFonts[f].height);
+      document.Fonts.SlotCellSizes[std::size_t(s) * fonts + f] = {std::int16_t(size.width), std::int16_t(size.height)};
     }
   }
 }
@@ -138,7 +138,7 @@ void ReadSlotFonts(TDviDocument& document) {
     DocumentError(document, FormatPair("找不到文件\"%s\".", "**Error : file \"%s\" not found.", path.c_str()));
   const std::string text = ReadWholeFile(file);
   std::fclose(file);
-  document.SlotFonts = ParseSlotFonts(text);
+  document.Settings.SlotFonts = ParseSlotFonts(text);
   FillSlotCellSizes(document);
 }
 
@@ -151,12 +151,12 @@ std::string UserFontPath(const std::string& documentName) {
 }
 
 void OpenSlotFont(TDviDocument& document, int slot) {
-  if (slot == 0 && document.OutlineFont.Open(UserFontPath(document.FileName)) == 0) return;
-  const std::string& name = document.SlotFonts[std::size_t(slot)].fileName;
+  if (slot == 0 && document.Loader.OutlineFont.Open(UserFontPath(document.File.FileName)) == 0) return;
+  const std::string& name = document.Settings.SlotFonts[std::size_t(slot)].fileName;
   if (name.empty())
     DocumentError(document, FormatPair("字库没定义 (ziti=%c).", "Undefined font (ziti=%c).", '@' + slot / 2));
   const std::string& dir = document.options.FontDir;
-  const int e = IsPlainFileName(name) ? document.OutlineFont.Open(dir + name) : outline_error::File;
+  const int e = IsPlainFileName(name) ? document.Loader.OutlineFont.Open(dir + name) : outline_error::File;
   if (e != 0)
     DocumentError(document, FormatPair("FONTDRV: 字库\"%s%s\"打开失败, 错误码=%d.",
                                        "FONTDRV: cannot open font \"%s%s\", error code=%d.", dir.c_str(),
@@ -166,7 +166,7 @@ void OpenSlotFont(TDviDocument& document, int slot) {
 TGlyphSize SlotGlyphSize(const TDviDocument& document, int slot, int width, int height) {
   if (const std::optional<TCellSize> cell = TrueTypeCell(document, slot / 2, width, height))
     return TGlyphSize{std::max<int>(cell->width, 1), std::max<int>(cell->height, 1)};
-  const std::int32_t scale = document.SlotFonts[std::size_t(slot)].scale;
+  const std::int32_t scale = document.Settings.SlotFonts[std::size_t(slot)].scale;
   // Sizes are 16-bit: a huge cell scaled up keeps the largest one.
   auto scaled = [scale](int length) {
     const std::int32_t value = (std::int32_t(length) * scale + 5000) / 10000;

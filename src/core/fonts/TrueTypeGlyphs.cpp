@@ -46,7 +46,7 @@ TMessage PaddedProgress(const TMessage& text) {
 std::array<int, 2> FaceSlots(int z) { return {2 * z + 1, z >= 1 ? 2 * z : -1}; }
 
 bool SlotExists(const TDviDocument& document, int slot) {
-  return slot >= 0 && std::size_t(slot) < document.ZitiSlots.size();
+  return slot >= 0 && std::size_t(slot) < document.Fonts.ZitiSlots.size();
 }
 
 // A record that the face must draw, and its slot.
@@ -60,9 +60,9 @@ struct TRequest {
 void CollectRequests(TDviDocument& document, int z, std::vector<TRequest>& requests) {
   for (const int slot : FaceSlots(z)) {
     if (!SlotExists(document, slot)) continue;
-    for (TCjkGlyph& record : document.ZitiSlots[std::size_t(slot)].glyphs) {
-      if (!record.bitmap.empty() || record.sizeIndex >= document.CcFonts.size()) continue;
-      const TCcFontDef& nominal = document.CcFonts[record.sizeIndex];
+    for (TCjkGlyph& record : document.Fonts.ZitiSlots[std::size_t(slot)].glyphs) {
+      if (!record.bitmap.empty() || record.sizeIndex >= document.Fonts.CcFonts.size()) continue;
+      const TCcFontDef& nominal = document.Fonts.CcFonts[record.sizeIndex];
       const TCellSize cell = TrueTypeCell(document, z, nominal.width, nominal.height).value_or(TCellSize());
       record.bitmap = TakeSetAsideCjkGlyph(document, slot, record.code, cell.width, cell.height);
       if (record.bitmap.empty()) requests.push_back({&record, slot});
@@ -81,7 +81,7 @@ void SortRequests(std::vector<TRequest>& requests) {
 std::size_t RecordCount(const TDviDocument& document, int z) {
   std::size_t count = 0;
   for (const int slot : FaceSlots(z))
-    if (SlotExists(document, slot)) count += document.ZitiSlots[std::size_t(slot)].Count();
+    if (SlotExists(document, slot)) count += document.Fonts.ZitiSlots[std::size_t(slot)].Count();
   return count;
 }
 
@@ -100,7 +100,7 @@ struct TDrawnGlyph {
 // the face could not give.
 void RenderSameSize(TDviDocument& document, const std::string& face, const std::vector<TRequest>& requests,
                     std::size_t first, std::size_t last, TTrueTypeFont& font) {
-  int threads = ThreadsFor(document.Threads);
+  int threads = ThreadsFor(document.Settings.Threads);
   std::vector<std::unique_ptr<TTrueTypeFont>> clones(std::size_t(std::max(threads, 1)));
   // A font that cannot be had twice is drawn by the calling thread alone.
   if (threads > 1) {
@@ -171,11 +171,11 @@ bool NothingToDraw(const std::vector<TRequest>& requests, std::size_t first, std
 // user goes on.
 void RenderRequests(TDviDocument& document, int z, const std::string& face, const std::vector<TRequest>& requests,
                     TGlyphRasterizer& rasterizer) {
-  TTrueTypeFont font(document.TrueTypeFonts, rasterizer);
+  TTrueTypeFont font(document.Settings.TrueTypeFonts, rasterizer);
   for (std::size_t first = 0; first < requests.size();) {
     const std::size_t last = EndOfSize(requests, first);
     if (!NothingToDraw(requests, first, last)) {
-      const TCcFontDef& nominal = document.CcFonts[requests[first].record->sizeIndex];
+      const TCcFontDef& nominal = document.Fonts.CcFonts[requests[first].record->sizeIndex];
       if (font.SelectTrueTypeFont(z, nominal.width, nominal.height) != 0) {
         if (document.messenger.Warn(TMessage("字库打开失败", "Cannot open TrueType font"), true)) return;
         DocumentError(document, TMessage());
@@ -190,7 +190,7 @@ void LoadTrueTypeZiti(TDviDocument& document, int z, std::vector<TRequest>& requ
                       const std::function<TGlyphRasterizer&()>& rasterizer) {
   const std::size_t count = RecordCount(document, z);
   if (count == 0) return;
-  const std::string face = *TrueTypeFace(document.TrueTypeFonts, z);
+  const std::string face = *TrueTypeFace(document.Settings.TrueTypeFonts, z);
   document.messenger.ShowProgress(
       FormatPair("装载TrueType字库 `%s' ...", "Loading TrueType font `%s' ...", face.c_str()));
   std::vector<TRequest>().swap(requests);
@@ -223,7 +223,7 @@ std::optional<TCellSize> TrueTypeCell(const TDviDocument& document, int ziti, in
   TCellSize cell;
   cell.width = std::int16_t(width);
   cell.height = std::int16_t(height);
-  if (!TrueTypeFace(document.TrueTypeFonts, ziti, &cell)) return std::nullopt;
+  if (!TrueTypeFace(document.Settings.TrueTypeFonts, ziti, &cell)) return std::nullopt;
   return cell;
 }
 
@@ -293,16 +293,16 @@ TGlyphBitmap TTrueTypeFont::RenderTrueTypeGlyph(unsigned gbCode) {
 }
 
 void LoadTrueTypeGlyphs(TDviDocument& document) {
-  if (document.CcFonts.empty() || document.TrueTypeFonts == nullptr) return;
+  if (document.Fonts.CcFonts.empty() || document.Settings.TrueTypeFonts == nullptr) return;
   std::unique_ptr<TFreeTypeRasterizer> freeType;  // made only when a face must draw
   const std::function<TGlyphRasterizer&()> rasterizer = [&]() -> TGlyphRasterizer& {
-    if (document.GlyphRasterizer != nullptr) return *document.GlyphRasterizer;
+    if (document.Settings.GlyphRasterizer != nullptr) return *document.Settings.GlyphRasterizer;
     if (!freeType) freeType = std::make_unique<TFreeTypeRasterizer>();
     return *freeType;
   };
   std::vector<TRequest> requests;
   for (int z = 0; z < ZitiCount; ++z) {
-    if (TrueTypeFace(document.TrueTypeFonts, z)) LoadTrueTypeZiti(document, z, requests, rasterizer);
+    if (TrueTypeFace(document.Settings.TrueTypeFonts, z)) LoadTrueTypeZiti(document, z, requests, rasterizer);
   }
 }
 

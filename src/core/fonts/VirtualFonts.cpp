@@ -26,7 +26,7 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 
 // Whether the font has a PK file where the loader will look for one.
 bool HasPkFile(TDviDocument& document, const std::string& expandedTemplate, std::size_t font) {
-  const std::string& name = document.PkFonts[font].name;
+  const std::string& name = document.Fonts.PkFonts[font].name;
   const int dpi = FontDpi(document, font);
   // The template first at all three resolutions, as the loader looks: asking
   // TeX Live's trees is far dearer and is needed only when the template has
@@ -35,19 +35,19 @@ bool HasPkFile(TDviDocument& document, const std::string& expandedTemplate, std:
     for (int r = dpi - 1; r <= dpi + 1; ++r)
       if (!ResolveFileName(PkFilePath(expandedTemplate, r, name)).empty()) return true;
   for (int r = dpi - 1; r <= dpi + 1; ++r)
-    if (!document.TexFonts->FindPk(name, r).empty()) return true;
+    if (!document.Settings.TexFonts->FindPk(name, r).empty()) return true;
   return false;
 }
 
 // The PkFonts index of a local font at its size in this document: an entry
 // of the same name and sizes, or a new base font.
 int BaseFontIndex(TDviDocument& document, const TPkFontDef& base) {
-  for (std::size_t f = 0; f < document.PkFonts.size(); ++f) {
-    const TPkFontDef& known = document.PkFonts[f];
+  for (std::size_t f = 0; f < document.Fonts.PkFonts.size(); ++f) {
+    const TPkFontDef& known = document.Fonts.PkFonts[f];
     if (known.name == base.name && known.scale == base.scale && known.designSize == base.designSize) return int(f);
   }
-  document.PkFonts.push_back(base);
-  return int(document.PkFonts.size() - 1);
+  document.Fonts.PkFonts.push_back(base);
+  return int(document.Fonts.PkFonts.size() - 1);
 }
 
 void ReadDocumentVirtualFont(TDviDocument& document, std::size_t font, const std::string& path) {
@@ -63,8 +63,8 @@ void ReadDocumentVirtualFont(TDviDocument& document, std::size_t font, const std
     DocumentError(document, TMessage(Format("%s: %s", path.c_str(), problem->chinese.c_str()),
                                      Format("%s: %s", path.c_str(), problem->english.c_str())));
   // Local sizes are fix_words of the size at which the virtual font is used.
-  const std::int64_t size = document.PkFonts[font].scale;
-  const std::int64_t designSize = document.PkFonts[font].designSize;
+  const std::int64_t size = document.Fonts.PkFonts[font].scale;
+  const std::int64_t designSize = document.Fonts.PkFonts[font].designSize;
   for (const TVfLocalFont& local : entry.font.localFonts) {
     TPkFontDef base;
     base.checksum = local.checksum;
@@ -74,13 +74,13 @@ void ReadDocumentVirtualFont(TDviDocument& document, std::size_t font, const std
     base.definedBy = int(font);
     entry.localFonts.push_back(BaseFontIndex(document, base));
   }
-  document.PkFonts[font].virtualFont = int(document.VirtualFonts.size());
-  document.VirtualFonts.push_back(std::move(entry));
+  document.Fonts.PkFonts[font].virtualFont = int(document.Fonts.VirtualFonts.size());
+  document.Fonts.VirtualFonts.push_back(std::move(entry));
 }
 
 [[noreturn]] void TooDeep(TDviDocument& document, std::size_t font) {
   DocumentError(document, FormatPair("虚拟字库\"%s\"嵌套太深或引用自身", "Virtual font \"%s\" nests too deeply or refers to itself",
-                                     document.PkFonts[font].name.c_str()));
+                                     document.Fonts.PkFonts[font].name.c_str()));
 }
 
 // Depth-first over the virtual fonts: a font met again while its own local
@@ -88,7 +88,7 @@ void ReadDocumentVirtualFont(TDviDocument& document, std::size_t font, const std
 class TNestingCheck {
  public:
   explicit TNestingCheck(TDviDocument& document)
-      : document_(document), depth_(document.PkFonts.size(), Unvisited) {}
+      : document_(document), depth_(document.Fonts.PkFonts.size(), Unvisited) {}
 
   int Depth(std::size_t font, int level) {
     if (!IsVirtualFont(document_, font)) return 0;
@@ -96,7 +96,7 @@ class TNestingCheck {
     if (depth_[font] != Unvisited) return depth_[font];
     depth_[font] = InProgress;
     int deepest = 0;
-    const std::vector<int> locals = document_.VirtualFonts[std::size_t(document_.PkFonts[font].virtualFont)].localFonts;
+    const std::vector<int> locals = document_.Fonts.VirtualFonts[std::size_t(document_.Fonts.PkFonts[font].virtualFont)].localFonts;
     for (int local : locals) deepest = std::max(deepest, Depth(std::size_t(local), level + 1));
     depth_[font] = deepest + 1;
     if (depth_[font] > MaxVirtualFontDepth) TooDeep(document_, font);
@@ -112,21 +112,21 @@ class TNestingCheck {
 }  // namespace
 
 void LoadVirtualFonts(TDviDocument& document) {
-  if (!document.TexFonts) return;
+  if (!document.Settings.TexFonts) return;
   const std::string expandedTemplate = ExpandedPkTemplateOf(document.options.PkPathTemplate);
   // The list grows while it is walked: base fonts are looked at in turn.
-  std::vector<int> level(document.PkFonts.size(), 0);
-  for (std::size_t f = 0; f < document.PkFonts.size(); ++f) {
-    const std::string name = document.PkFonts[f].name;
+  std::vector<int> level(document.Fonts.PkFonts.size(), 0);
+  for (std::size_t f = 0; f < document.Fonts.PkFonts.size(); ++f) {
+    const std::string name = document.Fonts.PkFonts[f].name;
     if (!IsSafePkFontName(name) || HasPkFile(document, expandedTemplate, f)) continue;
-    const std::string path = document.TexFonts->FindVf(name);
+    const std::string path = document.Settings.TexFonts->FindVf(name);
     if (path.empty()) continue;
     if (level[f] >= MaxVirtualFontDepth) TooDeep(document, f);
     ReadDocumentVirtualFont(document, f, path);
-    level.resize(document.PkFonts.size(), level[f] + 1);
+    level.resize(document.Fonts.PkFonts.size(), level[f] + 1);
   }
   TNestingCheck check(document);
-  for (std::size_t f = 0; f < document.DviPkFontCount; ++f) check.Depth(f, 0);
+  for (std::size_t f = 0; f < document.Fonts.DviPkFontCount; ++f) check.Depth(f, 0);
 }
 
 }  // namespace zerevuviv

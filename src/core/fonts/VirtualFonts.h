@@ -14,13 +14,13 @@ constexpr int MaxVirtualFontDepth = 8;
 
 // For every ordinary font without a PK file (template at dpi - 1 .. dpi + 1,
 // then TeX Live's trees) whose VF file TeX Live's search finds: reads it and
-// adds its local fonts, and theirs in turn. Nothing without document.TexFonts.
+// adds its local fonts, and theirs in turn. Nothing without document.Settings.TexFonts.
 // A damaged VF file, nesting beyond MaxVirtualFontDepth or a font that refers
 // to itself ends in DocumentError.
 void LoadVirtualFonts(TDviDocument& document);
 
 inline bool IsVirtualFont(const TDviDocument& document, std::size_t font) {
-  return font < document.PkFonts.size() && document.PkFonts[font].virtualFont >= 0;
+  return font < document.Fonts.PkFonts.size() && document.Fonts.PkFonts[font].virtualFont >= 0;
 }
 
 }  // namespace zerevuviv

@@ -27,8 +27,8 @@ double PrinterScale(const TViewerOptions& options, const TPrinterCaps& caps) {
 TPrintGeometry PrintGeometry(const TDviDocument& document, const TPrinterCaps& caps, int previewWidth) {
   TPrintGeometry g;
   const double s = PrinterScale(document.options, caps);
-  g.pageWidth = RoundShort(double(document.MaxWidth) * s * document.PixelsPerUnitX);
-  g.pageHeight = RoundShort(double(document.MaxHeight) * s * document.PixelsPerUnitY);
+  g.pageWidth = RoundShort(double(document.File.MaxWidth) * s * document.File.PixelsPerUnitX);
+  g.pageHeight = RoundShort(double(document.File.MaxHeight) * s * document.File.PixelsPerUnitY);
   g.offsetX = CentringOffset(caps.horzRes, g.pageWidth);
   g.offsetY = CentringOffset(caps.vertRes, g.pageHeight);
   if (previewWidth > 0 && caps.horzRes > 0) g.factor = double(previewWidth) / caps.horzRes;

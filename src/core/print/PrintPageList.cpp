@@ -8,7 +8,7 @@ namespace zerevuviv {
 
 std::vector<int> ListedPages(const TDviDocument& document) {
   std::vector<int> listed;
-  for (int i = 0; i < int(document.PageCount); ++i)
+  for (int i = 0; i < int(document.File.PageCount); ++i)
     if (IsPageShown(document, i)) listed.push_back(i);
   return listed;
 }

@@ -2,10 +2,10 @@
 
 namespace zerevuviv {
 
-TZerevuVivdowPrintout::TZerevuVivdowPrintout(std::string title, TDocumentSession& session, bool previewing)
-    : title_(previewing ? std::string() : std::move(title)),
-      banding_(!previewing),
-      previewing_(previewing),
+TZerevuVivdowPrintout::TZerevuVivdowPrintout(std::string title, TDocumentSession& session, TPrintMode mode)
+    : title_(mode == TPrintMode::Preview ? std::string() : std::move(title)),
+      banding_(mode != TPrintMode::Preview),
+      previewing_(mode == TPrintMode::Preview),
       session_(session) {}
 
 bool TZerevuVivdowPrintout::HasPage(int n) {
@@ -16,7 +16,7 @@ bool TZerevuVivdowPrintout::HasPage(int n) {
     if (chosen) return !chosen->empty() && session_.ReadPage((*chosen)[0]) == 0;
     return true;
   }
-  if (n == 1) pagesToPrint_ = chosen ? int(chosen->size()) : int(session_.Document().PageCount);
+  if (n == 1) pagesToPrint_ = chosen ? int(chosen->size()) : int(session_.Document().File.PageCount);
   if (n < 1 || n > pagesToPrint_) return false;
   const int page = chosen ? (*chosen)[std::size_t(n - 1)] : n - 1;
   return session_.ReadPage(page) == 0;
@@ -32,7 +32,7 @@ void TZerevuVivdowPrintout::PrintPage(int /*n*/, TOutputDevice& dc, const TViewR
   TDrawParameters parameters;
   parameters.originX = geometry_.originX;
   parameters.originY = geometry_.originY;
-  parameters.printMode = previewing_ ? 2 : 1;
+  parameters.printMode = Mode();
   parameters.rect = rect;
   parameters.factor = geometry_.factor;
   session_.Renderer().DrawPage(document, dc, parameters);
@@ -51,7 +51,7 @@ int PrintPages(TZerevuVivdowPrintout& printout, TPrintTarget& target, const TKee
   return printed;
 }
 
-TBorrowedScreen::TBorrowedScreen(TDocumentSession& session, int printMode)
+TBorrowedScreen::TBorrowedScreen(TDocumentSession& session, TPrintMode printMode)
     : session_(session),
       zoom_(session.Zoom()),
       scrollX_(session.Geometry().ScrollX()),
@@ -65,7 +65,7 @@ void TBorrowedScreen::Restore() {
   restored_ = true;
   // The printout replaced the display list: the screen's page is read again.
   session_.ShowPageAgain();
-  session_.SetPrintMode(0);
+  session_.SetPrintMode(TPrintMode::Screen);
   session_.Options().Zoom = -1;
   if (session_.DocOpen()) {
     session_.SetZoom(zoom_);  // frees the printer-sized glyph images

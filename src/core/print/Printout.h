@@ -18,13 +18,14 @@ namespace zerevuviv {
 
 class TZerevuVivdowPrintout {
  public:
-  // A print job (titled, banded) or, with previewing set, the preview of the
+  // A print job (titled, banded) or, in mode Preview, the preview of the
   // first chosen page (no title, no banding).
-  TZerevuVivdowPrintout(std::string title, TDocumentSession& session, bool previewing);
+  TZerevuVivdowPrintout(std::string title, TDocumentSession& session, TPrintMode mode);
 
   const std::string& Title() const { return title_; }
   bool Banding() const { return banding_; }
   bool Previewing() const { return previewing_; }
+  TPrintMode Mode() const { return previewing_ ? TPrintMode::Preview : TPrintMode::Print; }
 
   // The device the job prints on, before any page is asked for.
   void SetPrintParams(const TPrinterCaps& caps) { caps_ = caps; }
@@ -82,7 +83,7 @@ int PrintPages(TZerevuVivdowPrintout& printout, TPrintTarget& target, const TKee
 // zoom and the scroll position back; the destructor restores when nobody did.
 class TBorrowedScreen {
  public:
-  TBorrowedScreen(TDocumentSession& session, int printMode);
+  TBorrowedScreen(TDocumentSession& session, TPrintMode printMode);
   ~TBorrowedScreen() { Restore(); }
   TBorrowedScreen(const TBorrowedScreen&) = delete;
   TBorrowedScreen& operator=(const TBorrowedScreen&) = delete;

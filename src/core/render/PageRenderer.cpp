@@ -92,8 +92,8 @@ void TPageRenderer::DrawPage(TDviDocument& document, TOutputDevice& dc, const TD
   const TViewRect& rect = parameters.rect;
   if (rect.Empty()) return;
   const TPageSource& page = parameters.page;
-  items_ = page.items ? page.items : &document.DisplayList;
-  pictureNames_ = page.pictureNames ? page.pictureNames : &document.PictureNames;
+  items_ = page.items ? page.items : &document.Page.DisplayList;
+  pictureNames_ = page.pictureNames ? page.pictureNames : &document.Page.PictureNames;
   messenger_ = page.messenger ? page.messenger : &document.messenger;
   const double zoom = document.options.Zoom;
   const int depth = ChooseBandDepth(dc.NumColors(), zoom);
@@ -106,7 +106,7 @@ void TPageRenderer::DrawPage(TDviDocument& document, TOutputDevice& dc, const TD
   if (!PrepareBandDib(int(width), geometry.rowsPerBand, depth, document.options.Gamma, dc)) return;
   if (!PlaceItems(document, parameters)) return;
   // em: lines default to 0.4 pt at the magnification in force.
-  defaultLineWidth_ = 0.4 * document.options.ResX * document.Mag / 72270.0;
+  defaultLineWidth_ = 0.4 * document.options.ResX * document.File.Mag / 72270.0;
   aspect_ = document.options.ResY / document.options.ResX;
 
   // Bands follow each other from rect.top down without overlapping.
@@ -119,7 +119,7 @@ void TPageRenderer::DrawPage(TDviDocument& document, TOutputDevice& dc, const TD
     top = bottom;
   }
   band_ = TBand{};
-  if (parameters.printMode == 0) DrawPageFrame(document, parameters, dc);
+  if (parameters.printMode == TPrintMode::Screen) DrawPageFrame(document, parameters, dc);
 }
 
 bool TPageRenderer::PrepareBandDib(int width, int rows, int depth, double gamma, TOutputDevice& dc) {
@@ -161,8 +161,8 @@ bool TPageRenderer::PlaceItems(const TDviDocument& document, const TDrawParamete
   }
   for (std::size_t i = 0; i < items.Size(); ++i) {
     const TDisplayItem& item = items[i];
-    const bool shown = item.type == ItemBitmap || item.type == ItemPkChar || item.type == ItemHanzi ||
-                       item.type == ItemRule;
+    const bool shown = item.type == TItemType::Bitmap || item.type == TItemType::PkChar ||
+                       item.type == TItemType::Hanzi || item.type == TItemType::Rule;
     if (shown && item.width > 0 && item.height > 0)
       placements_[i] = PlaceItem(item, document.options.Zoom, parameters.originX, parameters.originY);
   }
@@ -192,15 +192,15 @@ void TPageRenderer::ResetLineEngine(const TDviDocument& document) {
 void TPageRenderer::DrawItem(TDviDocument& document, const TDisplayItem& item, const TItemPlacement& place,
                              const TDrawParameters& parameters) {
   switch (item.type) {
-    case ItemBitmap:
-    case ItemPkChar:
-    case ItemHanzi:
-    case ItemRule:
+    case TItemType::Bitmap:
+    case TItemType::PkChar:
+    case TItemType::Hanzi:
+    case TItemType::Rule:
       break;
-    case ItemEm:
+    case TItemType::Em:
       DrawEmItem(document, item, parameters);
       return;
-    case ItemPageEnd:
+    case TItemType::PageEnd:
       ResetLineEngine(document);  // flushes the page's last polyline
       return;
     default:  // colours are recorded, not drawn
@@ -209,16 +209,16 @@ void TPageRenderer::DrawItem(TDviDocument& document, const TDisplayItem& item, c
   // A rule or glyph of no width or height shows nothing.
   if (item.width <= 0 || item.height <= 0) return;
 
-  if (item.type == ItemRule) {
+  if (item.type == TItemType::Rule) {
     FillBandRect(band_, int(place.ws), int(place.hs), int(place.xs), int(place.ys));
-  } else if (item.type == ItemPkChar) {
-    if (item.ref >= document.PkGlyphs.glyphs.size()) return;
-    TPkGlyph& glyph = document.PkGlyphs.glyphs[item.ref];
+  } else if (item.type == TItemType::PkChar) {
+    if (item.ref >= document.Fonts.PkGlyphs.glyphs.size()) return;
+    TPkGlyph& glyph = document.Fonts.PkGlyphs.glyphs[item.ref];
     DrawGlyph(item, place, glyph.bitmap, glyph.scaledImage);
-  } else if (item.type == ItemHanzi) {
+  } else if (item.type == TItemType::Hanzi) {
     const std::size_t slot = std::size_t(HanziRefSlot(item.ref)), index = HanziRefIndex(item.ref);
-    if (slot >= document.ZitiSlots.size() || index >= document.ZitiSlots[slot].glyphs.size()) return;
-    TCjkGlyph& glyph = document.ZitiSlots[slot].glyphs[index];
+    if (slot >= document.Fonts.ZitiSlots.size() || index >= document.Fonts.ZitiSlots[slot].glyphs.size()) return;
+    TCjkGlyph& glyph = document.Fonts.ZitiSlots[slot].glyphs[index];
     DrawGlyph(item, place, glyph.bitmap, glyph.scaledImage);
   } else {
     const std::vector<char>& names = *pictureNames_;
@@ -291,7 +291,7 @@ void TPageRenderer::DrawPicture(TDviDocument& document, const std::string& fileN
   const TRasterRect visible = TRasterRect{x, y, w, h}.Intersection(band_.Rect());
   if (visible.Empty()) return;
   const Int64 x0 = visible.x, y0 = visible.y, x1 = visible.Right() - 1, y1 = visible.Bottom() - 1;
-  if (picture_.OpenPicture(document, fileName) < 0) return;
+  if (picture_.OpenPicture(document, fileName) == TPictureOpening::Failed) return;
   const Int64 width = picture_.Header().width, height = picture_.Header().height;
   const std::size_t rowBytes = picture_.RowBytes();
   const Int64 window = (height + h - 1) / h + 2;  // K rows
@@ -308,7 +308,7 @@ void TPageRenderer::DrawPicture(TDviDocument& document, const std::string& fileN
     for (Int64 r = from; r <= to; ++r) {
       std::uint8_t* row = pictureRows_.data() + std::size_t(r - first) * rowBytes;
       std::fill(row, row + rowBytes, std::uint8_t(0));
-      if (r < endRow && picture_.ReadPictureRow(int(r), row) != 0) endRow = r;
+      if (r < endRow && picture_.ReadPictureRow(int(r), row) != TRowReading::Read) endRow = r;
     }
   };
   Int64 first = std::max<Int64>((y0 - y) * height / h - 1, 0);
@@ -381,15 +381,15 @@ void TPageRenderer::DrawEmItem(TDviDocument& document, const TDisplayItem& item,
 void TPageRenderer::DrawPageFrame(const TDviDocument& document, const TDrawParameters& parameters,
                                   TOutputDevice& dc) {
   const double zoom = document.options.Zoom;
-  const Int64 right = TruncToInt(document.MaxWidth * zoom * document.PixelsPerUnitX) + 2 * Int64(parameters.originX) - 1;
+  const Int64 right = TruncToInt(document.File.MaxWidth * zoom * document.File.PixelsPerUnitX) + 2 * Int64(parameters.originX) - 1;
   const Int64 bottom =
-      TruncToInt(document.MaxHeight * zoom * document.PixelsPerUnitY) + 2 * Int64(parameters.originY) - 1;
+      TruncToInt(document.File.MaxHeight * zoom * document.File.PixelsPerUnitY) + 2 * Int64(parameters.originY) - 1;
   dc.DrawDottedFrame(int(Clamp(right)), int(Clamp(bottom)), FramePen);
 }
 
 void FreeScaledGlyphs(TDviDocument& document) {
-  for (TPkGlyph& glyph : document.PkGlyphs.glyphs) glyph.scaledImage.reset();
-  for (TZitiSlot& slot : document.ZitiSlots)
+  for (TPkGlyph& glyph : document.Fonts.PkGlyphs.glyphs) glyph.scaledImage.reset();
+  for (TZitiSlot& slot : document.Fonts.ZitiSlots)
     for (TCjkGlyph& glyph : slot.glyphs) glyph.scaledImage.reset();
 }
 

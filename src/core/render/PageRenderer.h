@@ -43,11 +43,15 @@ struct TPageSource {
   TMessenger* messenger = nullptr;
 };
 
+// What a page is drawn for. Only the screen shows the dotted page frame;
+// while the session is printing or previewing it paints and reloads nothing.
+enum class TPrintMode : std::uint8_t { Screen, Print, Preview };
+
 // The view's state that one DrawPage needs; the page view, the printout and
 // zerevuviv-render each fill it.
 struct TDrawParameters {
   int originX = 0, originY = 0;  // view pixels: the page's top-left corner (the margins at Zoom)
-  int printMode = 0;             // 0 on the screen: only then is the page frame drawn
+  TPrintMode printMode = TPrintMode::Screen;
   TViewRect rect;                // what to draw, in view pixels
   double factor = 1.0;           // view pixels per logical unit of the device (print preview: its reduction)
   TPageSource page;
@@ -140,7 +144,7 @@ struct TPictureLayout {
 };
 
 struct TImageRequest {
-  int printMode = 0;                           // 0: draw the page frame, as on the screen
+  TPrintMode printMode = TPrintMode::Screen;   // Screen: draw the page frame
   int numColors = TMemoryDevice::MaxColors;    // what the image reports as its colour count
   TPageSource page;
 };

@@ -44,11 +44,27 @@ std::string WithoutDirectory(const std::string& name) {
   return separator == std::string::npos ? name : name.substr(separator + 1);
 }
 
+// The status line while the session waits for a good version of its file.
+TMessage AwaitingMessage(const std::string& name, const std::string& failure) {
+  if (failure.empty())
+    return FormatPair("%s读入失败, 文件改变后将重新读入", "%s could not be read; it is read again when it changes",
+                      name.c_str());
+  return FormatPair("%s读入失败(%s), 文件改变后将重新读入", "%s could not be read (%s); it is read again when it changes",
+                    name.c_str(), failure.c_str());
+}
+
+// A message of several lines on one.
+std::string OnOneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
 }  // namespace
 
 TDocumentSession::TDocumentSession(TPlatform& platform, TViewerOptions& options, std::string programPath)
     : options_(options),
-      messenger_(platform, options),
+      boxes_(platform),
+      messenger_(boxes_, options),
       document_(options, messenger_, std::move(programPath)),
       documentName_(options.DviName) {}
 
@@ -105,6 +121,7 @@ int TDocumentSession::LoadDocument() {
   pageReady_ = true;
   view_->Invalidate(true);
   printSelection_.reset();
+  awaited_.reset();
   return 0;
 }
 
@@ -140,6 +157,7 @@ void TDocumentSession::UnloadDocument() {
   documentName_.reset();
   printSelection_.reset();
   incompleteStamp_.reset();
+  awaited_.reset();
   pageIndex_ = -1;
   UpdateLayout();
   view_->Invalidate(true);
@@ -149,13 +167,13 @@ void TDocumentSession::UnloadDocument() {
 bool TDocumentSession::IsSelected(int index) const { return IsPageShown(document_, index); }
 
 int TDocumentSession::NextSelectedPage(int index) const {
-  for (int i = std::max(index + 1, 0); i < int(document_.PageCount); ++i)
+  for (int i = std::max(index + 1, 0); i < int(document_.File.PageCount); ++i)
     if (IsSelected(i)) return i;
   return -1;
 }
 
 int TDocumentSession::PreviousSelectedPage(int index) const {
-  for (int i = std::min(index, int(document_.PageCount)) - 1; i >= 0; --i)
+  for (int i = std::min(index, int(document_.File.PageCount)) - 1; i >= 0; --i)
     if (IsSelected(i)) return i;
   return -1;
 }
@@ -173,7 +191,7 @@ int TDocumentSession::GoToPage(int index) {
   }
   Busy(false);
   // Other programs may rewrite the file while the page is shown.
-  document_.Reader.Close();
+  document_.File.Reader.Close();
   RecordStamp();
   view_->TitleChanged();
   geometry_.ScrollTo(0, 0);
@@ -188,13 +206,13 @@ int TDocumentSession::NextPage() { return docOpen_ ? GoToPage(NextSelectedPage(p
 int TDocumentSession::PreviousPage() { return docOpen_ ? GoToPage(PreviousSelectedPage(pageIndex_)) : 0; }
 
 int TDocumentSession::ReadPage(int index) {
-  if (!docOpen_ || index < 0 || index >= int(document_.PageCount)) return 1;
+  if (!docOpen_ || index < 0 || index >= int(document_.File.PageCount)) return 1;
   pageReady_ = false;
   if (InterpretPage(document_, index) != 0) {
     UnloadDocument();
     return 1;
   }
-  document_.Reader.Close();
+  document_.File.Reader.Close();
   return 0;
 }
 
@@ -228,12 +246,21 @@ bool TDocumentSession::LooksWhole(const TDocumentStamp& stamp) const {
   TMessenger messenger(quiet, options);
   TDviDocument probe(options, messenger);
   if (zerevuviv::OpenDocument(probe, stamp.name) != 0) return false;
-  return std::all_of(probe.Pages.begin(), probe.Pages.end(), [](const TPageEntry& page) { return page.present; });
+  return std::all_of(probe.File.Pages.begin(), probe.File.Pages.end(), [](const TPageEntry& page) { return page.present; });
+}
+
+// Whether the file now is a version other than the one that failed; while
+// the name has no file there is nothing to read yet.
+bool TDocumentSession::NewVersionAppeared() const {
+  const TDocumentStamp now = StampOf(documentName_.value_or(std::string()));
+  if (now.name.empty()) return false;
+  return awaited_->failed.name.empty() || now.file != awaited_->failed.file;
 }
 
 TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
-  if (printMode_ != 0 || reloading_ || loading_) return TReloadResult::Unchanged;
-  if (!docOpen_ || !idle_ || pageIndex_ < 0 || !FileChanged()) return TReloadResult::Unchanged;
+  if (printMode_ != TPrintMode::Screen || reloading_ || loading_ || !idle_) return TReloadResult::Unchanged;
+  if (awaited_ ? !NewVersionAppeared() : !docOpen_ || pageIndex_ < 0 || !FileChanged())
+    return TReloadResult::Unchanged;
   TReentryGuard guard(reloading_);
   if (mode == TReloadMode::WhileWriting) {
     const TDocumentStamp now = StampOf(documentName_.value_or(std::string()));
@@ -247,17 +274,43 @@ TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
 }
 
 TReloadResult TDocumentSession::Reload() {
-  if (printMode_ != 0 || loading_ || !docOpen_ || !idle_ || pageIndex_ < 0) return TReloadResult::Unchanged;
+  if (printMode_ != TPrintMode::Screen || loading_ || !idle_) return TReloadResult::Unchanged;
+  const bool shown = docOpen_ && pageIndex_ >= 0;
+  if ((!shown && !awaited_) || !documentName_) return TReloadResult::Unchanged;
   incompleteStamp_.reset();
-  const int x = geometry_.ScrollX(), y = geometry_.ScrollY();
-  SetGlyphsAside(document_, SlotGlyphSizeOf(document_));
+  const std::string name = *documentName_;
+  const TDocumentStamp tried = StampOf(name);
+  const TShownPlace place =
+      shown ? TShownPlace{pageIndex_, geometry_.ScrollX(), geometry_.ScrollY()} : awaited_->place;
+  // Only the failure that closes the shown document interrupts the user.
+  boxes_.StartRecording(!shown);
+  if (shown) SetGlyphsAside(document_, SlotGlyphSizeOf(document_));
+  pageIndex_ = place.pageIndex;
   const int failed = LoadDocument();
-  ReleaseSetAsideGlyphs(document_);
-  if (failed != 0 || !docOpen_) return TReloadResult::Failed;
-  geometry_.ScrollTo(std::min(x, geometry_.RangeX()), std::min(y, geometry_.RangeY()));
+  if (shown) ReleaseSetAsideGlyphs(document_);
+  boxes_.StopHolding();
+  if (failed != 0 || !docOpen_) {
+    AwaitGoodVersion(name, place, tried);
+    return TReloadResult::Failed;
+  }
+  geometry_.ScrollTo(std::min(place.scrollX, geometry_.RangeX()), std::min(place.scrollY, geometry_.RangeY()));
   view_->GeometryChanged();
   RecordStamp();
   return TReloadResult::Reloaded;
+}
+
+// The failed load has closed the document and forgotten its name; the name
+// comes back, with the place to show the next good version at.
+void TDocumentSession::AwaitGoodVersion(const std::string& name, const TShownPlace& place,
+                                        const TDocumentStamp& failed) {
+  documentName_ = name;
+  awaited_ = TAwaitedVersion{place, failed, OnOneLine(boxes_.FirstError())};
+  view_->TitleChanged();
+}
+
+std::string TDocumentSession::AwaitingNotice() const {
+  if (!awaited_ || !documentName_) return std::string();
+  return messenger_.Pick(AwaitingMessage(WithoutDirectory(*documentName_), awaited_->message));
 }
 
 void TDocumentSession::SetZoom(double z) {
@@ -304,7 +357,7 @@ void TDocumentSession::ScrollTo(std::int64_t x, std::int64_t y) {
 }
 
 void TDocumentSession::Paint(TOutputDevice& dc, const TViewRect& rect) {
-  if (printMode_ != 0 || painting_) return;
+  if (printMode_ != TPrintMode::Screen || painting_) return;
   if (!pageReady_ || pageIndex_ < 0 || !docOpen_) return;
   TReentryGuard guard(painting_);
   TDrawParameters parameters;
@@ -322,15 +375,15 @@ std::unique_ptr<TMemoryDevice> TDocumentSession::RenderPicture(const TImageReque
 std::vector<std::string> TDocumentSession::MissingPkFontFiles() const {
   std::vector<std::string> missing;
   const std::string expanded = ExpandedPkTemplateOf(options_.PkPathTemplate);
-  const std::size_t fonts = std::min(document_.PkFonts.size(), document_.PkGlyphs.FontCount());
+  const std::size_t fonts = std::min(document_.Fonts.PkFonts.size(), document_.Fonts.PkGlyphs.FontCount());
   for (std::size_t f = 0; f < fonts; ++f) {
-    if (document_.PkGlyphs.CountOf(f) == 0) continue;
-    const std::string& name = document_.PkFonts[f].name;
+    if (document_.Fonts.PkGlyphs.CountOf(f) == 0) continue;
+    const std::string& name = document_.Fonts.PkFonts[f].name;
     const int dpi = FontDpi(document_, f);
     bool found = false;
     for (int r = dpi - 1; r <= dpi + 1 && !found; ++r) {
       found = !ResolveFileName(PkFilePath(expanded, r, name)).empty() ||
-              (document_.TexFonts && !document_.TexFonts->FindPk(name, r).empty());
+              (document_.Settings.TexFonts && !document_.Settings.TexFonts->FindPk(name, r).empty());
     }
     if (!found) missing.push_back(PkFilePath(expanded, dpi, name));
   }
@@ -338,10 +391,10 @@ std::vector<std::string> TDocumentSession::MissingPkFontFiles() const {
 }
 
 std::string TDocumentSession::Caption(const TMessage& programTitle) const {
-  if (!docOpen_ || !documentName_ || pageIndex_ < 0 || std::size_t(pageIndex_) >= document_.Pages.size())
+  if (!docOpen_ || !documentName_ || pageIndex_ < 0 || std::size_t(pageIndex_) >= document_.File.Pages.size())
     return messenger_.Pick(programTitle);
   const std::string name = WithoutDirectory(*documentName_);
-  const long count0 = document_.Pages[std::size_t(pageIndex_)].count0;
+  const long count0 = document_.File.Pages[std::size_t(pageIndex_)].count0;
   return messenger_.Pick(FormatPair("%s - 第%ld页", "%s - Page %ld", name.c_str(), count0));
 }
 

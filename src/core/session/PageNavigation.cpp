@@ -13,14 +13,14 @@ const TMessage InvalidPageSelection("非法页号", "Invalid page selection");
 namespace {
 
 int PageCountOf(const TDviDocument& document) {
-  return int(std::min<std::size_t>(document.PageCount, document.Pages.size()));
+  return int(std::min<std::size_t>(document.File.PageCount, document.File.Pages.size()));
 }
 
 }  // namespace
 
 bool IsPageShown(const TDviDocument& document, int index) {
   if (index < 0 || index >= PageCountOf(document)) return false;
-  return IsPageSelected(document, document.Pages[std::size_t(index)].count0, index + 1);
+  return IsPageSelected(document, document.File.Pages[std::size_t(index)].count0, index + 1);
 }
 
 int PositionOfPage(const TDviDocument& document, int index) {
@@ -44,7 +44,7 @@ TPageStruct MakePageStruct(const TDviDocument& document, int pageIndex, bool chi
   TPageStruct record;
   for (int i = 0; i < PageCountOf(document); ++i) {
     if (!IsPageShown(document, i)) continue;
-    const long count0 = document.Pages[std::size_t(i)].count0;
+    const long count0 = document.File.Pages[std::size_t(i)].count0;
     record.items.push_back(chinese ? Format(" 第%ld页", count0) : Format(" Page %ld", count0));
   }
   record.selected.push_back(IsPageShown(document, pageIndex) ? PositionOfPage(document, pageIndex) : 0);
@@ -58,7 +58,7 @@ int SelectedPage(const TDviDocument& document, const TPageStruct& record) {
 
 std::string PageNumberText(const TDviDocument& document, int pageIndex) {
   if (pageIndex < 0 || pageIndex >= PageCountOf(document)) return std::string();
-  return Format("%ld", long(document.Pages[std::size_t(pageIndex)].count0));
+  return Format("%ld", long(document.File.Pages[std::size_t(pageIndex)].count0));
 }
 
 int FindPageNumber(const TDviDocument& document, int pageIndex, const std::string& text) {
@@ -69,7 +69,7 @@ int FindPageNumber(const TDviDocument& document, int pageIndex, const std::strin
   // Every index from `start` + 1 round to `i` has been looked at.
   int i = start + 1 < count ? start + 1 : 0;
   while (i != start) {
-    if (IsPageShown(document, i) && document.Pages[std::size_t(i)].count0 == number) break;
+    if (IsPageShown(document, i) && document.File.Pages[std::size_t(i)].count0 == number) break;
     i = i + 1 < count ? i + 1 : 0;
   }
   return i;

@@ -41,8 +41,8 @@ TPageExtent PageExtentOf(const TDviDocument& document) {
   TPageExtent page;
   page.marginX = MarginInFontPixels(options.BorderX, options.ResX);
   page.marginY = MarginInFontPixels(options.BorderY, options.ResY);
-  page.width = document.MaxWidth * document.PixelsPerUnitX;
-  page.height = document.MaxHeight * document.PixelsPerUnitY;
+  page.width = document.File.MaxWidth * document.File.PixelsPerUnitX;
+  page.height = document.File.MaxHeight * document.File.PixelsPerUnitY;
   return page;
 }
 

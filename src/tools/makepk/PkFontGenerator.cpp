@@ -68,14 +68,14 @@ bool ReadFontNeeds(TViewerOptions& options, const std::string& document, std::ve
   TMessenger messenger(platform, options);
   TDviDocument dvi(options, messenger, IdentityProgramPath());
   // As the viewer reads it: virtual fonts need no PK file, their base fonts do.
-  dvi.TexFonts = &KpathseaFonts();
+  dvi.Settings.TexFonts = &KpathseaFonts();
   if (OpenDocument(dvi, document) != 0 || PrescanDocument(dvi) != 0) return false;
   std::set<std::pair<std::string, int>> seen;
-  for (std::size_t font = 0; font < dvi.PkFonts.size(); ++font) {
+  for (std::size_t font = 0; font < dvi.Fonts.PkFonts.size(); ++font) {
     if (IsVirtualFont(dvi, font)) continue;
-    if (font >= dvi.PkGlyphs.FontCount() || dvi.PkGlyphs.CountOf(font) == 0) continue;  // no page sets it
+    if (font >= dvi.Fonts.PkGlyphs.FontCount() || dvi.Fonts.PkGlyphs.CountOf(font) == 0) continue;  // no page sets it
     TFontNeed need;
-    need.name = dvi.PkFonts[font].name;
+    need.name = dvi.Fonts.PkFonts[font].name;
     need.dpi = FontDpi(dvi, font);
     if (seen.insert({need.name, need.dpi}).second) needs.push_back(need);
   }

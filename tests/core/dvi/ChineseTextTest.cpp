@@ -25,9 +25,9 @@ class ChineseTextTest : public PageFixture {
   }
 
   void UseBounds(bool mer2dvi) {
-    document.IsMer2Dvi = mer2dvi;
+    document.File.IsMer2Dvi = mer2dvi;
     const std::int16_t extra = mer2dvi ? 470 : 0;
-    document.HanziBounds = {std::int16_t(1410 + extra), std::int16_t(5170 + extra), std::int16_t(8178 + extra)};
+    document.File.HanziBounds = {std::int16_t(1410 + extra), std::int16_t(5170 + extra), std::int16_t(8178 + extra)};
   }
 };
 
@@ -56,7 +56,7 @@ TEST_F(ChineseTextTest, CodesChooseSlotAndIndex) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + "," + std::to_string(c.second) + " ziti " + std::to_string(c.ziti));
     UseBounds(c.mer2dvi);
-    document.CurrentZiti = std::uint8_t(c.ziti);
+    document.Page.CurrentZiti = std::uint8_t(c.ziti);
     const int code = HanziCode(c.first, c.second);
     ASSERT_EQ(IsValidHanziCode(document, code), c.valid) << code;
     if (!c.valid) continue;
@@ -90,22 +90,22 @@ TEST_F(ChineseTextTest, ZitiLettersAndTheStack) {
                                    {'[', -1}, {'`', -1}, {0, -1}, {0xC1, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ch);
-    document.CurrentZiti = 5;
+    document.Page.CurrentZiti = 5;
     const std::string error = Ziti(c.ch);
     if (c.ziti < 0) {
       EXPECT_EQ(error, "Invalid ziti");
     } else {
       EXPECT_EQ(error, "");
-      EXPECT_EQ(document.CurrentZiti, c.ziti);
+      EXPECT_EQ(document.Page.CurrentZiti, c.ziti);
     }
   }
 
-  document.CurrentZiti = 4;
+  document.Page.CurrentZiti = 4;
   for (int ch : {'?', 'K', '>'}) EXPECT_EQ(Ziti(ch), "") << char(ch);
-  EXPECT_EQ(document.CurrentZiti, 4);
+  EXPECT_EQ(document.Page.CurrentZiti, 4);
   for (int i = 0; i < 16; ++i) ASSERT_EQ(Ziti('?'), "") << i;
   EXPECT_EQ(Ziti('?'), "Ziti stack overflow!");
-  document.ZitiStack.clear();
+  document.Page.ZitiStack.clear();
   EXPECT_EQ(Ziti('>'), "Ziti stack underflow!");
 }
 
@@ -125,7 +125,7 @@ TEST_F(ChineseTextTest, PlacementCentresTheSlotBoxOnTheCell) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.base);
     comment = c.mer2dvi ? "Mer2Dvi 1.0" : "";
-    document.CurrentZiti = 0;
+    document.Page.CurrentZiti = 0;
     ASSERT_EQ(OpenAndScan([](DviWriter& w) {
                 w.Special("ZiTi=B").Right(100 * Px).Down(200 * Px).FontNum(1);
                 w.SetChar(48).SetChar(35);  // row 16 cell 3: slot 4
@@ -134,26 +134,26 @@ TEST_F(ChineseTextTest, PlacementCentresTheSlotBoxOnTheCell) {
                 w.SetChar(48).SetChar(35);
               }),
               0);
-    ASSERT_EQ(document.IsMer2Dvi, c.mer2dvi);
+    ASSERT_EQ(document.File.IsMer2Dvi, c.mer2dvi);
     // Code 1412 is level 1 (slot 4, index 2), or a symbol in a Mer2Dvi document.
     const int slot = c.mer2dvi ? 1 : 4;
     const int code = c.mer2dvi ? 1412 : 2;
     TCellSize size{24, 24};
     if (c.cell.width != 0) {
       // What the font loader leaves: only slot 4 draws at another size.
-      document.SlotCellSizes.assign(ZitiSlotCount * document.CcFonts.size(), size);
-      document.SlotCellSizes[4 * document.CcFonts.size()] = size = c.cell;
+      document.Fonts.SlotCellSizes.assign(ZitiSlotCount * document.Fonts.CcFonts.size(), size);
+      document.Fonts.SlotCellSizes[4 * document.Fonts.CcFonts.size()] = size = c.cell;
     }
-    document.CurrentZiti = 0;
+    document.Page.CurrentZiti = 0;
     ASSERT_EQ(InterpretPage(document, 0), 0);
     const std::vector<TDisplayItem> items = Items();
     ASSERT_EQ(items.size(), 5u);
     const int xs[] = {c.x, c.x + 24, c.x + 48, c.x + 48};
     for (int i = 0; i < 4; ++i) {
       SCOPED_TRACE(i);
-      ExpectItem(items[i], ItemHanzi, xs[i], c.y, size.width, size.height, c.base);
+      ExpectItem(items[i], TItemType::Hanzi, xs[i], c.y, size.width, size.height, c.base);
       EXPECT_EQ(HanziRefSlot(items[i].ref), slot);
-      const TCjkGlyph& glyph = document.ZitiSlots[slot].glyphs[HanziRefIndex(items[i].ref)];
+      const TCjkGlyph& glyph = document.Fonts.ZitiSlots[slot].glyphs[HanziRefIndex(items[i].ref)];
       EXPECT_EQ(glyph.code, code);
     }
   }
@@ -168,12 +168,12 @@ TEST_F(ChineseTextTest, InvalidCodeAsksInPrescanAndInterpreter) {
   ASSERT_EQ(OpenAndScan(page), 0);
   ASSERT_EQ(platform.Boxes().size(), 1u);
   EXPECT_EQ(platform.Boxes()[0].text, "Warning: invalid Chinese character code ignored\n\nContinue?");
-  EXPECT_EQ(document.DisplayList.Capacity(), 2u);
+  EXPECT_EQ(document.Page.DisplayList.Capacity(), 2u);
   ASSERT_EQ(InterpretPage(document, 0), 0);
   EXPECT_EQ(platform.Boxes().size(), 2u);
   const std::vector<TDisplayItem> items = Items();
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[0].type, ItemHanzi);
+  EXPECT_EQ(items[0].type, TItemType::Hanzi);
   EXPECT_EQ(items[0].x, 0);
 
   // No: the document closes without an error box.
@@ -239,21 +239,21 @@ TEST_F(ChineseTextTest, DummyFontCharactersSelectZitisAndPlaceNothing) {
   EXPECT_EQ(HanziRefSlot(items[1].ref), 7);
   EXPECT_EQ(items[2].x, 48);
   EXPECT_EQ(HanziRefSlot(items[2].ref), 23);
-  EXPECT_EQ(document.CurrentZiti, 11);
+  EXPECT_EQ(document.Page.CurrentZiti, 11);
 }
 
 TEST_F(ChineseTextTest, EachPageStartsFromItsRecordedZiti) {
   ASSERT_EQ(OpenAndScan({Page{1, [](DviWriter& w) { w.Special("ZiTi=B").Special("ZiTi=?"); }},
                          Page{2, [](DviWriter& w) { w.FontNum(1).SetChar(48).SetChar(33).Special("ZiTi=D"); }}}),
             0);
-  EXPECT_EQ(document.Pages[1].startZiti, 2);
-  document.CurrentZiti = 0;
+  EXPECT_EQ(document.File.Pages[1].startZiti, 2);
+  document.Page.CurrentZiti = 0;
   ASSERT_EQ(InterpretPage(document, 1), 0);
-  EXPECT_EQ(HanziRefSlot(document.DisplayList[0].ref), 4);
+  EXPECT_EQ(HanziRefSlot(document.Page.DisplayList[0].ref), 4);
   // Page 1's push does not reach page 2: its stack starts empty.
   ASSERT_EQ(InterpretPage(document, 0), 0);
   ASSERT_EQ(InterpretPage(document, 0), 0);
-  EXPECT_EQ(document.ZitiStack.size(), 1u);
+  EXPECT_EQ(document.Page.ZitiStack.size(), 1u);
 }
 
 TEST_F(ChineseTextTest, CharacterMissingFromItsSlotFails) {

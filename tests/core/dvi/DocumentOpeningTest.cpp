@@ -72,58 +72,58 @@ TEST_F(OpeningTest, ReadsPostamblePagesAndFonts) {
 
   ASSERT_EQ(OpenDocument(document, path), 0) << OnlyError();
   EXPECT_TRUE(document.IsOpen);
-  EXPECT_TRUE(document.Reader.IsOpen());
+  EXPECT_TRUE(document.File.Reader.IsOpen());
   EXPECT_TRUE(platform.Boxes().empty());
   EXPECT_EQ(platform.Title(), path + ": 'TeX output 2024.01.01:1200'");
 
-  EXPECT_EQ(document.BaseOffset, 0);
-  EXPECT_EQ(document.EntryCount, 0);
-  EXPECT_EQ(document.Num, TexNum);
-  EXPECT_EQ(document.Den, TexDen);
-  EXPECT_EQ(document.Mag, 1000u);
-  EXPECT_EQ(document.MaxHeight, 43725786u);
-  EXPECT_EQ(document.MaxWidth, 26362526u);
-  EXPECT_EQ(document.StackLevels, 2 + 10);
+  EXPECT_EQ(document.File.BaseOffset, 0);
+  EXPECT_EQ(document.File.EntryCount, 0);
+  EXPECT_EQ(document.File.Num, TexNum);
+  EXPECT_EQ(document.File.Den, TexDen);
+  EXPECT_EQ(document.File.Mag, 1000u);
+  EXPECT_EQ(document.File.MaxHeight, 43725786u);
+  EXPECT_EQ(document.File.MaxWidth, 26362526u);
+  EXPECT_EQ(document.File.StackLevels, 2 + 10);
 
-  ASSERT_EQ(document.PageCount, 2);
-  ASSERT_EQ(document.Pages.size(), 2u);
-  EXPECT_EQ(document.Pages[0].count0, 3);
-  EXPECT_EQ(document.Pages[0].offset, std::uint32_t(w.BopPositions()[0]));
-  EXPECT_EQ(document.Pages[1].count0, -4);
-  EXPECT_EQ(document.Pages[1].offset, std::uint32_t(w.BopPositions()[1]));
+  ASSERT_EQ(document.File.PageCount, 2);
+  ASSERT_EQ(document.File.Pages.size(), 2u);
+  EXPECT_EQ(document.File.Pages[0].count0, 3);
+  EXPECT_EQ(document.File.Pages[0].offset, std::uint32_t(w.BopPositions()[0]));
+  EXPECT_EQ(document.File.Pages[1].count0, -4);
+  EXPECT_EQ(document.File.Pages[1].offset, std::uint32_t(w.BopPositions()[1]));
 
-  ASSERT_EQ(document.PkFonts.size(), 2u);
-  EXPECT_EQ(document.PkFonts[0].number, 3);
-  EXPECT_EQ(document.PkFonts[0].name, "cmbx12");
-  EXPECT_EQ(document.PkFonts[1].number, 7);
-  EXPECT_EQ(document.PkFonts[1].name, "fonts/cmr10");
-  EXPECT_EQ(document.PkFonts[1].checksum, 0xABCDEF01u);
-  EXPECT_EQ(document.PkFonts[1].scale, std::int32_t(20 * Points));
-  EXPECT_EQ(document.PkFonts[1].designSize, std::int32_t(10 * Points));
-  EXPECT_TRUE(document.CcFonts.empty());
-  EXPECT_EQ(document.DummyFontNumber, -1);
+  ASSERT_EQ(document.Fonts.PkFonts.size(), 2u);
+  EXPECT_EQ(document.Fonts.PkFonts[0].number, 3);
+  EXPECT_EQ(document.Fonts.PkFonts[0].name, "cmbx12");
+  EXPECT_EQ(document.Fonts.PkFonts[1].number, 7);
+  EXPECT_EQ(document.Fonts.PkFonts[1].name, "fonts/cmr10");
+  EXPECT_EQ(document.Fonts.PkFonts[1].checksum, 0xABCDEF01u);
+  EXPECT_EQ(document.Fonts.PkFonts[1].scale, std::int32_t(20 * Points));
+  EXPECT_EQ(document.Fonts.PkFonts[1].designSize, std::int32_t(10 * Points));
+  EXPECT_TRUE(document.Fonts.CcFonts.empty());
+  EXPECT_EQ(document.Fonts.DummyFontNumber, -1);
 
-  ASSERT_EQ(document.ZitiSlots.size(), std::size_t(ZitiSlotCount));
-  for (const TZitiSlot& slot : document.ZitiSlots) EXPECT_EQ(slot.Count(), 0u);
+  ASSERT_EQ(document.Fonts.ZitiSlots.size(), std::size_t(ZitiSlotCount));
+  for (const TZitiSlot& slot : document.Fonts.ZitiSlots) EXPECT_EQ(slot.Count(), 0u);
 
-  EXPECT_NEAR(document.PixelsPerUnitX, PixelsPerPoint600 / Points, 1e-15);
-  EXPECT_NEAR(document.PixelsPerUnitY, PixelsPerPoint600 / Points, 1e-15);
-  EXPECT_NEAR(double(document.FixedX), PixelsPerPoint600 * Points, 1.0);  // factor x 2^32
-  EXPECT_EQ(document.FixedY, document.FixedX);
+  EXPECT_NEAR(document.File.PixelsPerUnitX, PixelsPerPoint600 / Points, 1e-15);
+  EXPECT_NEAR(document.File.PixelsPerUnitY, PixelsPerPoint600 / Points, 1e-15);
+  EXPECT_NEAR(double(document.File.FixedX), PixelsPerPoint600 * Points, 1.0);  // factor x 2^32
+  EXPECT_EQ(document.File.FixedY, document.File.FixedX);
 }
 
 TEST_F(OpeningTest, EmptyCommentShowsNoTitle) {
   ASSERT_EQ(Open(MakeDvi()), 0) << OnlyError();
   EXPECT_TRUE(platform.Titles().empty());
-  EXPECT_EQ(document.Comment, "");
+  EXPECT_EQ(document.File.Comment, "");
 }
 
 TEST_F(OpeningTest, ResolutionsScaleTheirOwnAxis) {
   options.ResX = 300;
   options.ResY = 1200;
   ASSERT_EQ(Open(MakeDvi()), 0) << OnlyError();
-  EXPECT_NEAR(document.PixelsPerUnitX * 4, document.PixelsPerUnitY, 1e-18);
-  EXPECT_NEAR(double(document.FixedX) * 4, double(document.FixedY), 4.0);
+  EXPECT_NEAR(document.File.PixelsPerUnitX * 4, document.File.PixelsPerUnitY, 1e-18);
+  EXPECT_NEAR(double(document.File.FixedX) * 4, double(document.File.FixedY), 4.0);
 }
 
 TEST_F(OpeningTest, MagnificationOverrideReplacesTheFiles) {
@@ -137,10 +137,10 @@ TEST_F(OpeningTest, MagnificationOverrideReplacesTheFiles) {
     SCOPED_TRACE(std::to_string(c.fileMag) + " / " + std::to_string(c.override));
     options.MagOverride = c.override;
     ASSERT_EQ(Open(MakeDvi({{1}}, {DviFont{}}, c.fileMag)), 0) << OnlyError();
-    EXPECT_EQ(document.Mag, c.mag);
+    EXPECT_EQ(document.File.Mag, c.mag);
     const double factor = c.mag / 1000.0;
-    EXPECT_NEAR(document.PixelsPerUnitX, factor * PixelsPerPoint600 / Points, 1e-15);
-    EXPECT_NEAR(double(document.FixedX), factor * PixelsPerPoint600 * Points, 1.0);
+    EXPECT_NEAR(document.File.PixelsPerUnitX, factor * PixelsPerPoint600 / Points, 1e-15);
+    EXPECT_NEAR(double(document.File.FixedX), factor * PixelsPerPoint600 * Points, 1.0);
   }
 }
 
@@ -154,7 +154,7 @@ TEST_F(OpeningTest, TrailerNeedsFourBytes223) {
       EXPECT_EQ(OnlyError(), InvalidFile.chinese);
     } else {
       EXPECT_EQ(result, 0) << OnlyError();
-      EXPECT_EQ(document.PageCount, 2);
+      EXPECT_EQ(document.File.PageCount, 2);
     }
   }
 }
@@ -406,7 +406,7 @@ TEST_F(OpeningTest, FailureClosesThePreviousDocument) {
   ASSERT_EQ(Open(Pages({1, 2, 3})), 0) << OnlyError();
   ASSERT_EQ(Open(Finish(TwoPages(), {}, 2), "bad.dvi"), 1);
   ExpectClosed();
-  EXPECT_EQ(document.Mag, 1500u);
+  EXPECT_EQ(document.File.Mag, 1500u);
 }
 
 TEST_F(OpeningTest, ArchiveOpensLikeTheDviFileInside) {
@@ -424,26 +424,26 @@ TEST_F(OpeningTest, ArchiveOpensLikeTheDviFileInside) {
   const std::vector<std::uint8_t> dvi = w.Bytes();
 
   ASSERT_EQ(Open(dvi), 0) << OnlyError();
-  const std::vector<TPageEntry> pages = document.Pages;
-  const std::uint32_t fixedX = document.FixedX;
-  const std::int16_t ccWidth = document.CcFonts.at(0).width;
+  const std::vector<TPageEntry> pages = document.File.Pages;
+  const std::uint32_t fixedX = document.File.FixedX;
+  const std::int16_t ccWidth = document.Fonts.CcFonts.at(0).width;
 
   DbaWriter archive;
   archive.SetDvi(dvi).AddMember("PIC1.BMF", std::vector<std::uint8_t>(100, 0x55)).AddMember("PIC2.BMF", {1});
   ASSERT_EQ(Open(archive.Bytes(), "doc.dba"), 0) << OnlyError();
-  EXPECT_EQ(document.EntryCount, 2);
-  EXPECT_EQ(document.BaseOffset, 12 + 24 * 2);
-  EXPECT_EQ(document.DviLength, std::int64_t(dvi.size()));
-  EXPECT_EQ(document.Comment, "inside");
-  ASSERT_EQ(document.Pages.size(), pages.size());
+  EXPECT_EQ(document.File.EntryCount, 2);
+  EXPECT_EQ(document.File.BaseOffset, 12 + 24 * 2);
+  EXPECT_EQ(document.File.DviLength, std::int64_t(dvi.size()));
+  EXPECT_EQ(document.File.Comment, "inside");
+  ASSERT_EQ(document.File.Pages.size(), pages.size());
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    EXPECT_EQ(document.Pages[i].count0, pages[i].count0);
-    EXPECT_EQ(document.Pages[i].offset, pages[i].offset);  // relative to the DVI data
+    EXPECT_EQ(document.File.Pages[i].count0, pages[i].count0);
+    EXPECT_EQ(document.File.Pages[i].offset, pages[i].offset);  // relative to the DVI data
   }
-  EXPECT_EQ(document.FixedX, fixedX);
-  ASSERT_EQ(document.PkFonts.size(), 1u);
-  ASSERT_EQ(document.CcFonts.size(), 1u);
-  EXPECT_EQ(document.CcFonts[0].width, ccWidth);
+  EXPECT_EQ(document.File.FixedX, fixedX);
+  ASSERT_EQ(document.Fonts.PkFonts.size(), 1u);
+  ASSERT_EQ(document.Fonts.CcFonts.size(), 1u);
+  EXPECT_EQ(document.Fonts.CcFonts[0].width, ccWidth);
 }
 
 TEST_F(OpeningTest, OddEvenTrimsOnlyTheLastPages) {
@@ -475,8 +475,8 @@ TEST_F(OpeningTest, OddEvenTrimsOnlyTheLastPages) {
       continue;
     }
     ASSERT_EQ(result, 0) << OnlyError();
-    EXPECT_EQ(document.PageCount, c.pageCount);
-    EXPECT_EQ(document.Pages.size(), c.numbers.size());  // every page stays in the table
+    EXPECT_EQ(document.File.PageCount, c.pageCount);
+    EXPECT_EQ(document.File.Pages.size(), c.numbers.size());  // every page stays in the table
   }
 }
 
@@ -493,11 +493,11 @@ TEST_F(OpeningTest, SortsFontsIntoKinds) {
   w.FontDef(6, "ccdummyx", 4, 10 * Points, 10 * Points);   // not exactly "ccdummy"
   w.PostPost();
   ASSERT_EQ(Open(w.Bytes()), 0) << OnlyError();
-  EXPECT_EQ(document.DummyFontNumber, 7);
-  ASSERT_EQ(document.CcFonts.size(), 1u);
-  EXPECT_EQ(document.CcFonts[0].number, 4);
+  EXPECT_EQ(document.Fonts.DummyFontNumber, 7);
+  ASSERT_EQ(document.Fonts.CcFonts.size(), 1u);
+  EXPECT_EQ(document.Fonts.CcFonts[0].number, 4);
   std::vector<int> pkNumbers;
-  for (const TPkFontDef& f : document.PkFonts) pkNumbers.push_back(f.number);
+  for (const TPkFontDef& f : document.Fonts.PkFonts) pkNumbers.push_back(f.number);
   EXPECT_EQ(pkNumbers, (std::vector<int>{2, 5, 6, 9}));
 }
 
@@ -521,9 +521,9 @@ TEST_F(OpeningTest, ChineseFontCellsAndOrder) {
   ASSERT_EQ(Open(w.Bytes()), 0) << OnlyError();
 
   std::vector<int> order;
-  for (const TCcFontDef& f : document.CcFonts) order.push_back(f.number);
+  for (const TCcFontDef& f : document.Fonts.CcFonts) order.push_back(f.number);
   EXPECT_EQ(order, (std::vector<int>{3, 2, 5, 1, 4}));
-  for (const TCcFontDef& cc : document.CcFonts) {
+  for (const TCcFontDef& cc : document.Fonts.CcFonts) {
     SCOPED_TRACE(int(cc.number));
     const Font& f = fonts[cc.number - 1];
     const int width = std::max(1, int(std::lround(f.designPoints * PixelsPerPoint600)));
@@ -543,9 +543,9 @@ TEST_F(OpeningTest, ChineseHeightFollowsMagnification) {
   w.FontDef(1, "ccfnt10", 10u << 20, 10 * Points, 10 * Points);
   w.PostPost();
   ASSERT_EQ(Open(w.Bytes()), 0) << OnlyError();
-  ASSERT_EQ(document.CcFonts.size(), 1u);
-  EXPECT_EQ(document.CcFonts[0].width, std::lround(20 * PixelsPerPoint600));
-  EXPECT_EQ(document.CcFonts[0].height, std::lround(20 * PixelsPerPoint600));
+  ASSERT_EQ(document.Fonts.CcFonts.size(), 1u);
+  EXPECT_EQ(document.Fonts.CcFonts[0].width, std::lround(20 * PixelsPerPoint600));
+  EXPECT_EQ(document.Fonts.CcFonts[0].height, std::lround(20 * PixelsPerPoint600));
 }
 
 TEST_F(OpeningTest, Mer2DviBoundsDoNotOutliveTheirDocument) {
@@ -561,25 +561,25 @@ TEST_F(OpeningTest, Mer2DviBoundsDoNotOutliveTheirDocument) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.comment);
     ASSERT_EQ(Open(MakeDvi({{1}}, {DviFont{}}, 1000, c.comment)), 0) << OnlyError();
-    EXPECT_EQ(document.IsMer2Dvi, c.bounds[0] == 1880);
-    EXPECT_EQ(document.HanziBounds, c.bounds);
+    EXPECT_EQ(document.File.IsMer2Dvi, c.bounds[0] == 1880);
+    EXPECT_EQ(document.File.HanziBounds, c.bounds);
   }
 }
 
 TEST_F(OpeningTest, ReopensAClosedReader) {
   const std::string path = dir.Write("doc.dvi", MakeDvi());
   ASSERT_EQ(OpenDocument(document, path), 0) << OnlyError();
-  document.Reader.Close();
+  document.File.Reader.Close();
   EXPECT_EQ(RunDocumentOperation(document, [this] { ReopenIfClosed(document); }), 0);
-  EXPECT_TRUE(document.Reader.IsOpen());
+  EXPECT_TRUE(document.File.Reader.IsOpen());
   EXPECT_TRUE(document.IsOpen);
 
-  document.Reader.Close();
+  document.File.Reader.Close();
   ASSERT_EQ(::unlink(path.c_str()), 0);
   for (int chinese : {1, 0}) {
     options.Chinese = std::int16_t(chinese);
     platform.Clear();
-    document.FileName = path;
+    document.File.FileName = path;
     EXPECT_EQ(RunDocumentOperation(document, [this] { ReopenIfClosed(document); }), 1);
     EXPECT_EQ(OnlyError(), chinese ? "DVI文件打开失败" : "Cannot reopen DVI file!");
     ExpectClosed();
@@ -594,7 +594,7 @@ TEST_F(OpeningTest, CloseDocumentTwiceIsSafe) {
   EXPECT_TRUE(platform.Boxes().empty());
   // A closed document opens again.
   ASSERT_EQ(Open(Pages({4, 5})), 0) << OnlyError();
-  EXPECT_EQ(document.PageCount, 2);
+  EXPECT_EQ(document.File.PageCount, 2);
 }
 
 }  // namespace

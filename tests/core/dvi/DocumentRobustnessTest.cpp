@@ -17,9 +17,9 @@ class DocumentRobustnessTest : public OpeningFixture {
     if (result == 0) {
       EXPECT_TRUE(document.IsOpen);
       EXPECT_TRUE(platform.Boxes().empty());
-      EXPECT_GT(document.PageCount, 0);
-      EXPECT_LE(document.PageCount, document.Pages.size());
-      for (const TPageEntry& page : document.Pages) EXPECT_LT(page.offset, document.DviLength);
+      EXPECT_GT(document.File.PageCount, 0);
+      EXPECT_LE(document.File.PageCount, document.File.Pages.size());
+      for (const TPageEntry& page : document.File.Pages) EXPECT_LT(page.offset, document.File.DviLength);
     } else {
       EXPECT_EQ(result, 1);
       EXPECT_EQ(platform.Boxes().size(), 1u);

@@ -24,7 +24,7 @@ TEST_F(InterpreterTest, BopAndEopGiveOnePageEnd) {
   ASSERT_EQ(InterpretPage(document, 0), 0);
   const std::vector<TDisplayItem> items = Items();
   ASSERT_EQ(items.size(), 1u);
-  ExpectItem(items[0], ItemPageEnd, 0, 0, 0, 0, 0);
+  ExpectItem(items[0], TItemType::PageEnd, 0, 0, 0, 0, 0);
   EXPECT_EQ(items[0].ref, 0u);
 }
 
@@ -40,15 +40,15 @@ TEST_F(InterpreterTest, SetAdvancesAndPutDoesNot) {
   ASSERT_EQ(InterpretPage(document, 0), 0);
   const std::vector<TDisplayItem> items = Items();
   ASSERT_EQ(items.size(), 5u);
-  const std::int32_t a = FindPkGlyph(document.PkGlyphs, 0, 'A'), b = FindPkGlyph(document.PkGlyphs, 0, 'B');
+  const std::int32_t a = FindPkGlyph(document.Fonts.PkGlyphs, 0, 'A'), b = FindPkGlyph(document.Fonts.PkGlyphs, 0, 'B');
   const int xs[] = {-1, 9, 9, 19};
   const std::int32_t refs[] = {a, b, a, b};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    ExpectItem(items[i], ItemPkChar, xs[i], 13, 8, 9, 7);
+    ExpectItem(items[i], TItemType::PkChar, xs[i], 13, 8, 9, 7);
     EXPECT_EQ(items[i].ref, std::uint32_t(refs[i]));
   }
-  EXPECT_EQ(items[4].type, ItemPageEnd);
+  EXPECT_EQ(items[4].type, TItemType::PageEnd);
 }
 
 TEST_F(InterpreterTest, RulesAreRoundedUpAndStandOnTheReferenceRow) {
@@ -76,9 +76,9 @@ TEST_F(InterpreterTest, RulesAreRoundedUpAndStandOnTheReferenceRow) {
     ASSERT_EQ(InterpretPage(document, 0), 0);
     const std::vector<TDisplayItem> items = Items();
     ASSERT_EQ(items.size(), 4u);
-    ExpectItem(items[0], ItemRule, 7, c.y, c.width, c.height, c.base);
-    ExpectItem(items[1], ItemRule, c.secondX, c.y, c.width, c.height, c.base);
-    ExpectItem(items[2], ItemRule, c.secondX, c.y, c.width, c.height, c.base);
+    ExpectItem(items[0], TItemType::Rule, 7, c.y, c.width, c.height, c.base);
+    ExpectItem(items[1], TItemType::Rule, c.secondX, c.y, c.width, c.height, c.base);
+    ExpectItem(items[2], TItemType::Rule, c.secondX, c.y, c.width, c.height, c.base);
   }
 }
 
@@ -97,8 +97,8 @@ TEST_F(InterpreterTest, MovementsSpacingsAndStackKeepDviUnits) {
   ASSERT_EQ(InterpretPage(document, 0), 0);
   const std::vector<TDisplayItem> items = Items();
   ASSERT_EQ(items.size(), 3u);
-  ExpectItem(items[0], ItemRule, 8, 9, 1, 1, 0);
-  ExpectItem(items[1], ItemRule, 10, 11, 1, 1, 0);
+  ExpectItem(items[0], TItemType::Rule, 8, 9, 1, 1, 0);
+  ExpectItem(items[1], TItemType::Rule, 10, 11, 1, 1, 0);
 }
 
 // Two levels of push with six different values in each: after each pop a
@@ -134,7 +134,7 @@ TEST_F(InterpreterTest, PopRestoresAllSixRegistersOfItsLevel) {
     const int ys[] = {r.v, r.v, r.v, r.v + r.y, r.v + r.y + r.z};
     for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
-      ExpectItem(items[std::size_t(5 * level + i)], ItemRule, xs[i], ys[i], 1, 1, 0);
+      ExpectItem(items[std::size_t(5 * level + i)], TItemType::Rule, xs[i], ys[i], 1, 1, 0);
     }
   }
 }
@@ -161,7 +161,7 @@ TEST_F(InterpreterTest, PushNestsUpToStackLevels) {
                 for (int i = 0; i < c.pops; ++i) w.Pop();
               }),
               0);
-    EXPECT_EQ(document.StackLevels, 12);
+    EXPECT_EQ(document.File.StackLevels, 12);
     const int result = InterpretPage(document, 0);
     if (c.error == nullptr) {
       EXPECT_EQ(result, 0);
@@ -187,7 +187,7 @@ TEST_F(InterpreterTest, SkippedCommandsPlaceNothing) {
   ASSERT_EQ(InterpretPage(document, 0), 0);
   const std::vector<TDisplayItem> items = Items();
   ASSERT_EQ(items.size(), 2u);
-  ExpectItem(items[0], ItemPkChar, -1, -7, 8, 9, 7);
+  ExpectItem(items[0], TItemType::PkChar, -1, -7, 8, 9, 7);
 }
 
 TEST_F(InterpreterTest, SpecialsUpTo254BytesAreReadLongerOnesSkipped) {
@@ -210,7 +210,7 @@ TEST_F(InterpreterTest, SpecialsUpTo254BytesAreReadLongerOnesSkipped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.size());
     platform.Clear();
-    document.CurrentZiti = 0;
+    document.Page.CurrentZiti = 0;
     const int scanned = OpenAndScan([&](DviWriter& w) { w.Special(c.text, c.lengthBytes).Right(Px); });
     if (c.ziti < 0) {
       // The prescan reads the special as the interpreter does.
@@ -219,9 +219,9 @@ TEST_F(InterpreterTest, SpecialsUpTo254BytesAreReadLongerOnesSkipped) {
       continue;
     }
     ASSERT_EQ(scanned, 0);
-    document.CurrentZiti = 0;
+    document.Page.CurrentZiti = 0;
     ASSERT_EQ(InterpretPage(document, 0), 0);
-    EXPECT_EQ(document.CurrentZiti, c.ziti);
+    EXPECT_EQ(document.Page.CurrentZiti, c.ziti);
   }
 }
 
@@ -230,11 +230,11 @@ TEST_F(InterpreterTest, EachPageReplacesTheList) {
                          Page{2, [](DviWriter& w) { w.Down(4 * Px).SetRule(Px, Px); }}}),
             0);
   ASSERT_EQ(InterpretPage(document, 0), 0);
-  EXPECT_EQ(document.DisplayList.Size(), 3u);
+  EXPECT_EQ(document.Page.DisplayList.Size(), 3u);
   ASSERT_EQ(InterpretPage(document, 1), 0);
   const std::vector<TDisplayItem> items = Items();
   ASSERT_EQ(items.size(), 2u);
-  ExpectItem(items[0], ItemRule, 0, 4, 1, 1, 0);
+  ExpectItem(items[0], TItemType::Rule, 0, 4, 1, 1, 0);
   EXPECT_EQ(InterpretPage(document, 2), 1);  // no such page
   EXPECT_TRUE(document.IsOpen);
 }
@@ -295,7 +295,7 @@ TEST_F(InterpreterTest, FileCutShortIsAnUnexpectedEnd) {
   ASSERT_EQ(ScanAndSize([](DviWriter& w) { w.FontNum(0).SetChar('A'); }), 0);
   std::vector<std::uint8_t> bytes = Build({Page{1, [](DviWriter& w) { w.FontNum(0).Right(Px); }}});
   bytes.resize(15 + 45 + 3);  // inside the right4 command
-  document.Reader.Close();
+  document.File.Reader.Close();
   dir.Write("doc.dvi", bytes);
   EXPECT_EQ(InterpretPage(document, 0), 1);
   EXPECT_EQ(OnlyError(), "Unexpected end of DVI file");
@@ -330,7 +330,7 @@ TEST_F(InterpreterTest, PagesAreReadOnlyUpToTheEndOfAnArchivesDviData) {
   ASSERT_EQ(Open(ArchiveWithSpecialTo(dvi, false), "doc.dba"), 0);
   ASSERT_EQ(PrescanDocument(document), 0);
   ASSERT_EQ(InterpretPage(document, 0), 0);
-  document.Reader.Close();
+  document.File.Reader.Close();
   dir.Write("doc.dba", reaching);
   EXPECT_EQ(InterpretPage(document, 0), 1);
   EXPECT_EQ(OnlyError(), "Unexpected end of DVI file");

@@ -30,12 +30,12 @@ class OpeningFixture : public ::testing::Test {
   }
   void ExpectClosed() const {
     EXPECT_FALSE(document.IsOpen);
-    EXPECT_FALSE(document.Reader.IsOpen());
-    EXPECT_TRUE(document.Pages.empty());
-    EXPECT_TRUE(document.PkFonts.empty());
-    EXPECT_TRUE(document.CcFonts.empty());
-    EXPECT_TRUE(document.ZitiSlots.empty());
-    EXPECT_EQ(document.PageCount, 0);
+    EXPECT_FALSE(document.File.Reader.IsOpen());
+    EXPECT_TRUE(document.File.Pages.empty());
+    EXPECT_TRUE(document.Fonts.PkFonts.empty());
+    EXPECT_TRUE(document.Fonts.CcFonts.empty());
+    EXPECT_TRUE(document.Fonts.ZitiSlots.empty());
+    EXPECT_EQ(document.File.PageCount, 0);
   }
 
   TViewerOptions options;

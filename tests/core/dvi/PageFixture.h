@@ -68,7 +68,7 @@ class PageFixture : public OpeningFixture {
   // What TeX running again would leave: the same preamble, so the pages
   // start where the page table says, but other commands on them.
   void Rewrite(const std::vector<Page>& pages) {
-    document.Reader.Close();
+    document.File.Reader.Close();
     dir.Write("doc.dvi", Build(pages));
   }
   void Rewrite(const Body& body) { Rewrite({Page{1, body}}); }
@@ -76,9 +76,9 @@ class PageFixture : public OpeningFixture {
   // Gives every record of PK font `font` the same size and advance.
   void SizeGlyphs(std::size_t font, std::uint16_t width, std::uint16_t height, std::int16_t hoff,
                   std::int16_t voff, std::int32_t advance) {
-    const TPkGlyphTable& table = document.PkGlyphs;
+    const TPkGlyphTable& table = document.Fonts.PkGlyphs;
     for (std::uint32_t i = table.Begin(font); i < table.End(font); ++i) {
-      TPkGlyph& g = document.PkGlyphs.glyphs[i];
+      TPkGlyph& g = document.Fonts.PkGlyphs.glyphs[i];
       g.width = width;
       g.height = height;
       g.hoff = hoff;
@@ -88,7 +88,7 @@ class PageFixture : public OpeningFixture {
   }
 
   std::vector<TDisplayItem> Items() const {
-    return std::vector<TDisplayItem>(document.DisplayList.begin(), document.DisplayList.end());
+    return std::vector<TDisplayItem>(document.Page.DisplayList.begin(), document.Page.DisplayList.end());
   }
 
   std::vector<Font> fonts{Font{0, "cmr10"}};
@@ -97,7 +97,7 @@ class PageFixture : public OpeningFixture {
 };
 
 // Field by field, for readable failures.
-inline void ExpectItem(const TDisplayItem& item, std::uint16_t type, int x, int y, int width, int height, int base) {
+inline void ExpectItem(const TDisplayItem& item, TItemType type, int x, int y, int width, int height, int base) {
   EXPECT_EQ(item.type, type);
   EXPECT_EQ(item.x, x);
   EXPECT_EQ(item.y, y);

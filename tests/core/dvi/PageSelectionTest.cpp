@@ -38,7 +38,7 @@ TEST_F(PageSelectionTest, ParsesListsIntoRanges) {
     SCOPED_TRACE("\"" + c.list + "\"");
     ASSERT_EQ(ParsePageList(document, c.list), 0);
     std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
-    for (const TPageRange& r : document.Ranges) ranges.emplace_back(r.low, r.high);
+    for (const TPageRange& r : document.File.Ranges) ranges.emplace_back(r.low, r.high);
     EXPECT_EQ(ranges, c.ranges);
   }
 }
@@ -46,7 +46,7 @@ TEST_F(PageSelectionTest, ParsesListsIntoRanges) {
 TEST_F(PageSelectionTest, NewListReplacesThePrevious) {
   ASSERT_EQ(ParsePageList(document, "1;2;3"), 0);
   ASSERT_EQ(ParsePageList(document, ""), 0);
-  EXPECT_TRUE(document.Ranges.empty());
+  EXPECT_TRUE(document.File.Ranges.empty());
   EXPECT_TRUE(IsPageSelected(document, 99, 1));
 }
 
@@ -84,8 +84,8 @@ TEST_F(PageSelectionTest, OpeningIgnoresAndReleasesRanges) {
   ASSERT_EQ(ParsePageList(document, "1"), 0);
   std::vector<DviWriter::Counters> pages = {{1}, {2}, {3}};
   ASSERT_EQ(Open(MakeDvi(pages)), 0) << OnlyError();
-  EXPECT_EQ(document.PageCount, 3);
-  EXPECT_TRUE(document.Ranges.empty());
+  EXPECT_EQ(document.File.PageCount, 3);
+  EXPECT_TRUE(document.File.Ranges.empty());
 }
 
 }  // namespace

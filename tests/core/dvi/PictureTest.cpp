@@ -37,15 +37,19 @@ class PictureTest : public PageFixture {
   // An empty one-page document in dir, so that pictures have a directory.
   void OpenDocumentBeside() { ASSERT_EQ(OpenAndScan([](DviWriter&) {}), 0); }
 
-  // Rows r of the picture in `file`, in the order asked; "-1" / "1" for failures.
+  // Rows r of the picture in `file`, in the order asked; {0xFF} for a row
+  // that is Unreadable, {1} for NoSuchRow.
   std::vector<Bytes> ReadRows(const std::string& file, const std::vector<int>& order) {
     std::vector<Bytes> rows;
     TPictureFile picture;
-    if (picture.OpenPicture(document, dir.File(file)) < 0) return rows;
+    if (picture.OpenPicture(document, dir.File(file)) == TPictureOpening::Failed) return rows;
     for (int r : order) {
       Bytes row(picture.RowBytes(), 0xEE);
-      const int result = picture.ReadPictureRow(r, row.data());
-      rows.push_back(result == 0 ? row : Bytes{std::uint8_t(result)});
+      switch (picture.ReadPictureRow(r, row.data())) {
+        case TRowReading::Read: rows.push_back(row); break;
+        case TRowReading::NoSuchRow: rows.push_back(Bytes{1}); break;
+        case TRowReading::Unreadable: rows.push_back(Bytes{0xFF}); break;
+      }
     }
     return rows;
   }
@@ -59,7 +63,7 @@ class PictureTest : public PageFixture {
   }
 
   std::string NameOf(const TDisplayItem& item) const {
-    return std::string(document.PictureNames.data() + item.ref);
+    return std::string(document.Page.PictureNames.data() + item.ref);
   }
 };
 
@@ -68,33 +72,33 @@ TEST_F(PictureTest, EveryRowModeGivesTheRowsMasked) {
   struct Case {
     const char* name;
     Bytes file;
-    int compressed;
+    TPictureOpening opening;
   };
   const std::vector<Case> cases = {
-      {"plain.bmf", b.Plain(), 0},
-      {"mode0.bmf", b.Compressed({0}), 1},
-      {"mode2.bmf", b.Compressed({2}), 1},
-      {"mode3.bmf", b.Compressed({3}), 1},
-      {"mixed.bmf", b.Compressed({3, 2, 0}), 1},
+      {"plain.bmf", b.Plain(), TPictureOpening::Plain},
+      {"mode0.bmf", b.Compressed({0}), TPictureOpening::Compressed},
+      {"mode2.bmf", b.Compressed({2}), TPictureOpening::Compressed},
+      {"mode3.bmf", b.Compressed({3}), TPictureOpening::Compressed},
+      {"mixed.bmf", b.Compressed({3, 2, 0}), TPictureOpening::Compressed},
   };
   OpenDocumentBeside();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.Write(c.name, c.file);
     TPictureFile picture;
-    ASSERT_EQ(picture.OpenPicture(document, dir.File(c.name)), c.compressed);
+    ASSERT_EQ(picture.OpenPicture(document, dir.File(c.name)), c.opening);
     EXPECT_EQ(picture.RowBytes(), 2u);
     EXPECT_EQ(picture.Header().width, 10);
     EXPECT_EQ(picture.Header().height, 6);
     for (int r = 0; r < 6; ++r) {
       SCOPED_TRACE(r);
       Bytes row(2, 0xEE);
-      ASSERT_EQ(picture.ReadPictureRow(r, row.data()), 0);
+      ASSERT_EQ(picture.ReadPictureRow(r, row.data()), TRowReading::Read);
       EXPECT_EQ(row, Masked(b.RowBytes(r), 0xC0));
     }
     Bytes row(2);
-    EXPECT_EQ(picture.ReadPictureRow(6, row.data()), 1);
-    EXPECT_EQ(picture.ReadPictureRow(-1, row.data()), 1);
+    EXPECT_EQ(picture.ReadPictureRow(6, row.data()), TRowReading::NoSuchRow);
+    EXPECT_EQ(picture.ReadPictureRow(-1, row.data()), TRowReading::NoSuchRow);
   }
 }
 
@@ -104,7 +108,7 @@ TEST_F(PictureTest, FilesWrittenOutByteByByteGiveTheirRows) {
   struct Case {
     const char* name;
     Bytes file;
-    int compressed;
+    TPictureOpening opening;
     TPictureHeader header;
     std::vector<std::string> art;
   };
@@ -116,7 +120,7 @@ TEST_F(PictureTest, FilesWrittenOutByteByByteGiveTheirRows) {
         0x55, 0x55,                                      // .*.*.*.*.* : 01 then 010101
         0xFF, 0xFF,                                      // **********
         0x0C, 0x2A},                                     // ....**....
-       0,
+       TPictureOpening::Plain,
        {300u << 16, 300u << 16, 10, 4, 2, 1},
        {"**......**", ".*.*.*.*.*", "**********", "....**...."}},
       {"compressed rows of every mode",
@@ -128,7 +132,7 @@ TEST_F(PictureTest, FilesWrittenOutByteByByteGiveTheirRows) {
         0x02, 0x20, 0x00, 0x81,                          // mode 2: one literal byte 81, then zeros
         0x02, 0x30, 0x01, 0xF0,                          // mode 3: skip 1 byte, replace 1 with F0
         0x04, 0x30, 0x00, 0x18, 0x00, 0x30},             // mode 3: byte 0 becomes 18, the next one 30
-       1,
+       TPictureOpening::Compressed,
        {600u << 16, 600u << 16, 12, 5, -1, 3},
        {"****......**", "*.*.*.*.*.*.", "*......*....", "*......*****", "...**.....**"}},
   };
@@ -137,7 +141,7 @@ TEST_F(PictureTest, FilesWrittenOutByteByByteGiveTheirRows) {
     SCOPED_TRACE(c.name);
     dir.Write("bytes.bmf", c.file);
     TPictureFile picture;
-    ASSERT_EQ(picture.OpenPicture(document, dir.File("bytes.bmf")), c.compressed);
+    ASSERT_EQ(picture.OpenPicture(document, dir.File("bytes.bmf")), c.opening);
     const TPictureHeader& header = picture.Header();
     EXPECT_EQ(header.resolutionX, c.header.resolutionX);
     EXPECT_EQ(header.resolutionY, c.header.resolutionY);
@@ -149,7 +153,7 @@ TEST_F(PictureTest, FilesWrittenOutByteByByteGiveTheirRows) {
     std::vector<std::string> art;
     for (int r = 0; r < header.height; ++r) {
       Bytes row(2, 0xEE);
-      ASSERT_EQ(picture.ReadPictureRow(r, row.data()), 0) << r;
+      ASSERT_EQ(picture.ReadPictureRow(r, row.data()), TRowReading::Read) << r;
       std::string text;
       for (int x = 0; x < 16; ++x) text += (row[std::size_t(x / 8)] & (0x80 >> (x % 8))) ? '*' : '.';
       EXPECT_EQ(text.substr(std::size_t(header.width)), std::string(std::size_t(16 - header.width), '.')) << r;
@@ -184,9 +188,9 @@ TEST_F(PictureTest, TheLastByteMaskFollowsTheWidth) {
     b.SetRow(0, BmfWriter::Row(std::size_t(b.RowLength()), 0xFF));
     dir.Write("mask.bmf", b.Compressed({2}));
     TPictureFile picture;
-    ASSERT_EQ(picture.OpenPicture(document, dir.File("mask.bmf")), 1);
+    ASSERT_EQ(picture.OpenPicture(document, dir.File("mask.bmf")), TPictureOpening::Compressed);
     Bytes row(picture.RowBytes());
-    ASSERT_EQ(picture.ReadPictureRow(0, row.data()), 0);
+    ASSERT_EQ(picture.ReadPictureRow(0, row.data()), TRowReading::Read);
     EXPECT_EQ(row.back(), c.mask);
   }
 }
@@ -225,9 +229,9 @@ TEST_F(PictureTest, RecordsDecodeAtTheirEdges) {
     SCOPED_TRACE(c.what);
     dir.Write("edge.bmf", b.Compressed({0}, 0, c.record));
     TPictureFile picture;
-    ASSERT_EQ(picture.OpenPicture(document, dir.File("edge.bmf")), 1);
+    ASSERT_EQ(picture.OpenPicture(document, dir.File("edge.bmf")), TPictureOpening::Compressed);
     Bytes row(300, 0xEE);
-    ASSERT_EQ(picture.ReadPictureRow(0, row.data()), 0);
+    ASSERT_EQ(picture.ReadPictureRow(0, row.data()), TRowReading::Read);
     EXPECT_EQ(row, c.row);
   }
 }
@@ -292,12 +296,12 @@ TEST_F(PictureTest, UnusableHeadersAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dir.Write("bad.bmf", c.file);
-    EXPECT_EQ(picture.OpenPicture(document, dir.File("bad.bmf")), -1);
+    EXPECT_EQ(picture.OpenPicture(document, dir.File("bad.bmf")), TPictureOpening::Failed);
     EXPECT_FALSE(picture.IsOpen());
     Bytes row(4);
-    EXPECT_EQ(picture.ReadPictureRow(0, row.data()), 1);
+    EXPECT_EQ(picture.ReadPictureRow(0, row.data()), TRowReading::NoSuchRow);
   }
-  EXPECT_EQ(picture.OpenPicture(document, dir.File("missing.bmf")), -1);
+  EXPECT_EQ(picture.OpenPicture(document, dir.File("missing.bmf")), TPictureOpening::Failed);
 }
 
 TEST_F(PictureTest, PlacementScalesByTheResolutions) {
@@ -319,7 +323,7 @@ TEST_F(PictureTest, PlacementScalesByTheResolutions) {
     dir.Write("pic.bmf", b.Compressed({2}));
     const std::vector<TDisplayItem> items = PlaceAt("BMF=pic.bmf", 100 * Px, 200 * Px);
     ASSERT_EQ(items.size(), 1u);
-    ExpectItem(items[0], ItemBitmap, c.x, c.y, c.width, c.height, c.base);
+    ExpectItem(items[0], TItemType::Bitmap, c.x, c.y, c.width, c.height, c.base);
     EXPECT_EQ(NameOf(items[0]), dir.File("pic.bmf"));  // completed with the document's directory
   }
 }
@@ -350,7 +354,7 @@ TEST_F(PictureTest, SeveralPicturesKeepTheirOwnNames) {
   EXPECT_EQ(NameOf(items[0]), dir.File("a.bmf"));
   EXPECT_EQ(NameOf(items[1]), explicitPath);
   EXPECT_EQ(NameOf(items[2]), dir.File("a.bmf"));
-  EXPECT_EQ(items[3].type, ItemPageEnd);
+  EXPECT_EQ(items[3].type, TItemType::PageEnd);
 }
 
 TEST_F(PictureTest, PicturesThatCannotBeHadPlaceNothingSilently) {
@@ -426,7 +430,7 @@ TEST_F(PictureTest, PicturesComeFromTheDocumentsDirectoryOrAnAllowedOne) {
         if (title.find("outside the document's directory") != std::string::npos) notices.push_back(title);
       if (c.placed) {
         TPictureFile picture;  // and the renderer may read it
-        EXPECT_EQ(picture.OpenPicture(document, NameOf(items[0])), 0);
+        EXPECT_EQ(picture.OpenPicture(document, NameOf(items[0])), TPictureOpening::Plain);
         EXPECT_TRUE(notices.empty());
       } else {
         ASSERT_EQ(notices.size(), 1u);
@@ -441,9 +445,9 @@ TEST_F(PictureTest, TheRendererOpensNoPictureOutsideTheDocumentsDirectory) {
   const std::string outside = elsewhere.Write("out.bmf", BmfWriter(8, 8).Plain());
   OpenDocumentBeside();
   TPictureFile picture;
-  EXPECT_EQ(picture.OpenPicture(document, outside), -1);
+  EXPECT_EQ(picture.OpenPicture(document, outside), TPictureOpening::Failed);
   options.PictureDirs = elsewhere.Path();
-  EXPECT_EQ(picture.OpenPicture(document, outside), 0);
+  EXPECT_EQ(picture.OpenPicture(document, outside), TPictureOpening::Plain);
 }
 
 class DbaPictureTest : public PictureTest {
@@ -472,14 +476,14 @@ TEST_F(DbaPictureTest, MembersAreFoundByTheirLastPathComponent) {
   ASSERT_EQ(items.size(), 4u);  // fig2.bmf is neither a member nor a file
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    ExpectItem(items[std::size_t(i)], ItemBitmap, 0, -11, 20, 12, 11);
+    ExpectItem(items[std::size_t(i)], TItemType::Bitmap, 0, -11, 20, 12, 11);
     TPictureFile picture;
-    ASSERT_EQ(picture.OpenPicture(document, NameOf(items[std::size_t(i)])), 1);
+    ASSERT_EQ(picture.OpenPicture(document, NameOf(items[std::size_t(i)])), TPictureOpening::Compressed);
     Bytes row(2);
-    ASSERT_EQ(picture.ReadPictureRow(4, row.data()), 0);
+    ASSERT_EQ(picture.ReadPictureRow(4, row.data()), TRowReading::Read);
     EXPECT_EQ(row, Masked(b.RowBytes(4), 0xC0));
   }
-  EXPECT_EQ(items[3].type, ItemPageEnd);
+  EXPECT_EQ(items[3].type, TItemType::PageEnd);
 }
 
 TEST_F(DbaPictureTest, WithoutAMemberAFileBesideTheArchiveServes) {

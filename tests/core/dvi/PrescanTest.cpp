@@ -12,8 +12,8 @@ class PrescanTest : public PageFixture {
  protected:
   std::vector<int> CodesOf(std::size_t font) const {
     std::vector<int> codes;
-    for (std::uint32_t i = document.PkGlyphs.Begin(font); i < document.PkGlyphs.End(font); ++i)
-      codes.push_back(document.PkGlyphs.glyphs[i].code);
+    for (std::uint32_t i = document.Fonts.PkGlyphs.Begin(font); i < document.Fonts.PkGlyphs.End(font); ++i)
+      codes.push_back(document.Fonts.PkGlyphs.glyphs[i].code);
     return codes;
   }
   bool Titled(const std::string& title) const {
@@ -30,9 +30,9 @@ TEST_F(PrescanTest, HundredCharactersAndThreeRulesNeed104Items) {
               w.SetRule(Px, Px).PutRule(Px, Px).SetRule(Px, Px);
             }),
             0);
-  EXPECT_EQ(document.DisplayList.Capacity(), 104u);
-  EXPECT_EQ(document.PictureNameCapacity, 1u);
-  EXPECT_EQ(document.Stack.size(), document.StackLevels);
+  EXPECT_EQ(document.Page.DisplayList.Capacity(), 104u);
+  EXPECT_EQ(document.Page.PictureNameCapacity, 1u);
+  EXPECT_EQ(document.Page.Stack.size(), document.File.StackLevels);
 }
 
 TEST_F(PrescanTest, TheLargestPageSizesTheList) {
@@ -40,7 +40,7 @@ TEST_F(PrescanTest, TheLargestPageSizesTheList) {
                          Page{2, [](DviWriter& w) { w.FontNum(0).SetChar('A').Put('A').SetChar('A').SetRule(Px, Px); }},
                          Page{3, [](DviWriter&) {}}}),
             0);
-  EXPECT_EQ(document.DisplayList.Capacity(), 5u);
+  EXPECT_EQ(document.Page.DisplayList.Capacity(), 5u);
 }
 
 TEST_F(PrescanTest, SpecialsCountByPrefix) {
@@ -63,8 +63,8 @@ TEST_F(PrescanTest, SpecialsCountByPrefix) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ASSERT_EQ(OpenAndScan([&](DviWriter& w) { w.Special(c.text, 2).Special(c.text, 1); }), 0);
-    EXPECT_EQ(document.DisplayList.Capacity(), 1 + 2 * c.items);
-    EXPECT_EQ(document.PictureNameCapacity, 1 + 2 * c.nameBytes);
+    EXPECT_EQ(document.Page.DisplayList.Capacity(), 1 + 2 * c.items);
+    EXPECT_EQ(document.Page.PictureNameCapacity, 1 + 2 * c.nameBytes);
   }
 }
 
@@ -74,16 +74,16 @@ TEST_F(PrescanTest, GlyphListsHoldEachUsedCodeOnceInOrder) {
                          Page{2, [](DviWriter& w) { w.FontNum(7).SetChar(200).FontNum(3).SetChar(0).Set('A', 1); }}}),
             0);
   // PkFonts are sorted by number: 1, 3, 7.
-  ASSERT_EQ(document.PkGlyphs.FontCount(), 3u);
+  ASSERT_EQ(document.Fonts.PkGlyphs.FontCount(), 3u);
   EXPECT_EQ(CodesOf(0), std::vector<int>{});  // defined, never used
   EXPECT_EQ(CodesOf(1), (std::vector<int>{0, 'A', 'B'}));
   EXPECT_EQ(CodesOf(2), std::vector<int>{200});
-  EXPECT_EQ(FindPkGlyph(document.PkGlyphs, 0, 'A'), -1);
-  for (const TPkGlyph& g : document.PkGlyphs.glyphs) {
+  EXPECT_EQ(FindPkGlyph(document.Fonts.PkGlyphs, 0, 'A'), -1);
+  for (const TPkGlyph& g : document.Fonts.PkGlyphs.glyphs) {
     EXPECT_TRUE(g.bitmap.empty());
     EXPECT_EQ(g.scaledImage, nullptr);
   }
-  EXPECT_TRUE(document.PkUsedMaps.empty());
+  EXPECT_TRUE(document.Fonts.PkUsedMaps.empty());
 }
 
 TEST_F(PrescanTest, ChineseRecordsOrderByCodeThenSize) {
@@ -97,23 +97,23 @@ TEST_F(PrescanTest, ChineseRecordsOrderByCodeThenSize) {
               w.FontNum(1).SetChar(33).SetChar(33);  // a symbol: slot 1
             }),
             0);
-  ASSERT_EQ(document.CcFonts[0].width, 32);
-  const std::vector<TCjkGlyph>& level1 = document.ZitiSlots[2].glyphs;
+  ASSERT_EQ(document.Fonts.CcFonts[0].width, 32);
+  const std::vector<TCjkGlyph>& level1 = document.Fonts.ZitiSlots[2].glyphs;
   ASSERT_EQ(level1.size(), 3u);
   const int expected[][2] = {{0, 0}, {1, 0}, {1, 1}};  // code, sizeIndex
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(level1[i].code, expected[i][0]) << i;
     EXPECT_EQ(level1[i].sizeIndex, expected[i][1]) << i;
   }
-  ASSERT_EQ(document.ZitiSlots[1].glyphs.size(), 1u);
-  EXPECT_EQ(document.ZitiSlots[1].glyphs[0].sizeIndex, 1);
+  ASSERT_EQ(document.Fonts.ZitiSlots[1].glyphs.size(), 1u);
+  EXPECT_EQ(document.Fonts.ZitiSlots[1].glyphs[0].sizeIndex, 1);
   for (int slot = 0; slot < ZitiSlotCount; ++slot) {
-    EXPECT_TRUE(document.ZitiSlots[slot].usedMap.empty()) << slot;
+    EXPECT_TRUE(document.Fonts.ZitiSlots[slot].usedMap.empty()) << slot;
     if (slot != 1 && slot != 2) {
-      EXPECT_TRUE(document.ZitiSlots[slot].glyphs.empty()) << slot;
+      EXPECT_TRUE(document.Fonts.ZitiSlots[slot].glyphs.empty()) << slot;
     }
   }
-  EXPECT_EQ(document.DisplayList.Capacity(), 5u);
+  EXPECT_EQ(document.Page.DisplayList.Capacity(), 5u);
 }
 
 // With odd/even "even only", page 1 is not selected.
@@ -167,14 +167,14 @@ TEST_F(PrescanTest, ZitiOfAnUnselectedPageGovernsTheNext) {
   fonts = {ChineseFont(1, 24, 24), Font{9, "ccdummy"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    document.CurrentZiti = 0;
+    document.Page.CurrentZiti = 0;
     ASSERT_EQ(OpenAndScan({Page{1, c.unselected}, Page{2, [](DviWriter& w) { w.FontNum(1).SetChar(48).SetChar(33); }}}),
               0);
-    EXPECT_EQ(document.Pages[0].startZiti, 0);
-    EXPECT_EQ(document.Pages[1].startZiti, c.ziti);
+    EXPECT_EQ(document.File.Pages[0].startZiti, 0);
+    EXPECT_EQ(document.File.Pages[1].startZiti, c.ziti);
     // The character of page 2 is recorded under that ziti only.
     const int slot = c.ziti == 0 ? 0 : 2 * c.ziti;
-    for (int s = 0; s < ZitiSlotCount; ++s) EXPECT_EQ(document.ZitiSlots[s].Count(), s == slot ? 1u : 0u) << s;
+    for (int s = 0; s < ZitiSlotCount; ++s) EXPECT_EQ(document.Fonts.ZitiSlots[s].Count(), s == slot ? 1u : 0u) << s;
   }
 }
 
@@ -210,7 +210,7 @@ TEST_F(PrescanTest, FailuresCloseTheDocument) {
     EXPECT_EQ(OpenAndScan(c.body), 1);
     EXPECT_EQ(OnlyError(), c.english);
     ExpectClosed();
-    EXPECT_EQ(document.DisplayList.Capacity(), 0u);
+    EXPECT_EQ(document.Page.DisplayList.Capacity(), 0u);
   }
   EXPECT_EQ(PrescanDocument(document), 1);  // nothing open
 }

@@ -108,8 +108,8 @@ class TFontSetup {
   }
 
   const TPkGlyph* Glyph(std::size_t font, std::uint8_t code) const {
-    const std::int32_t k = FindPkGlyph(document.PkGlyphs, font, code);
-    return k < 0 ? nullptr : &document.PkGlyphs.glyphs[std::size_t(k)];
+    const std::int32_t k = FindPkGlyph(document.Fonts.PkGlyphs, font, code);
+    return k < 0 ? nullptr : &document.Fonts.PkGlyphs.glyphs[std::size_t(k)];
   }
   // The loaded glyph as art ('*' ink, '.' paper); empty without a bitmap.
   GlyphArt Art(std::size_t font, std::uint8_t code) const {

@@ -56,20 +56,20 @@ TEST_F(FontLoadingTest, CompletesTheTemplatesAndPreparesTheLoaderStorage) {
   ASSERT_EQ(OpenAndLoad(MakeFontDocument({TFontUse()})), 0) << platform.LastBoxText();
   EXPECT_EQ(options.PkPathTemplate, dir.Path() + "/PIXEL/DPI$d/");
   EXPECT_EQ(options.FontDir, dir.Path() + "/HZFONTS/");
-  EXPECT_EQ(document.ExpandedPkTemplate, dir.Path() + "/PIXEL/DPI$d");
+  EXPECT_EQ(document.Loader.ExpandedPkTemplate, dir.Path() + "/PIXEL/DPI$d");
   // Without Chinese fonts: the small work area and no outline index.
-  EXPECT_EQ(document.OutlineWorkArea.size(), 16384u);
-  EXPECT_TRUE(document.OutlineIndex.empty());
-  EXPECT_TRUE(document.GlyphBuffer.empty());
-  EXPECT_EQ(document.GlyphBufferSize, 8192u);
+  EXPECT_EQ(document.Loader.OutlineWorkArea.size(), 16384u);
+  EXPECT_TRUE(document.Loader.OutlineIndex.empty());
+  EXPECT_TRUE(document.Loader.GlyphBuffer.empty());
+  EXPECT_EQ(document.Loader.GlyphBufferSize, 8192u);
 
   TFontSetup chinese;
   chinese.WritePk("cmr10", {PkChar('A', OldArt)});
   chinese.dir.Write("HZFONTS/ccfonts.def", std::string());  // read whenever there are Chinese fonts
   ASSERT_EQ(chinese.OpenAndLoad(MakeFontDocument({TFontUse()}, 1000, {"ccfnt24"})), 0)
       << chinese.platform.LastBoxText();
-  EXPECT_EQ(chinese.document.OutlineWorkArea.size(), 65520u);
-  EXPECT_EQ(chinese.document.OutlineIndex.size() * 4, 15044u);
+  EXPECT_EQ(chinese.document.Loader.OutlineWorkArea.size(), 65520u);
+  EXPECT_EQ(chinese.document.Loader.OutlineIndex.size() * 4, 15044u);
 }
 
 TEST_F(FontLoadingTest, TemplateWithoutDollarDFailsBeforeAnyFontFileIsTouched) {
@@ -80,7 +80,7 @@ TEST_F(FontLoadingTest, TemplateWithoutDollarDFailsBeforeAnyFontFileIsTouched) {
   EXPECT_EQ(platform.LastBoxText(), "Invalid PK font path (substring \"$d!\" not found)!");
   EXPECT_TRUE(Exists(damaged));
   EXPECT_TRUE(platform.Starts().empty());
-  EXPECT_TRUE(document.PkPaths.empty());
+  EXPECT_TRUE(document.Fonts.PkPaths.empty());
 }
 
 TEST_F(FontLoadingTest, FontDpiFollowsSizeMagnificationAndResolution) {
@@ -105,8 +105,8 @@ TEST_F(FontLoadingTest, FontDpiFollowsSizeMagnificationAndResolution) {
     TPkFontDef font;
     font.scale = c.scale;
     font.designSize = c.designSize;
-    document.PkFonts = {font};
-    document.Mag = c.mag;
+    document.Fonts.PkFonts = {font};
+    document.File.Mag = c.mag;
     options.ResX = c.resX;
     EXPECT_EQ(FontDpi(document, 0), c.dpi);
   }
@@ -137,12 +137,12 @@ TEST_F(FontLoadingTest, GlyphBufferGrowsForTheLargerOfBothOrientations) {
   for (int row = 0; row < 9; ++row) wide[std::size_t(row)][std::size_t(row * 555)] = '*';
   WritePk("cmr10", {PkChar('A', OldArt), PkChar('W', wide)});
   ASSERT_EQ(OpenAndLoad(MakeFontDocument({{"cmr10", {'A', 'W'}}})), 0) << platform.LastBoxText();
-  EXPECT_EQ(document.GlyphBufferSize, 10000u);
+  EXPECT_EQ(document.Loader.GlyphBufferSize, 10000u);
   EXPECT_EQ(Art(0, 'W'), wide);
   EXPECT_EQ(Art(0, 'A'), OldArt);
   EXPECT_EQ(Glyph(0, 'W')->bitmap.size(), 5625u);
 
-  document.GlyphBuffer.assign({0xF0, 0x0F, 0xAA, 0x55});
+  document.Loader.GlyphBuffer.assign({0xF0, 0x0F, 0xAA, 0x55});
   EXPECT_EQ(CopyGlyph(document, 12, 2), (TGlyphBitmap{0xF0, 0x0F, 0xAA, 0x55}));
   EXPECT_EQ(CopyGlyph(document, 3, 1), (TGlyphBitmap{0xF0}));
 }
@@ -171,9 +171,9 @@ TEST_F(ReloadTest, UnchangedFontsOpenNoFile) {
   EXPECT_EQ(Art(0, 'B'), NewArt);
   EXPECT_EQ(Glyph(0, 'A')->advance, advance);
   EXPECT_EQ(Glyph(0, 'A')->scaledImage, nullptr);
-  EXPECT_EQ(document.PkPaths[0], "");
+  EXPECT_EQ(document.Fonts.PkPaths[0], "");
   EXPECT_TRUE(platform.Starts().empty());
-  EXPECT_TRUE(document.SetAsidePkFonts.empty());
+  EXPECT_TRUE(document.SetAside.SetAsidePkFonts.empty());
 }
 
 TEST_F(ReloadTest, AnAddedCharacterOpensOnlyItsFont) {
@@ -188,8 +188,8 @@ TEST_F(ReloadTest, AnAddedCharacterOpensOnlyItsFont) {
   EXPECT_EQ(Art(0, 'A'), OldArt);
   EXPECT_EQ(Art(1, 'A'), OldArt);
   EXPECT_EQ(Art(1, 'B'), NewArt);
-  EXPECT_EQ(document.PkPaths[0], "");
-  EXPECT_EQ(document.PkPaths[1], cmbx10);
+  EXPECT_EQ(document.Fonts.PkPaths[0], "");
+  EXPECT_EQ(document.Fonts.PkPaths[1], cmbx10);
 }
 
 TEST_F(ReloadTest, GlyphsAreTakenOnlyBySameNameAndResolution) {
@@ -215,7 +215,7 @@ TEST_F(ReloadTest, GlyphsAreTakenOnlyBySameNameAndResolution) {
     ASSERT_EQ(setup.OpenAndLoad(MakeFontDocument({{c.after, {'A'}}})), 0) << setup.platform.LastBoxText();
     ReleaseSetAsideGlyphs(setup.document);
     EXPECT_EQ(setup.Art(0, 'A'), NewArt);
-    EXPECT_EQ(setup.document.PkPaths[0], setup.PkPath(c.after, c.dpi));
+    EXPECT_EQ(setup.document.Fonts.PkPaths[0], setup.PkPath(c.after, c.dpi));
   }
 }
 
@@ -223,8 +223,8 @@ TEST_F(ReloadTest, SetAsideRecordsLeaveTheOldDocumentWithoutBitmaps) {
   WritePk("cmr10", {PkChar('A', OldArt), PkChar('B', NewArt)});
   ASSERT_EQ(OpenAndLoad(MakeFontDocument({{"cmr10", {'A', 'B'}}})), 0) << platform.LastBoxText();
   SetGlyphsAside(document);
-  ASSERT_EQ(document.SetAsidePkFonts.size(), 1u);
-  const TSetAsidePkFont& kept = document.SetAsidePkFonts[0];
+  ASSERT_EQ(document.SetAside.SetAsidePkFonts.size(), 1u);
+  const TSetAsidePkFont& kept = document.SetAside.SetAsidePkFonts[0];
   EXPECT_EQ(kept.name, "cmr10");
   EXPECT_EQ(kept.dpi, 600);
   ASSERT_EQ(kept.glyphs.size(), 2u);
@@ -233,7 +233,7 @@ TEST_F(ReloadTest, SetAsideRecordsLeaveTheOldDocumentWithoutBitmaps) {
   EXPECT_TRUE(Glyph(0, 'A')->bitmap.empty());
   EXPECT_TRUE(Glyph(0, 'B')->bitmap.empty());
   ReleaseSetAsideGlyphs(document);
-  EXPECT_TRUE(document.SetAsidePkFonts.empty());
+  EXPECT_TRUE(document.SetAside.SetAsidePkFonts.empty());
 }
 
 // The set-aside Chinese list is ordered by slot and code ascending, then by
@@ -252,7 +252,7 @@ TEST(SetAsideCjkTest, TakesEachEntryOnceByBisection) {
   };
   for (std::size_t size = 1; size <= keys.size(); ++size) {
     SCOPED_TRACE(testing::Message() << size << " entries");
-    document.SetAsideCjkGlyphs.clear();
+    document.SetAside.SetAsideCjkGlyphs.clear();
     for (std::size_t k = 0; k < size; ++k) {
       TSetAsideCjkGlyph entry;
       entry.slot = std::uint16_t(keys[k].slot);
@@ -260,7 +260,7 @@ TEST(SetAsideCjkTest, TakesEachEntryOnceByBisection) {
       entry.width = std::int16_t(keys[k].width);
       entry.height = std::int16_t(keys[k].height);
       entry.bitmap = {std::uint8_t(k + 1)};
-      document.SetAsideCjkGlyphs.push_back(entry);
+      document.SetAside.SetAsideCjkGlyphs.push_back(entry);
     }
     const std::vector<Key> absent = {{0, 0, 24, 24}, {1, 5, 22, 22}, {2, 7, 24, 23}, {2, 7, 25, 24},
                                      {4, 0, 1, 1},   {53, 3008, 1, 1}, {54, 0, 1, 1}};
@@ -275,7 +275,7 @@ TEST(SetAsideCjkTest, TakesEachEntryOnceByBisection) {
       EXPECT_TRUE(TakeSetAsideCjkGlyph(document, key.slot, key.code, key.width, key.height).empty()) << k;
     }
   }
-  document.SetAsideCjkGlyphs.clear();
+  document.SetAside.SetAsideCjkGlyphs.clear();
   EXPECT_TRUE(TakeSetAsideCjkGlyph(document, 1, 5, 24, 24).empty());
 }
 
@@ -288,8 +288,8 @@ TEST(SetAsideCjkTest, SetsChineseGlyphsAsideUnderTheirSlotGlyphSize) {
   large.width = large.height = 30;
   small.width = 24;
   small.height = 20;
-  document.CcFonts = {large, small};
-  document.ZitiSlots.resize(ZitiSlotCount);
+  document.Fonts.CcFonts = {large, small};
+  document.Fonts.ZitiSlots.resize(ZitiSlotCount);
   auto record = [](std::uint16_t code, std::uint8_t sizeIndex, std::uint8_t mark) {
     TCjkGlyph glyph;
     glyph.code = code;
@@ -297,22 +297,22 @@ TEST(SetAsideCjkTest, SetsChineseGlyphsAsideUnderTheirSlotGlyphSize) {
     glyph.bitmap = {mark};
     return glyph;
   };
-  document.ZitiSlots[2].glyphs.push_back(record(3, 0, 1));
-  document.ZitiSlots[2].glyphs.push_back(record(3, 1, 2));
-  document.ZitiSlots[2].glyphs.push_back(record(9, 1, 3));
-  document.ZitiSlots[5].glyphs.push_back(record(0, 0, 4));
+  document.Fonts.ZitiSlots[2].glyphs.push_back(record(3, 0, 1));
+  document.Fonts.ZitiSlots[2].glyphs.push_back(record(3, 1, 2));
+  document.Fonts.ZitiSlots[2].glyphs.push_back(record(9, 1, 3));
+  document.Fonts.ZitiSlots[5].glyphs.push_back(record(0, 0, 4));
 
   // Without the slots' glyph sizes nothing Chinese is set aside.
   SetGlyphsAside(document);
-  EXPECT_TRUE(document.SetAsideCjkGlyphs.empty());
-  EXPECT_EQ(document.ZitiSlots[2].glyphs[0].bitmap, TGlyphBitmap{1});
+  EXPECT_TRUE(document.SetAside.SetAsideCjkGlyphs.empty());
+  EXPECT_EQ(document.Fonts.ZitiSlots[2].glyphs[0].bitmap, TGlyphBitmap{1});
 
   const TSlotGlyphSize larger = [](int slot, int width, int height) {
     return slot == 2 ? TGlyphSize{width + 1, height + 2} : TGlyphSize{width, height};
   };
   SetGlyphsAside(document, larger);
-  ASSERT_EQ(document.SetAsideCjkGlyphs.size(), 4u);
-  for (const TZitiSlot& slot : document.ZitiSlots)
+  ASSERT_EQ(document.SetAside.SetAsideCjkGlyphs.size(), 4u);
+  for (const TZitiSlot& slot : document.Fonts.ZitiSlots)
     for (const TCjkGlyph& glyph : slot.glyphs) EXPECT_TRUE(glyph.bitmap.empty());
   EXPECT_TRUE(TakeSetAsideCjkGlyph(document, 2, 3, 24, 20).empty());
   EXPECT_EQ(TakeSetAsideCjkGlyph(document, 2, 3, 25, 22), TGlyphBitmap{2});
@@ -320,7 +320,7 @@ TEST(SetAsideCjkTest, SetsChineseGlyphsAsideUnderTheirSlotGlyphSize) {
   EXPECT_EQ(TakeSetAsideCjkGlyph(document, 2, 9, 25, 22), TGlyphBitmap{3});
   EXPECT_EQ(TakeSetAsideCjkGlyph(document, 5, 0, 30, 30), TGlyphBitmap{4});
   ReleaseSetAsideGlyphs(document);
-  EXPECT_TRUE(document.SetAsideCjkGlyphs.empty());
+  EXPECT_TRUE(document.SetAside.SetAsideCjkGlyphs.empty());
 }
 
 }  // namespace

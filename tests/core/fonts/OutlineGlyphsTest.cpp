@@ -60,7 +60,7 @@ class OutlineGlyphsTest : public TFontFixture {
  protected:
   OutlineGlyphsTest() {
     options.ResX = options.ResY = 72;
-    document.CurrentZiti = 0;
+    document.Page.CurrentZiti = 0;
   }
 
   std::string FontPath(const std::string& name) const { return dir.File("HZFONTS/" + name); }
@@ -80,7 +80,7 @@ class OutlineGlyphsTest : public TFontFixture {
   }
 
   const TCjkGlyph& Record(int slot, int code) const {
-    const TZitiSlot& s = document.ZitiSlots.at(std::size_t(slot));
+    const TZitiSlot& s = document.Fonts.ZitiSlots.at(std::size_t(slot));
     const std::int32_t k = FindCjkGlyph(s, std::uint16_t(code), 0);
     EXPECT_GE(k, 0) << "slot " << slot << " code " << code;
     return s.glyphs.at(std::size_t(std::max(k, 0)));
@@ -100,9 +100,9 @@ class OutlineGlyphsTest : public TFontFixture {
 TEST_F(OutlineGlyphsTest, EverySlotDrawsItsGlyphsFromItsOutlineFont) {
   WriteZitiAFonts();
   ASSERT_EQ(OpenAndLoad(ChineseDocument(ZitiACharacters)), 0) << platform.LastBoxText();
-  ASSERT_EQ(document.CcFonts.size(), 1u);
-  ASSERT_EQ(document.CcFonts[0].width, 16);
-  ASSERT_EQ(document.CcFonts[0].height, 16);
+  ASSERT_EQ(document.Fonts.CcFonts.size(), 1u);
+  ASSERT_EQ(document.Fonts.CcFonts[0].width, 16);
+  ASSERT_EQ(document.Fonts.CcFonts[0].height, 16);
 
   const GlyphArt square = BoxArt(16, 16, 2, 3, 9, 12);
   EXPECT_EQ(CjkArt(2, 0, 16, 16), square);
@@ -115,11 +115,11 @@ TEST_F(OutlineGlyphsTest, EverySlotDrawsItsGlyphsFromItsOutlineFont) {
   EXPECT_EQ(SlotCellSize(document, 3, 0).width, 24);
   EXPECT_EQ(SlotCellSize(document, 2, 0).width, 16);
 
-  EXPECT_FALSE(document.OutlineFont.IsOpen());
+  EXPECT_FALSE(document.Loader.OutlineFont.IsOpen());
   EXPECT_TRUE(platform.Boxes().empty());
   EXPECT_TRUE(TitleStartsWith("Loading font KAI.HZ - 0    (code=1601)"));
   EXPECT_TRUE(TitleStartsWith("Loading font KAI2.HZ - 0    (code=5601)"));
-  EXPECT_TRUE(document.GlyphBuffer.empty());
+  EXPECT_TRUE(document.Loader.GlyphBuffer.empty());
 }
 
 TEST_F(OutlineGlyphsTest, TheUserFontServesZitiZeroLevelOneCharacters) {
@@ -133,13 +133,13 @@ TEST_F(OutlineGlyphsTest, TheUserFontServesZitiZeroLevelOneCharacters) {
   // A PAPER.PZ beside the document takes precedence over the named file.
   TFontSetup second;
   second.options.ResX = second.options.ResY = 72;
-  second.document.CurrentZiti = 0;
+  second.document.Page.CurrentZiti = 0;
   second.dir.MakeDir("HZFONTS");
   ASSERT_TRUE(OutlineFontWriter(OutlineKeyIndexed, 16, 16).AddGlyph(0, Triangle).WriteFile(second.dir.File("HZFONTS/USER.HZ")));
   ASSERT_TRUE(OutlineFontWriter(OutlineTreeIndexed, 16, 16).AddGlyph(0, Square).WriteFile(second.dir.File("PAPER.PZ")));
   second.dir.Write("HZFONTS/ccfonts.def", std::string("USER.HZ 1\n"));
   ASSERT_EQ(second.OpenAndLoad(dvi, "paper.dvi"), 0) << second.platform.LastBoxText();
-  const TCjkGlyph& record = second.document.ZitiSlots[0].glyphs.at(0);
+  const TCjkGlyph& record = second.document.Fonts.ZitiSlots[0].glyphs.at(0);
   EXPECT_EQ(ArtFromBitmap(record.bitmap.data(), 16, 16), BoxArt(16, 16, 2, 3, 9, 12));
 }
 
@@ -163,7 +163,7 @@ TEST_F(OutlineGlyphsTest, ADamagedGlyphAsksAndKeepsWhatWasDrawn) {
 
   TFontSetup declined;
   declined.options.ResX = declined.options.ResY = 72;
-  declined.document.CurrentZiti = 0;
+  declined.document.Page.CurrentZiti = 0;
   declined.dir.MakeDir("HZFONTS");
   ASSERT_TRUE(OutlineFontWriter(OutlineKeyIndexed, 16, 16)
                   .AddCommands(0, damaged)
@@ -173,7 +173,7 @@ TEST_F(OutlineGlyphsTest, ADamagedGlyphAsksAndKeepsWhatWasDrawn) {
   EXPECT_EQ(declined.OpenAndLoad(dvi), 1);
   EXPECT_FALSE(declined.document.IsOpen);
   EXPECT_EQ(declined.platform.Boxes().size(), 1u);  // the question, no further message
-  EXPECT_FALSE(declined.document.OutlineFont.IsOpen());
+  EXPECT_FALSE(declined.document.Loader.OutlineFont.IsOpen());
 }
 
 TEST_F(OutlineGlyphsTest, FontFailuresCloseTheDocument) {
@@ -196,7 +196,7 @@ TEST_F(OutlineGlyphsTest, FontFailuresCloseTheDocument) {
     SCOPED_TRACE(c.what);
     TFontSetup setup;
     setup.options.ResX = setup.options.ResY = 72;
-    setup.document.CurrentZiti = 0;
+    setup.document.Page.CurrentZiti = 0;
     setup.dir.MakeDir("HZFONTS");
     if (!c.definition.empty()) setup.dir.Write("HZFONTS/ccfonts.def", c.definition);
     EXPECT_EQ(setup.OpenAndLoad(dvi), 1);
@@ -213,7 +213,7 @@ TEST_F(OutlineGlyphsTest, AReloadTakesBackEveryUnchangedGlyphWithoutOpeningAFont
   const GlyphArt triangle = CjkArt(2, 1, 16, 16);
 
   SetGlyphsAside(document, SlotGlyphSizeOf(document));
-  ASSERT_EQ(document.SetAsideCjkGlyphs.size(), 4u);
+  ASSERT_EQ(document.SetAside.SetAsideCjkGlyphs.size(), 4u);
   for (const char* name : {"KAI.HZ", "SYM.HZ", "KAI2.HZ"}) ASSERT_EQ(std::remove(FontPath(name).c_str()), 0);
   ASSERT_EQ(OpenAndLoad(dvi), 0) << platform.LastBoxText();
   ReleaseSetAsideGlyphs(document);
@@ -242,7 +242,7 @@ TEST_F(OutlineGlyphsTest, TheSessionsReloadKeepsChineseGlyphsWhoseFontsAreGone) 
   ASSERT_EQ(session.Reload(), TReloadResult::Reloaded) << platform.LastBoxText();
   EXPECT_EQ(CjkArt(3, 0, 24, 24), level2);
   EXPECT_EQ(CjkArt(1, 0, 16, 16), BoxArt(16, 16, 2, 3, 9, 12));
-  EXPECT_TRUE(document.SetAsideCjkGlyphs.empty());
+  EXPECT_TRUE(document.SetAside.SetAsideCjkGlyphs.empty());
   EXPECT_EQ(session.PageIndex(), 0);
 }
 
@@ -254,7 +254,7 @@ TEST_F(OutlineGlyphsTest, ZitisDrawnByTrueTypeNeverOpenAnOutlineFont) {
   assignments.TrueTypeFonts[1].logFont.SetFaceName("AR PL UMing CN");
   assignments.TrueTypeFonts[1].logFont.lfWeight = 400;
   assignments.TrueTypeFonts[1].mag = 1.0;
-  document.TrueTypeFonts = &assignments;
+  document.Settings.TrueTypeFonts = &assignments;
   // Ziti A's slots have no file: touching them would fail with "Undefined font".
   WriteDefinition("- 1 - 1\n");
   const std::vector<std::uint8_t> dvi =
@@ -268,7 +268,7 @@ TEST_F(OutlineGlyphsTest, ZitisDrawnByTrueTypeNeverOpenAnOutlineFont) {
   EXPECT_EQ(SlotCellSize(document, 2, 0).width, cell->width);
   EXPECT_EQ(SlotCellSize(document, 3, 0).height, cell->height);
   EXPECT_EQ(Record(2, 0).bitmap.size(), GlyphBytes(cell->width, cell->height));
-  document.TrueTypeFonts = nullptr;
+  document.Settings.TrueTypeFonts = nullptr;
 }
 
 TEST_F(OutlineGlyphsTest, AFaceForZitiZeroLeavesTheUserFontToItsOutlineFile) {
@@ -279,7 +279,7 @@ TEST_F(OutlineGlyphsTest, AFaceForZitiZeroLeavesTheUserFontToItsOutlineFile) {
   assignments.TrueTypeFonts[0].logFont.SetFaceName("AR PL UMing CN");
   assignments.TrueTypeFonts[0].logFont.lfWeight = 400;
   assignments.TrueTypeFonts[0].mag = 1.0;
-  document.TrueTypeFonts = &assignments;
+  document.Settings.TrueTypeFonts = &assignments;
   WriteFont("USER.HZ", OutlineFontWriter(OutlineKeyIndexed, 16, 16).AddGlyph(0, Square));
   WriteDefinition("USER.HZ 1\n");
   // Under ziti "@": a level-1 character (the user font) and a symbol (the face).
@@ -296,7 +296,7 @@ TEST_F(OutlineGlyphsTest, AFaceForZitiZeroLeavesTheUserFontToItsOutlineFile) {
   EXPECT_EQ(art[0], std::string(std::size_t(cell.width), '.'));
   EXPECT_NE(art[std::size_t(cell.height / 2)].find('*'), std::string::npos);
   EXPECT_FALSE(Record(1, 1).bitmap.empty());  // the symbol, from the face
-  document.TrueTypeFonts = nullptr;
+  document.Settings.TrueTypeFonts = nullptr;
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ struct TLoadResult {
 TLoadResult Load(TFontSetup& setup, const std::vector<std::uint8_t>& dvi) {
   TLoadResult result;
   result.status = setup.OpenAndLoad(dvi);
-  for (const TZitiSlot& slot : setup.document.ZitiSlots)
+  for (const TZitiSlot& slot : setup.document.Fonts.ZitiSlots)
     for (const TCjkGlyph& record : slot.glyphs) result.bitmaps.push_back(record.bitmap);
   result.titles = setup.platform.Titles();
   for (const ScriptedPlatform::Box& box : setup.platform.Boxes()) result.boxes.push_back(box.text);
@@ -76,8 +76,8 @@ TLoadResult Load(TFontSetup& setup, const std::vector<std::uint8_t>& dvi) {
 struct TOutlineSetup : TFontSetup {
   explicit TOutlineSetup(int threads) {
     options.ResX = options.ResY = 72;
-    document.CurrentZiti = 0;
-    document.Threads = threads;
+    document.Page.CurrentZiti = 0;
+    document.Settings.Threads = threads;
     dir.MakeDir("HZFONTS");
     OutlineFontWriter level1(OutlineKeyIndexed, 16, 16);
     level1.SetCount(Level1InFile);
@@ -126,7 +126,7 @@ TEST(ParallelGlyphsTest, OutlineGlyphsOnSeveralThreadsAreThoseOfOneThread) {
       EXPECT_EQ(parallel.boxes, serial.boxes);
       EXPECT_EQ(parallel.titles, serial.titles);
       EXPECT_EQ(parallel.bitmaps, serial.bitmaps);  // nothing is kept of a declined load
-      EXPECT_FALSE(parallelSetup.document.OutlineFont.IsOpen());
+      EXPECT_FALSE(parallelSetup.document.Loader.OutlineFont.IsOpen());
     }
   }
 }
@@ -137,7 +137,7 @@ TEST(ParallelGlyphsTest, ACharacterTheFileLacksIsBlankNotTheGlyphDrawnBeforeIt) 
     SCOPED_TRACE("threads " + std::to_string(threads));
     TOutlineSetup setup(threads);
     ASSERT_EQ(setup.OpenAndLoad(dvi), 0) << setup.platform.LastBoxText();
-    const std::vector<TCjkGlyph>& level1 = setup.document.ZitiSlots[2].glyphs;
+    const std::vector<TCjkGlyph>& level1 = setup.document.Fonts.ZitiSlots[2].glyphs;
     ASSERT_EQ(level1.size(), std::size_t(Level1Codes));
     EXPECT_NE(level1[Level1InFile - 1].bitmap, TGlyphBitmap(GlyphBytes(16, 16), 0));
     for (int code = Level1InFile; code < Level1Codes; ++code)
@@ -160,9 +160,9 @@ TEST(ParallelGlyphsTest, TrueTypeGlyphsOnSeveralThreadsAreThoseOfOneThread) {
   auto load = [&](int threads) {
     TFontSetup setup;
     setup.options.ResX = setup.options.ResY = 72;
-    setup.document.CurrentZiti = 0;
-    setup.document.Threads = threads;
-    setup.document.TrueTypeFonts = &assignments;
+    setup.document.Page.CurrentZiti = 0;
+    setup.document.Settings.Threads = threads;
+    setup.document.Settings.TrueTypeFonts = &assignments;
     setup.dir.MakeDir("HZFONTS");
     setup.dir.Write("HZFONTS/ccfonts.def", std::string("- 1 - 1\n"));
     return Load(setup, dvi);

@@ -56,9 +56,9 @@ TEST_F(PkFontTest, LoadsTheNeededGlyphsWithTheirMetrics) {
   EXPECT_EQ(Glyph(0, 'B')->voff, -4);
   EXPECT_EQ(Glyph(0, 'B')->advance, 2 * HalfDesignAdvance);
   EXPECT_EQ(Glyph(0, 'C'), nullptr);
-  ASSERT_EQ(document.PkPaths.size(), 1u);
-  EXPECT_EQ(document.PkPaths[0], path);
-  EXPECT_FALSE(document.PkReader.IsOpen());
+  ASSERT_EQ(document.Fonts.PkPaths.size(), 1u);
+  EXPECT_EQ(document.Fonts.PkPaths[0], path);
+  EXPECT_FALSE(document.Loader.PkReader.IsOpen());
   EXPECT_TRUE(platform.Boxes().empty());
   EXPECT_TRUE(platform.Starts().empty());
 }
@@ -116,7 +116,7 @@ TEST_F(PkFontTest, SearchesTheResolutionsBelowAtAndAbove) {
       setup.WritePk("cmr10", {PkChar('A', GlyphArt(std::size_t(dpi - 595), "*"))}, dpi);
     }
     ASSERT_EQ(setup.OpenAndLoad(MakeFontDocument({{"cmr10", {'A'}}})), 0) << setup.platform.LastBoxText();
-    EXPECT_EQ(setup.document.PkPaths[0], setup.PkPath("cmr10", c.found));
+    EXPECT_EQ(setup.document.Fonts.PkPaths[0], setup.PkPath("cmr10", c.found));
     EXPECT_EQ(setup.Glyph(0, 'A')->height, c.found - 595);
     EXPECT_TRUE(setup.platform.Starts().empty());
   }
@@ -127,7 +127,7 @@ TEST_F(PkFontTest, FindsAndDeletesTheFileUnderItsOwnCase) {
   pk.Preamble().Character(PkChar('A', ArtA)).Post();
   const std::string good = dir.Write("PIXEL/DPI600/CMR10.pk", pk.Bytes());
   ASSERT_EQ(OpenAndLoad(MakeFontDocument({{"cmr10", {'A'}}})), 0) << platform.LastBoxText();
-  EXPECT_EQ(document.PkPaths[0], good);
+  EXPECT_EQ(document.Fonts.PkPaths[0], good);
   EXPECT_EQ(Art(0, 'A'), ArtA);
 
   // A damaged file is deleted under the name it was opened by.
@@ -148,7 +148,7 @@ TEST_F(PkFontTest, LongFontNamesAndPathsLoad) {
     return pk.Bytes();
   }());
   ASSERT_EQ(OpenAndLoad(MakeFontDocument({{name, {'A'}}})), 0) << platform.LastBoxText();
-  EXPECT_EQ(document.PkPaths[0], path);
+  EXPECT_EQ(document.Fonts.PkPaths[0], path);
   EXPECT_EQ(Art(0, 'A'), ArtA);
 }
 
@@ -227,7 +227,7 @@ TEST_F(PkFontTest, AcceptsWellFormedVariants) {
     ASSERT_EQ(setup.OpenAndLoad(MakeFontDocument({{"cmr10", c.needed}})), 0) << setup.platform.LastBoxText();
     for (const auto& [code, art] : c.expected) EXPECT_EQ(setup.Art(0, std::uint8_t(code)), art) << char(code);
     EXPECT_TRUE(Exists(path));
-    EXPECT_FALSE(setup.document.PkReader.IsOpen());
+    EXPECT_FALSE(setup.document.Loader.PkReader.IsOpen());
   }
 }
 
@@ -322,7 +322,7 @@ TEST_F(PkFontTest, RejectsDamagedFiles) {
     const std::string path = setup.WritePkBytes("cmr10", c.bytes());
     EXPECT_EQ(setup.OpenAndLoad(MakeFontDocument({{"cmr10", {'A'}}})), 1);
     EXPECT_FALSE(setup.document.IsOpen);
-    EXPECT_FALSE(setup.document.PkReader.IsOpen());
+    EXPECT_FALSE(setup.document.Loader.PkReader.IsOpen());
     EXPECT_EQ(Exists(path), !c.deleted);
     ASSERT_EQ(setup.platform.Boxes().size(), 1u);
     const std::string expected =
@@ -401,7 +401,7 @@ TEST_F(PkFontTest, AGlyphFarLargerThanItsFontIsRefusedBeforeItsBitmapIsMade) {
     EXPECT_EQ(setup.platform.LastBoxText(), "Character 65 of \"" + path + "\" is " + std::to_string(c.width) + "x" +
                                                 std::to_string(c.height) +
                                                 " pixels, far larger than its font at this resolution");
-    EXPECT_LT(setup.document.GlyphBuffer.size(), 100000u);
+    EXPECT_LT(setup.document.Loader.GlyphBuffer.size(), 100000u);
   }
 }
 
@@ -418,10 +418,10 @@ TEST_F(PkFontTest, GlyphMemoryHasABound) {
     SCOPED_TRACE(c.limit);
     TFontSetup setup;
     setup.WritePk("cmr10", {PkChar('A', square), PkChar('B', square), PkChar('C', square), PkChar('D', square)});
-    setup.document.GlyphMemoryLimit = c.limit;
+    setup.document.Settings.GlyphMemoryLimit = c.limit;
     EXPECT_EQ(setup.OpenAndLoad(MakeFontDocument({{"cmr10", {'A', 'B', 'C', 'D'}}})), c.loads ? 0 : 1);
     if (c.loads) {
-      EXPECT_EQ(setup.document.GlyphMemory, 800u);
+      EXPECT_EQ(setup.document.Loader.GlyphMemory, 800u);
       EXPECT_EQ(setup.Art(0, 'D'), square);
     } else {
       EXPECT_EQ(setup.platform.LastBoxText(), "Memory allocation error");

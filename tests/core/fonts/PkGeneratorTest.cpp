@@ -96,13 +96,13 @@ TEST_F(PkGeneratorTest, ArgumentsFollowResolutionMagnificationTemplateAndName) {
     setup.options.ResX = c.resX;
     setup.options.ResY = c.resY;
     setup.options.PkPathTemplate = "/fonts/DPI$d/";
-    setup.document.Mag = c.mag;
-    setup.document.FileName = c.fileName;
+    setup.document.File.Mag = c.mag;
+    setup.document.File.FileName = c.fileName;
     const std::string dvi = setup.dir.Write("open.dvi", MakeFontDocument({TFontUse()}));
-    ASSERT_TRUE(setup.document.Reader.Open(dvi));
+    ASSERT_TRUE(setup.document.File.Reader.Open(dvi));
 
     EXPECT_EQ(RunPkGenerator(setup.document), 0);
-    EXPECT_FALSE(setup.document.Reader.IsOpen());
+    EXPECT_FALSE(setup.document.File.Reader.IsOpen());
     ASSERT_EQ(setup.platform.Starts().size(), 1u);
     const std::vector<std::string> expected = {setup.dir.Path() + "/makepk", "-C", "-E", "-Q", c.resolution,
                                                c.magnification, "-P/fonts/DPI$d/", c.documentArgument};

@@ -86,8 +86,8 @@ class SlotFontsTest : public ::testing::Test {
     large.width = large.height = 24;
     small.width = 10;
     small.height = 20;
-    document.CcFonts = {large, small};
-    document.FileName = dir.File("paper.dvi");
+    document.Fonts.CcFonts = {large, small};
+    document.File.FileName = dir.File("paper.dvi");
   }
 
   // Runs `body` as a document operation: 0, or 1 after its failure.
@@ -119,7 +119,7 @@ TEST_F(SlotFontsTest, SlotGlyphSizesScaleTheCellAndAreAtLeastOnePixel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.scale << " " << c.width << "x" << c.height);
-    document.SlotFonts[4].scale = std::int16_t(c.scale);
+    document.Settings.SlotFonts[4].scale = std::int16_t(c.scale);
     const TGlyphSize size = SlotGlyphSize(document, 4, c.width, c.height);
     EXPECT_EQ(size.width, c.w);
     EXPECT_EQ(size.height, c.h);
@@ -131,14 +131,14 @@ TEST_F(SlotFontsTest, SlotGlyphSizesScaleTheCellAndAreAtLeastOnePixel) {
 TEST_F(SlotFontsTest, ReadingTheDefinitionsFillsTheSlotCellSizes) {
   WriteDefinition("USER.HZ 1\nSYM.HZ 1\nKAI.HZ 1.5\n");
   ASSERT_EQ(Run([&] { ReadSlotFonts(document); }), 0) << platform.LastBoxText();
-  EXPECT_EQ(document.SlotFonts[2].fileName, "KAI.HZ");
-  ASSERT_EQ(document.SlotCellSizes.size(), 54u * 2);
+  EXPECT_EQ(document.Settings.SlotFonts[2].fileName, "KAI.HZ");
+  ASSERT_EQ(document.Fonts.SlotCellSizes.size(), 54u * 2);
   // Entry slot * fonts + font.
-  EXPECT_EQ(document.SlotCellSizes[2 * 2 + 0].width, 36);
-  EXPECT_EQ(document.SlotCellSizes[2 * 2 + 1].width, 15);
-  EXPECT_EQ(document.SlotCellSizes[2 * 2 + 1].height, 30);
-  EXPECT_EQ(document.SlotCellSizes[1 * 2 + 1].height, 20);
-  EXPECT_EQ(document.SlotCellSizes[53 * 2 + 0].width, 24);
+  EXPECT_EQ(document.Fonts.SlotCellSizes[2 * 2 + 0].width, 36);
+  EXPECT_EQ(document.Fonts.SlotCellSizes[2 * 2 + 1].width, 15);
+  EXPECT_EQ(document.Fonts.SlotCellSizes[2 * 2 + 1].height, 30);
+  EXPECT_EQ(document.Fonts.SlotCellSizes[1 * 2 + 1].height, 20);
+  EXPECT_EQ(document.Fonts.SlotCellSizes[53 * 2 + 0].width, 24);
 }
 
 TEST_F(SlotFontsTest, AMissingDefinitionFileClosesTheDocument) {
@@ -176,8 +176,8 @@ TEST_F(SlotFontsTest, OpeningASlotFontReportsWhatIsWrong) {
     document.IsOpen = true;
     EXPECT_EQ(Run([&] { OpenSlotFont(document, c.slot); }), c.message.empty() ? 0 : 1);
     EXPECT_EQ(platform.LastBoxText(), c.message);
-    EXPECT_EQ(document.OutlineFont.IsOpen(), c.message.empty());
-    document.OutlineFont.Close();
+    EXPECT_EQ(document.Loader.OutlineFont.IsOpen(), c.message.empty());
+    document.Loader.OutlineFont.Close();
   }
 }
 
@@ -186,15 +186,15 @@ TEST_F(SlotFontsTest, SlotZeroPrefersTheUserFontBesideTheDocument) {
   WriteDefinition("USER.HZ 1\n");
   ASSERT_EQ(Run([&] { ReadSlotFonts(document); }), 0);
   ASSERT_EQ(Run([&] { OpenSlotFont(document, 0); }), 0);
-  EXPECT_EQ(document.OutlineFont.OpenedPath(), options.FontDir + "USER.HZ");
+  EXPECT_EQ(document.Loader.OutlineFont.OpenedPath(), options.FontDir + "USER.HZ");
   WriteFont("PAPER.PZ", 7);  // found without regard to case
   ASSERT_EQ(Run([&] { OpenSlotFont(document, 0); }), 0);
-  EXPECT_EQ(document.OutlineFont.OpenedPath(), dir.File("PAPER.PZ"));
-  EXPECT_EQ(document.OutlineFont.Count(), 7);
+  EXPECT_EQ(document.Loader.OutlineFont.OpenedPath(), dir.File("PAPER.PZ"));
+  EXPECT_EQ(document.Loader.OutlineFont.Count(), 7);
   // Without a name for slot 0 the user font alone serves it.
-  document.SlotFonts[0].fileName.clear();
+  document.Settings.SlotFonts[0].fileName.clear();
   ASSERT_EQ(Run([&] { OpenSlotFont(document, 0); }), 0);
-  EXPECT_EQ(document.OutlineFont.Count(), 7);
+  EXPECT_EQ(document.Loader.OutlineFont.Count(), 7);
 }
 
 }  // namespace

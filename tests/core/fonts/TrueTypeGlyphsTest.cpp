@@ -204,8 +204,8 @@ class TrueTypeLoadingTest : public PageFixture {
   TrueTypeLoadingTest() {
     options.Chinese = 0;
     fonts = {Font{0, "cmr10"}, ChineseFont(1, 24, 24), ChineseFont(2, 30, 30)};
-    document.TrueTypeFonts = &assignments;
-    document.GlyphRasterizer = &rasterizer;
+    document.Settings.TrueTypeFonts = &assignments;
+    document.Settings.GlyphRasterizer = &rasterizer;
   }
 
   int Load() {
@@ -224,7 +224,7 @@ class TrueTypeLoadingTest : public PageFixture {
 
   // The record of (slot, code) in Chinese font `sizeIndex` (0: 30 pixels, 1: 24).
   const TCjkGlyph& Record(int slot, int code, int sizeIndex = 1) const {
-    const TZitiSlot& s = document.ZitiSlots[std::size_t(slot)];
+    const TZitiSlot& s = document.Fonts.ZitiSlots[std::size_t(slot)];
     const std::int32_t k = FindCjkGlyph(s, std::uint16_t(code), std::uint8_t(sizeIndex));
     EXPECT_GE(k, 0) << "slot " << slot << " code " << code;
     static const TCjkGlyph none;
@@ -339,7 +339,7 @@ TEST_F(TrueTypeLoadingTest, GlyphsSetAsideByAReloadAreTakenBack) {
   kept.width = 26;
   kept.height = 26;
   kept.bitmap = TGlyphBitmap(GlyphBytes(26, 26), 0xAA);
-  document.SetAsideCjkGlyphs.push_back(kept);
+  document.SetAside.SetAsideCjkGlyphs.push_back(kept);
   ASSERT_EQ(Load(), 0);
   EXPECT_EQ(Record(2, 0).bitmap, kept.bitmap);
   EXPECT_EQ(rasterizer.rendered, std::vector<unsigned>{0xB0A2});
@@ -359,10 +359,10 @@ TEST_F(TrueTypeLoadingTest, ProgressIsShownForEverySixteenthGlyph) {
 
 TEST_F(TrueTypeLoadingTest, NothingHappensWithoutAssignments) {
   ASSERT_EQ(OpenAndScan(Hanzi({{48, 33}}, 1, "A")), 0);
-  document.TrueTypeFonts = nullptr;
+  document.Settings.TrueTypeFonts = nullptr;
   ASSERT_EQ(Load(), 0);
   assignments.TrueTypeFonts[2] = Face("Fake Song", 1.0);  // a ziti the document does not use
-  document.TrueTypeFonts = &assignments;
+  document.Settings.TrueTypeFonts = &assignments;
   ASSERT_EQ(Load(), 0);
   EXPECT_TRUE(rasterizer.created.empty());
   EXPECT_TRUE(Record(2, 0).bitmap.empty());
@@ -382,7 +382,7 @@ TEST_F(TrueTypeLoadingTest, LoadFontsDrawsTrueTypeZitisAndPlacesThemInTheirCell)
   const std::vector<TDisplayItem> items = Items();  // the page shown first
   ASSERT_EQ(items.size(), 2u);  // the character and the page end
   // Centred on the nominal 24 x 24 cell: one pixel up and to the left.
-  EXPECT_EQ(items[0].type, ItemHanzi);
+  EXPECT_EQ(items[0].type, TItemType::Hanzi);
   EXPECT_EQ(items[0].width, 26);
   EXPECT_EQ(items[0].height, 26);
   EXPECT_EQ(items[0].x, -1);
@@ -393,7 +393,7 @@ TEST_F(TrueTypeLoadingTest, LoadFontsDrawsTrueTypeZitisAndPlacesThemInTheirCell)
 TEST_F(TrueTypeLoadingTest, DrawsWithFreeTypeByDefault) {
   TFaceMatch match;
   if (!TFreeTypeRasterizer().MatchFace("AR PL UMing CN", 400, false, match)) GTEST_SKIP() << "fonts-arphic-uming is not installed";
-  document.GlyphRasterizer = nullptr;
+  document.Settings.GlyphRasterizer = nullptr;
   assignments.TrueTypeFonts[1] = Face("AR PL UMing CN", 1.0);
   ASSERT_EQ(OpenAndScan(Hanzi({{48, 33}}, 1, "A")), 0);
   ASSERT_EQ(Load(), 0) << platform.LastBoxText();

@@ -46,7 +46,7 @@ const GlyphArt Square = {"***", "***", "***"};
 
 class VirtualFontsTest : public TFontFixture {
  protected:
-  VirtualFontsTest() { document.TexFonts = &texFonts; }
+  VirtualFontsTest() { document.Settings.TexFonts = &texFonts; }
 
   // "vt": local font 0 "base" at half the size, local font 7 "wide" at the
   // full size. 'a' sets A and B of base; 'b' moves inside a push, sets C of
@@ -83,8 +83,8 @@ class VirtualFontsTest : public TFontFixture {
   }
 
   int FontNamed(const std::string& name) const {
-    for (std::size_t f = 0; f < document.PkFonts.size(); ++f)
-      if (document.PkFonts[f].name == name) return int(f);
+    for (std::size_t f = 0; f < document.Fonts.PkFonts.size(); ++f)
+      if (document.Fonts.PkFonts[f].name == name) return int(f);
     return -1;
   }
 
@@ -94,54 +94,54 @@ class VirtualFontsTest : public TFontFixture {
 TEST_F(VirtualFontsTest, PacketsPlaceTheBaseCharactersWhereTheirCommandsPutThem) {
   WriteVirtualFont();
   ASSERT_EQ(OpenAndLoad(VirtualDocument()), 0) << platform.LastBoxText();
-  ASSERT_EQ(document.PkFonts.size(), 3u);
+  ASSERT_EQ(document.Fonts.PkFonts.size(), 3u);
   EXPECT_TRUE(IsVirtualFont(document, 0));
   const int base = FontNamed("base"), wide = FontNamed("wide");
   ASSERT_GE(base, 1);
   ASSERT_GE(wide, 1);
-  EXPECT_EQ(document.PkFonts[std::size_t(base)].scale, 655360);  // half of 20 pt
-  EXPECT_EQ(document.PkFonts[std::size_t(base)].definedBy, 0);
+  EXPECT_EQ(document.Fonts.PkFonts[std::size_t(base)].scale, 655360);  // half of 20 pt
+  EXPECT_EQ(document.Fonts.PkFonts[std::size_t(base)].definedBy, 0);
   EXPECT_EQ(FontDpi(document, std::size_t(wide)), 1200);
   // The prescan asked for the base fonts' characters, not the virtual font's.
-  EXPECT_EQ(document.PkGlyphs.CountOf(0), 0u);
-  EXPECT_EQ(document.PkGlyphs.CountOf(std::size_t(base)), 2u);
-  EXPECT_EQ(document.PkGlyphs.CountOf(std::size_t(wide)), 1u);
+  EXPECT_EQ(document.Fonts.PkGlyphs.CountOf(0), 0u);
+  EXPECT_EQ(document.Fonts.PkGlyphs.CountOf(std::size_t(base)), 2u);
+  EXPECT_EQ(document.Fonts.PkGlyphs.CountOf(std::size_t(wide)), 1u);
 
   ASSERT_EQ(InterpretPage(document, 0), 0) << platform.LastBoxText();
   // A, B | C, rule | A (put) | the DVI rule | page end: exactly as counted.
-  EXPECT_EQ(document.DisplayList.Size(), document.DisplayList.Capacity());
+  EXPECT_EQ(document.Page.DisplayList.Size(), document.Page.DisplayList.Capacity());
   const std::int32_t size = TwentyPoints;
   const std::int32_t advanceA = 327680;  // half of base's 10 pt
   const std::int32_t hB = ScaleFixWord(1 << 19, size);        // after 'a'
   const std::int32_t hC = hB + ScaleFixWord(1 << 20, size);   // after 'b'
   struct Expected {
-    int type;
+    TItemType type;
     std::int32_t h, v;
     int width, height;
   };
-  auto px = [&](std::int32_t h) { return ScaleToPixels(h, ScaleRound, document.FixedX); };
-  const int ruleHeight = ScaleToPixels(ScaleFixWord(1 << 16, size), ScaleCeil, document.FixedY);
+  auto px = [&](std::int32_t h) { return ScaleToPixels(h, ScaleRound, document.File.FixedX); };
+  const int ruleHeight = ScaleToPixels(ScaleFixWord(1 << 16, size), ScaleCeil, document.File.FixedY);
   const std::vector<Expected> expected = {
-      {ItemPkChar, 0, 0, 3, 3},
-      {ItemPkChar, advanceA, 0, 3, 3},
-      {ItemPkChar, hB + ScaleFixWord(1 << 19, size), -ScaleFixWord(1 << 18, size), 3, 3},
-      {ItemRule, hB, 0, ScaleToPixels(ScaleFixWord(1 << 17, size), ScaleCeil, document.FixedX), ruleHeight},
-      {ItemPkChar, hC + 2 * ScaleFixWord(1 << 18, size), 0, 3, 3},
-      {ItemRule, hC, 0, 1, 1},  // put leaves h after 'c' where it was
+      {TItemType::PkChar, 0, 0, 3, 3},
+      {TItemType::PkChar, advanceA, 0, 3, 3},
+      {TItemType::PkChar, hB + ScaleFixWord(1 << 19, size), -ScaleFixWord(1 << 18, size), 3, 3},
+      {TItemType::Rule, hB, 0, ScaleToPixels(ScaleFixWord(1 << 17, size), ScaleCeil, document.File.FixedX), ruleHeight},
+      {TItemType::PkChar, hC + 2 * ScaleFixWord(1 << 18, size), 0, 3, 3},
+      {TItemType::Rule, hC, 0, 1, 1},  // put leaves h after 'c' where it was
   };
-  ASSERT_EQ(document.DisplayList.Size(), expected.size() + 1);
+  ASSERT_EQ(document.Page.DisplayList.Size(), expected.size() + 1);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
-    const TDisplayItem& item = document.DisplayList[i];
+    const TDisplayItem& item = document.Page.DisplayList[i];
     EXPECT_EQ(item.type, expected[i].type);
     EXPECT_EQ(item.x, px(expected[i].h));
-    EXPECT_EQ(item.y + item.base, ScaleToPixels(expected[i].v, ScaleRound, document.FixedY));
+    EXPECT_EQ(item.y + item.base, ScaleToPixels(expected[i].v, ScaleRound, document.File.FixedY));
     EXPECT_EQ(item.width, expected[i].width);
     EXPECT_EQ(item.height, expected[i].height);
   }
   // The characters are the base fonts' glyphs.
-  EXPECT_EQ(document.PkGlyphs.glyphs[document.DisplayList[2].ref].code, 'C');
-  EXPECT_EQ(FindPkGlyph(document.PkGlyphs, std::size_t(wide), 'C'), std::int32_t(document.DisplayList[2].ref));
+  EXPECT_EQ(document.Fonts.PkGlyphs.glyphs[document.Page.DisplayList[2].ref].code, 'C');
+  EXPECT_EQ(FindPkGlyph(document.Fonts.PkGlyphs, std::size_t(wide), 'C'), std::int32_t(document.Page.DisplayList[2].ref));
 }
 
 TEST_F(VirtualFontsTest, AVirtualFontOverAVirtualFontExpandsBoth) {
@@ -162,9 +162,9 @@ TEST_F(VirtualFontsTest, AVirtualFontOverAVirtualFontExpandsBoth) {
   w.PostPost();
   ASSERT_EQ(OpenAndLoad(w.Bytes()), 0) << platform.LastBoxText();
   ASSERT_EQ(InterpretPage(document, 0), 0) << platform.LastBoxText();
-  ASSERT_EQ(document.DisplayList.Size(), 3u);  // A, B, page end
-  EXPECT_EQ(document.DisplayList[0].x, ScaleToPixels(TwentyPoints, ScaleRound, document.FixedX));
-  EXPECT_EQ(document.DisplayList[1].x, ScaleToPixels(TwentyPoints + 327680, ScaleRound, document.FixedX));
+  ASSERT_EQ(document.Page.DisplayList.Size(), 3u);  // A, B, page end
+  EXPECT_EQ(document.Page.DisplayList[0].x, ScaleToPixels(TwentyPoints, ScaleRound, document.File.FixedX));
+  EXPECT_EQ(document.Page.DisplayList[1].x, ScaleToPixels(TwentyPoints + 327680, ScaleRound, document.File.FixedX));
 }
 
 TEST_F(VirtualFontsTest, DamagedOrMissingVirtualFontsCloseTheDocument) {
@@ -226,8 +226,8 @@ TEST_F(VirtualFontsTest, APkFileComesBeforeAVirtualFont) {
   WritePk("vt", {PkChar('a', Square), PkChar('b', Square), PkChar('c', Square)}, 1200);
   ASSERT_EQ(OpenAndLoad(VirtualDocument()), 0) << platform.LastBoxText();
   EXPECT_FALSE(IsVirtualFont(document, 0));
-  EXPECT_EQ(document.PkFonts.size(), 1u);
-  EXPECT_EQ(document.PkPaths[0], PkPath("vt", 1200));
+  EXPECT_EQ(document.Fonts.PkFonts.size(), 1u);
+  EXPECT_EQ(document.Fonts.PkPaths[0], PkPath("vt", 1200));
 }
 
 TEST_F(VirtualFontsTest, AReloadKeepsTheBaseFontsGlyphs) {
@@ -241,7 +241,7 @@ TEST_F(VirtualFontsTest, AReloadKeepsTheBaseFontsGlyphs) {
   ReleaseSetAsideGlyphs(document);
   EXPECT_TRUE(platform.Starts().empty());
   ASSERT_EQ(InterpretPage(document, 0), 0) << platform.LastBoxText();
-  EXPECT_EQ(document.DisplayList.Size(), 7u);
+  EXPECT_EQ(document.Page.DisplayList.Size(), 7u);
 }
 
 TEST_F(VirtualFontsTest, PkFilesOfTexLivesTreesAreUsedBeforeTheGenerator) {
@@ -253,11 +253,11 @@ TEST_F(VirtualFontsTest, PkFilesOfTexLivesTreesAreUsedBeforeTheGenerator) {
   texFonts.pk["cmr10@601"] = dir.Write("texlive-pk/cmr10.601pk", pk.Bytes());
   ASSERT_EQ(OpenAndLoad(MakeFontDocument({TFontUse("cmr10", {'A'})})), 0) << platform.LastBoxText();
   EXPECT_TRUE(platform.Starts().empty());
-  EXPECT_EQ(document.PkPaths[0], elsewhere + "/cmr10.601pk");
+  EXPECT_EQ(document.Fonts.PkPaths[0], elsewhere + "/cmr10.601pk");
   // The template's own file comes first.
   WritePk("cmr10", {PkChar('A', Square)}, 599);
   ASSERT_EQ(OpenAndLoad(MakeFontDocument({TFontUse("cmr10", {'A'})})), 0) << platform.LastBoxText();
-  EXPECT_EQ(document.PkPaths[0], PkPath("cmr10", 599));
+  EXPECT_EQ(document.Fonts.PkPaths[0], PkPath("cmr10", 599));
 }
 
 }  // namespace

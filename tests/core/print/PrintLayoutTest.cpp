@@ -18,9 +18,9 @@ struct TLayoutFixture {
   TLayoutFixture(double resX, double resY, std::uint32_t width, std::uint32_t height) {
     options.ResX = resX;
     options.ResY = resY;
-    document.PixelsPerUnitX = document.PixelsPerUnitY = 0.01;
-    document.MaxWidth = width * 100;
-    document.MaxHeight = height * 100;
+    document.File.PixelsPerUnitX = document.File.PixelsPerUnitY = 0.01;
+    document.File.MaxWidth = width * 100;
+    document.File.MaxHeight = height * 100;
   }
 };
 
@@ -70,8 +70,8 @@ TEST(PrintGeometry, ScaleCentringAndReduction) {
 
 TEST(PrintGeometry, HostilePageSizesStayInSixteenBits) {
   TLayoutFixture f(600, 600, 0, 0);
-  f.document.MaxWidth = f.document.MaxHeight = 0xffffffffu;
-  f.document.PixelsPerUnitX = f.document.PixelsPerUnitY = 1.0;
+  f.document.File.MaxWidth = f.document.File.MaxHeight = 0xffffffffu;
+  f.document.File.PixelsPerUnitX = f.document.File.PixelsPerUnitY = 1.0;
   const TPrintGeometry g = PrintGeometry(f.document, TPrinterCaps{600, 600, 4800, 6600});
   EXPECT_EQ(g.pageWidth, 32767);
   EXPECT_EQ(g.pageHeight, 32767);

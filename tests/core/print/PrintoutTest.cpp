@@ -44,8 +44,8 @@ std::vector<std::uint8_t> FivePages() {
 // The width of the page's rule in the display list, font pixels: it tells
 // the pages apart.
 int RuleWidth(const TDviDocument& document) {
-  for (std::size_t i = 0; i < document.DisplayList.Size(); ++i)
-    if (document.DisplayList[i].type == ItemRule) return document.DisplayList[i].width;
+  for (std::size_t i = 0; i < document.Page.DisplayList.Size(); ++i)
+    if (document.Page.DisplayList[i].type == TItemType::Rule) return document.Page.DisplayList[i].width;
   return -1;
 }
 
@@ -103,7 +103,7 @@ class PrintoutTest : public ::testing::Test {
     FreeScaledGlyphs(document);
     TPageRenderer renderer;
     TImageRequest request;
-    request.printMode = 1;
+    request.printMode = TPrintMode::Print;
     request.numColors = numColors;
     auto sheet = RenderPageToImage(document, renderer, TPictureLayout{g.offsetX, g.offsetY, caps.horzRes, caps.vertRes},
                                    request);
@@ -151,7 +151,7 @@ TEST_F(PrintoutTest, PrintsTheChosenPagesInOrderAsTheScreenDrawsThemAtThePrinter
     SCOPED_TRACE(c.what);
     options.Zoom = 0.2;
     session.SetPrintSelection(c.chosen);
-    TZerevuVivdowPrintout printout("paper.dvi", session, false);
+    TZerevuVivdowPrintout printout("paper.dvi", session, TPrintMode::Print);
     TMemoryTarget target(c.caps, c.numColors);
     ASSERT_EQ(PrintPages(printout, target), int(c.pages.size()));
     ASSERT_EQ(target.sheets.size(), std::max<std::size_t>(1, c.pages.size()));
@@ -169,17 +169,17 @@ TEST_F(PrintoutTest, PrintsTheChosenPagesInOrderAsTheScreenDrawsThemAtThePrinter
 }
 
 TEST_F(PrintoutTest, TheJobTakesTitleAndBandingThePreviewNeither) {
-  TZerevuVivdowPrintout job("paper.dvi", session, false);
+  TZerevuVivdowPrintout job("paper.dvi", session, TPrintMode::Print);
   EXPECT_EQ(job.Title(), "paper.dvi");
   EXPECT_TRUE(job.Banding());
-  TZerevuVivdowPrintout preview("paper.dvi", session, true);
+  TZerevuVivdowPrintout preview("paper.dvi", session, TPrintMode::Preview);
   EXPECT_EQ(preview.Title(), "");
   EXPECT_FALSE(preview.Banding());
 }
 
 TEST_F(PrintoutTest, ThePreviewHasTheFirstChosenPageOnly) {
   session.SetPrintSelection(TPrintSelection{3, 4});
-  TZerevuVivdowPrintout preview("", session, true);
+  TZerevuVivdowPrintout preview("", session, TPrintMode::Preview);
   preview.SetPrintParams(TPrinterCaps{300, 300, 1200, 1500});
   ASSERT_TRUE(preview.HasPage(1));
   const int shown = RuleWidth(session.Document());
@@ -199,9 +199,9 @@ TEST_F(PrintoutTest, ThePreviewHasTheFirstChosenPageOnly) {
 // second fails (reported, the document closed) and the job ends there.
 TEST_F(PrintoutTest, APageThatCannotBeReadEndsTheJobAfterThePagesPrinted) {
   session.SetPrintSelection(TPrintSelection{0, 4});
-  TZerevuVivdowPrintout printout("paper.dvi", session, false);
+  TZerevuVivdowPrintout printout("paper.dvi", session, TPrintMode::Print);
   TMemoryTarget target(TPrinterCaps{300, 300, 1200, 1500}, 2);
-  const std::string path = session.Document().FileName;
+  const std::string path = session.Document().File.FileName;
   target.whileOnFirstSheet = [&] { ASSERT_EQ(unlink(path.c_str()), 0); };
   EXPECT_EQ(PrintPages(printout, target), 1);
   EXPECT_FALSE(session.DocOpen());
@@ -210,7 +210,7 @@ TEST_F(PrintoutTest, APageThatCannotBeReadEndsTheJobAfterThePagesPrinted) {
 
 TEST_F(PrintoutTest, AJobStopsBeforeThePageTheUserCancelled) {
   session.SetPrintSelection(TPrintSelection{0, 2, 4});
-  TZerevuVivdowPrintout printout("paper.dvi", session, false);
+  TZerevuVivdowPrintout printout("paper.dvi", session, TPrintMode::Print);
   TMemoryTarget target(TPrinterCaps{300, 300, 1200, 1500}, 2);
   std::vector<std::pair<int, int>> asked;
   const int printed = PrintPages(printout, target, [&](int page, int pages) {
@@ -247,15 +247,15 @@ TEST_F(PrintoutTest, TheScreenComesBackAsItWas) {
     ASSERT_GT(scrollX + scrollY, 0);
     session.SetPrintSelection(c.chosen);
     {
-      TBorrowedScreen borrowed(session, 1);
-      EXPECT_EQ(session.PrintMode(), 1);
+      TBorrowedScreen borrowed(session, TPrintMode::Print);
+      EXPECT_EQ(session.PrintMode(), TPrintMode::Print);
       EXPECT_EQ(options.Zoom, -1);
-      if (c.removeFile) ASSERT_EQ(unlink(session.Document().FileName.c_str()), 0);
-      TZerevuVivdowPrintout printout("paper.dvi", session, false);
+      if (c.removeFile) ASSERT_EQ(unlink(session.Document().File.FileName.c_str()), 0);
+      TZerevuVivdowPrintout printout("paper.dvi", session, TPrintMode::Print);
       TMemoryTarget target(TPrinterCaps{300, 300, 1200, 1500}, 2);
       PrintPages(printout, target);
     }
-    EXPECT_EQ(session.PrintMode(), 0);
+    EXPECT_EQ(session.PrintMode(), TPrintMode::Screen);
     EXPECT_EQ(options.Zoom, 0.5);
     EXPECT_EQ(session.DocOpen(), !c.removeFile);
     if (c.removeFile) continue;

@@ -36,7 +36,7 @@ using test::TPageFixture;
 long CountAllocations(TPageFixture& page, TOutputDevice& device, TViewRect rect) {
   allocations = 0;
   counting = true;
-  page.Draw(device, rect, 12, 12, 0);
+  page.Draw(device, rect, 12, 12, TPrintMode::Screen);
   counting = false;
   return allocations;
 }
@@ -48,19 +48,19 @@ void BuildPage(TPageFixture& page, int copies) {
   const TGlyphArt a = test::RandomGlyph(random, 40, 60, 40), b = test::RandomGlyph(random, 25, 30, 40);
   const std::uint32_t pk = page.AddPkGlyph(a), pk2 = page.AddPkGlyph(b), hanzi = page.AddCjkGlyph(2, a);
   const std::string name = "PICTURE1.BMF";
-  page.document.PictureNames.assign(name.begin(), name.end());
-  page.document.PictureNames.push_back('\0');
+  page.document.Page.PictureNames.assign(name.begin(), name.end());
+  page.document.Page.PictureNames.push_back('\0');
   for (int i = 0; i < copies; ++i) {
     const int x = (i * 97) % 2400, y = (i * 61) % 1400;
-    page.Add(ItemPkChar, a.width, a.height, x, y, 40, pk);
-    page.Add(ItemPkChar, b.width, b.height, x + 50, y, 20, pk2);
-    page.Add(ItemHanzi, a.width, a.height, x + 90, y, 40, hanzi);
-    page.Add(ItemRule, 80, 3, x, y + 70, 2);
-    page.Add(ItemBitmap, 100, 100, x, y, 99, 0);
-    page.Add(ItemColor, 0, 0, 0, 0, 0, 0x00FF00);
-    page.Add(ItemEm, 0, 0, x, y, 0, 0x03000000);
+    page.Add(TItemType::PkChar, a.width, a.height, x, y, 40, pk);
+    page.Add(TItemType::PkChar, b.width, b.height, x + 50, y, 20, pk2);
+    page.Add(TItemType::Hanzi, a.width, a.height, x + 90, y, 40, hanzi);
+    page.Add(TItemType::Rule, 80, 3, x, y + 70, 2);
+    page.Add(TItemType::Bitmap, 100, 100, x, y, 99, 0);
+    page.Add(TItemType::Color, 0, 0, 0, 0, 0, 0x00FF00);
+    page.Add(TItemType::Em, 0, 0, x, y, 0, 0x03000000);
   }
-  page.Add(ItemPageEnd, 0, 0, 0, 0, 0);
+  page.Add(TItemType::PageEnd, 0, 0, 0, 0, 0);
 }
 
 TEST(DrawPage, AllocatesNothingPerItem) {

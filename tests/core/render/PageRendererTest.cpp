@@ -96,7 +96,7 @@ TEST(DrawPage, SplitsTheRectangleIntoBandsThatMeetWithoutOverlap) {
     SCOPED_TRACE(c.factor);
     TPageFixture page;
     TRecordingDevice device;
-    page.Draw(device, {5, 7, 105, 3007}, 0, 0, 1, c.factor);
+    page.Draw(device, {5, 7, 105, 3007}, 0, 0, TPrintMode::Print, c.factor);
     ASSERT_EQ(device.copies.size(), c.copies.size());
     for (std::size_t i = 0; i < c.copies.size(); ++i) {
       const TRecordingDevice::TCopy& copy = device.copies[i];
@@ -129,7 +129,7 @@ TEST(DrawPage, DrawsGlyphsAcrossBandEdgesAndClipsThemAtTheRectangle) {
       {test::RandomGlyph(random, 17, 30, 50), 500, -20},  // partly above it
   };
   for (const Placed& g : glyphs) page.AddGlyph(page.AddPkGlyph(g.art), g.art, g.x, g.y);
-  page.Add(ItemPageEnd, 0, 0, 0, 0, 0);
+  page.Add(TItemType::PageEnd, 0, 0, 0, 0, 0);
 
   TMemoryDevice image(8000, 200);
   page.Draw(image, {0, 0, 8000, 200});
@@ -155,13 +155,13 @@ TEST(DrawPage, APaintedRectangleShowsExactlyThatPartOfThePage) {
   for (int i = 0; i < 60; ++i) {
     const TGlyphArt art = test::RandomGlyph(random, 20 + i % 40, 30 + i % 25, 45);
     if (i % 3 == 0)
-      page.Add(ItemHanzi, art.width, art.height, x(random), y(random), art.height / 2,
+      page.Add(TItemType::Hanzi, art.width, art.height, x(random), y(random), art.height / 2,
                page.AddCjkGlyph(2 + i % 5, art));
     else
       page.AddGlyph(page.AddPkGlyph(art), art, x(random), y(random), art.height * 2 / 3);
   }
-  page.Add(ItemRule, 700, 13, 50, 400, 12);
-  page.Add(ItemRule, 3, 900, 2000, 100, 899);
+  page.Add(TItemType::Rule, 700, 13, 50, 400, 12);
+  page.Add(TItemType::Rule, 3, 900, 2000, 100, 899);
 
   // 3000 pixels at depth 4 make bands of 43 rows.
   TMemoryDevice whole(3000, 230);
@@ -191,7 +191,7 @@ TEST(DrawPage, ShowsEachCellsShareOfInkAsAGreyLevel) {
   TMemoryDevice image(60, 80);
   page.Draw(image, {0, 0, 60, 80}, 3, 5);
 
-  const TScaledImage* scaled = page.document.PkGlyphs.glyphs[ref].scaledImage.get();
+  const TScaledImage* scaled = page.document.Fonts.PkGlyphs.glyphs[ref].scaledImage.get();
   ASSERT_NE(scaled, nullptr);
   EXPECT_EQ(scaled->width, 10);
   EXPECT_EQ(scaled->height, 14);
@@ -221,7 +221,7 @@ TEST(DrawPage, ItemsOfOneBaselineShareTheirReferenceRowWhateverTheirHeights) {
     const TGlyphArt low = Solid(10, 10), tall = Solid(10, 23);
     page.AddGlyph(page.AddPkGlyph(low), low, 100, 198, 9);
     page.AddGlyph(page.AddPkGlyph(tall), tall, 150, 185, 22);
-    page.Add(ItemRule, 30, 7, 200, 201, 6);
+    page.Add(TItemType::Rule, 30, 7, 200, 201, 6);
     // base beyond the height counts as the last row
     page.AddGlyph(page.AddPkGlyph(low), low, 250, 198, 40);
     TMemoryDevice image(300, 300);
@@ -243,7 +243,7 @@ TEST(DrawPage, ItemsOfOneBaselineShareTheirReferenceRowWhateverTheirHeights) {
 TEST(DrawPage, RulesFillTheirScaledBoxWithFullInk) {
   TPageFixture page;
   page.options.Zoom = 0.5;
-  page.Add(ItemRule, 10, 5, 20, 30, 4);  // 5 x 3 view pixels, reference row at view row 17
+  page.Add(TItemType::Rule, 10, 5, 20, 30, 4);  // 5 x 3 view pixels, reference row at view row 17
   TMemoryDevice image(40, 40);
   page.Draw(image, {0, 0, 40, 40}, 2, 3);
   for (int y = 0; y < 40; ++y)
@@ -265,9 +265,9 @@ TEST(DrawPage, ARectangleTooWideForOneBandRowShowsTheMessageAndDrawsNothing) {
     TPageFixture page;
     page.options.Chinese = std::int16_t(c.chinese);
     page.options.Zoom = 0.2;
-    page.Add(ItemRule, 100, 100, 0, 0, 99);
+    page.Add(TItemType::Rule, 100, 100, 0, 0, 99);
     TRecordingDevice device;
-    page.Draw(device, {0, 0, 131041, 10}, 0, 0, 0);
+    page.Draw(device, {0, 0, 131041, 10}, 0, 0, TPrintMode::Screen);
     ASSERT_EQ(page.platform.Boxes().size(), 1u);
     EXPECT_EQ(page.platform.Boxes()[0].text, c.text);
     EXPECT_EQ(page.platform.Boxes()[0].caption, c.caption);
@@ -287,7 +287,7 @@ TEST(DrawPage, ScalesEachGlyphOncePerZoom) {
   page.AddGlyph(shown, art, 400, 10);
   page.AddGlyph(hidden, art, 10, 5000);  // below every band
   TMemoryDevice image(200, 100);
-  std::vector<TPkGlyph>& glyphs = page.document.PkGlyphs.glyphs;
+  std::vector<TPkGlyph>& glyphs = page.document.Fonts.PkGlyphs.glyphs;
 
   page.Draw(image, {0, 0, 200, 100});
   const TScaledImage* first = glyphs[shown].scaledImage.get();
@@ -310,14 +310,14 @@ TEST(DrawPage, DrawsChineseGlyphsLikePkGlyphs) {
   const TGlyphArt art = GlyphFrom(24, 24, [](int x, int y) { return x == y || x == 23 - y; });
   TPageFixture pk, hanzi;
   for (TPageFixture* page : {&pk, &hanzi}) page->options.Zoom = 0.3;
-  pk.Add(ItemPkChar, 24, 24, 30, 40, 20, pk.AddPkGlyph(art));
-  hanzi.Add(ItemHanzi, 24, 24, 30, 40, 20, hanzi.AddCjkGlyph(17, art));
+  pk.Add(TItemType::PkChar, 24, 24, 30, 40, 20, pk.AddPkGlyph(art));
+  hanzi.Add(TItemType::Hanzi, 24, 24, 30, 40, 20, hanzi.AddCjkGlyph(17, art));
   TMemoryDevice a(40, 40), b(40, 40);
   pk.Draw(a, {0, 0, 40, 40});
   hanzi.Draw(b, {0, 0, 40, 40});
   EXPECT_EQ(a.Pixels(), b.Pixels());
   EXPECT_FALSE(AllWhite(b));
-  EXPECT_NE(hanzi.document.ZitiSlots[17].glyphs[0].scaledImage, nullptr);
+  EXPECT_NE(hanzi.document.Fonts.ZitiSlots[17].glyphs[0].scaledImage, nullptr);
 }
 
 TEST(DrawPage, FromZoom091ShowsOnlyBlackAndWhite) {
@@ -355,14 +355,14 @@ TEST(DrawPage, ColoursTheBandWithTheGreyRamp) {
 TEST(DrawPage, DrawsTheDottedPageFrameOnlyOnTheScreen) {
   TPageFixture page;
   page.options.Zoom = 0.2;
-  page.document.MaxWidth = 1000;
-  page.document.MaxHeight = 2000;
-  page.document.PixelsPerUnitX = 0.5;
-  page.document.PixelsPerUnitY = 0.25;
-  page.Add(ItemRule, 100, 100, 0, -100, 99);  // view rows -9 .. 10: black under the frame's top edge
+  page.document.File.MaxWidth = 1000;
+  page.document.File.MaxHeight = 2000;
+  page.document.File.PixelsPerUnitX = 0.5;
+  page.document.File.PixelsPerUnitY = 0.25;
+  page.Add(TItemType::Rule, 100, 100, 0, -100, 99);  // view rows -9 .. 10: black under the frame's top edge
   TMemoryDevice screen(150, 150), printer(150, 150);
-  page.Draw(screen, {0, 0, 150, 150}, 10, 10, 0);
-  page.Draw(printer, {0, 0, 150, 150}, 10, 10, 1);
+  page.Draw(screen, {0, 0, 150, 150}, 10, 10, TPrintMode::Screen);
+  page.Draw(printer, {0, 0, 150, 150}, 10, 10, TPrintMode::Print);
 
   // R = trunc(1000 * 0.2 * 0.5) + 2 * 10 - 1, B = trunc(2000 * 0.2 * 0.25) + 2 * 10 - 1.
   const int right = 119, bottom = 119;
@@ -395,24 +395,24 @@ TEST(DrawPage, DrawsNothingForItemsThatCannotBeShown) {
     const std::uint32_t hanzi = page.AddCjkGlyph(3, art);
     for (int w : {0, -1, -32768})
       for (int h : {0, -5, 20}) {
-        page.Add(ItemRule, w, h, 10, 10, 0);
-        page.Add(ItemPkChar, w, h, 10, 10, 0, ref);
-        page.Add(ItemRule, h, w, 10, 10, 0);
+        page.Add(TItemType::Rule, w, h, 10, 10, 0);
+        page.Add(TItemType::PkChar, w, h, 10, 10, 0, ref);
+        page.Add(TItemType::Rule, h, w, 10, 10, 0);
       }
-    page.Add(ItemPkChar, 20, 20, 10, 10, 5, 999);                       // no such glyph
-    page.Add(ItemHanzi, 20, 20, 10, 10, 5, HanziRef(200, 0));           // no such slot
-    page.Add(ItemHanzi, 20, 20, 10, 10, 5, HanziRef(3, 77));            // no such record
-    page.Add(ItemHanzi, 20, 20, 10, 10, 5, HanziRef(4, 0));             // an empty slot
-    page.Add(ItemPkChar, 300, 300, 10, 10, 5, ref);                     // bitmap smaller than the item
-    page.Add(ItemBitmap, 20, 20, 10, 10, 5, 12345);                     // no such picture name
-    page.Add(ItemColor, 20, 20, 10, 10, 5, 0xFF0000);
-    page.Add(ItemEm, 20, 20, 10, 10, 5, 0x01000100);
-    page.Add(77, 20, 20, 10, 10, 5, ref);                               // an unknown type
-    page.document.PkGlyphs.glyphs[ref].bitmap.clear();                  // a glyph that never loaded
-    page.Add(ItemPkChar, 20, 20, 10, 10, 5, ref);
-    page.document.ZitiSlots[3].glyphs[HanziRefIndex(hanzi)].bitmap.clear();
-    page.Add(ItemHanzi, 20, 20, 10, 10, 5, hanzi);
-    page.Add(ItemPageEnd, 0, 0, 0, 0, 0);
+    page.Add(TItemType::PkChar, 20, 20, 10, 10, 5, 999);                      // no such glyph
+    page.Add(TItemType::Hanzi, 20, 20, 10, 10, 5, HanziRef(200, 0));          // no such slot
+    page.Add(TItemType::Hanzi, 20, 20, 10, 10, 5, HanziRef(3, 77));           // no such record
+    page.Add(TItemType::Hanzi, 20, 20, 10, 10, 5, HanziRef(4, 0));            // an empty slot
+    page.Add(TItemType::PkChar, 300, 300, 10, 10, 5, ref);                    // bitmap smaller than the item
+    page.Add(TItemType::Bitmap, 20, 20, 10, 10, 5, 12345);                    // no such picture name
+    page.Add(TItemType::Color, 20, 20, 10, 10, 5, 0xFF0000);
+    page.Add(TItemType::Em, 20, 20, 10, 10, 5, 0x01000100);
+    page.Add(TItemType(77), 20, 20, 10, 10, 5, ref);                          // an unknown type
+    page.document.Fonts.PkGlyphs.glyphs[ref].bitmap.clear();                  // a glyph that never loaded
+    page.Add(TItemType::PkChar, 20, 20, 10, 10, 5, ref);
+    page.document.Fonts.ZitiSlots[3].glyphs[HanziRefIndex(hanzi)].bitmap.clear();
+    page.Add(TItemType::Hanzi, 20, 20, 10, 10, 5, hanzi);
+    page.Add(TItemType::PageEnd, 0, 0, 0, 0, 0);
   };
   for (double zoom : {1e-9, 1e-4, 0.05, 0.2, 0.95, 1.0, 3.0}) {
     SCOPED_TRACE(zoom);
@@ -436,10 +436,10 @@ TEST(DrawPage, ItemsFarOutsideThePageDrawNothing) {
     for (int x : {-32768, -5000, 32767})
       for (int y : {-32768, -5000, 32767}) {
         page.AddGlyph(ref, art, x, y, 150);
-        page.Add(ItemRule, 50, 50, x, y, 49);
+        page.Add(TItemType::Rule, 50, 50, x, y, 49);
       }
-    page.Add(ItemRule, 32767, 32767, 32767, 0, 32766);
-    page.Add(ItemRule, 32767, 32767, 0, 32767, 0);
+    page.Add(TItemType::Rule, 32767, 32767, 32767, 0, 32766);
+    page.Add(TItemType::Rule, 32767, 32767, 0, 32767, 0);
     TMemoryDevice image(100, 100);
     page.Draw(image, {0, 0, 100, 100}, 5, 5);
     EXPECT_TRUE(AllWhite(image));
@@ -455,7 +455,7 @@ TEST(DrawPage, AHugeReductionPutsEveryGlyphAtTheOrigin) {
     for (int i = 0; i < 20; ++i) {
       const TGlyphArt art = test::RandomGlyph(random, 1 + i * 37, 1 + i * 23, 50);
       page.AddGlyph(page.AddPkGlyph(art), art, i * 1500 - 9000, i * 1000 - 5000, i * 11);
-      page.Add(ItemRule, 32767, 32767, i * 1500, i * 1000, i);
+      page.Add(TItemType::Rule, 32767, 32767, i * 1500, i * 1000, i);
     }
     TMemoryDevice image(100, 100);
     page.Draw(image, {0, 0, 100, 100}, 20, 20);
@@ -497,10 +497,10 @@ TEST(RenderPageToImage, MakesAnImageOfThePictureSize) {
   page.options.Zoom = 0.2;
   page.options.BorderX = TLength{1.0, UnitCm};  // 600 / 2.54 font pixels: 47 view pixels
   page.options.BorderY = TLength{30, UnitPx};   // 6 view pixels
-  page.document.MaxWidth = 10000;
-  page.document.MaxHeight = 20000;
-  page.document.PixelsPerUnitX = page.document.PixelsPerUnitY = 0.1;
-  page.Add(ItemRule, 50, 50, 0, 0, 0);  // 10 x 10 view pixels from the page's top-left corner
+  page.document.File.MaxWidth = 10000;
+  page.document.File.MaxHeight = 20000;
+  page.document.File.PixelsPerUnitX = page.document.File.PixelsPerUnitY = 0.1;
+  page.Add(TItemType::Rule, 50, 50, 0, 0, 0);  // 10 x 10 view pixels from the page's top-left corner
 
   const TPictureLayout layout = PictureLayout(page.document);
   EXPECT_EQ(layout.originX, 47);
@@ -509,7 +509,7 @@ TEST(RenderPageToImage, MakesAnImageOfThePictureSize) {
   EXPECT_EQ(layout.height, 2 * 6 + 400);
 
   TImageRequest request;
-  request.printMode = 1;
+  request.printMode = TPrintMode::Print;
   const std::unique_ptr<TMemoryDevice> image = RenderPageToImage(page.document, page.renderer, layout, request);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Width(), 294);
@@ -523,9 +523,9 @@ TEST(RenderPageToImage, MakesAnImageOfThePictureSize) {
 TEST(RenderPageToImage, RefusesAPictureTooLargeToHold) {
   TPageFixture page;
   page.options.Zoom = 1.0;
-  page.document.MaxWidth = 0xFFFFFFFFu;
-  page.document.MaxHeight = 100;
-  page.document.PixelsPerUnitX = page.document.PixelsPerUnitY = 1.0;
+  page.document.File.MaxWidth = 0xFFFFFFFFu;
+  page.document.File.MaxHeight = 100;
+  page.document.File.PixelsPerUnitX = page.document.File.PixelsPerUnitY = 1.0;
   EXPECT_EQ(RenderPageToImage(page.document, page.renderer, PictureLayout(page.document)), nullptr);
   ASSERT_EQ(page.platform.Boxes().size(), 1u);
   EXPECT_EQ(page.platform.Boxes()[0].caption, "Error message");

@@ -49,31 +49,31 @@ struct TPageFixture {
 
   explicit TPageFixture(std::size_t capacity = 256) {
     options.Chinese = 0;
-    document.DisplayList.Allocate(capacity);
-    document.PkGlyphs.start = {0, 0};
-    document.ZitiSlots.resize(ZitiSlotCount);
+    document.Page.DisplayList.Allocate(capacity);
+    document.Fonts.PkGlyphs.start = {0, 0};
+    document.Fonts.ZitiSlots.resize(ZitiSlotCount);
   }
 
   std::uint32_t AddPkGlyph(const TGlyphArt& art) {
     TPkGlyph glyph;
-    glyph.code = std::uint8_t(document.PkGlyphs.glyphs.size());
+    glyph.code = std::uint8_t(document.Fonts.PkGlyphs.glyphs.size());
     glyph.width = std::uint16_t(art.width);
     glyph.height = std::uint16_t(art.height);
     glyph.bitmap = art.bits;
-    document.PkGlyphs.glyphs.push_back(std::move(glyph));
-    document.PkGlyphs.start.back() = std::uint32_t(document.PkGlyphs.glyphs.size());
-    return std::uint32_t(document.PkGlyphs.glyphs.size() - 1);
+    document.Fonts.PkGlyphs.glyphs.push_back(std::move(glyph));
+    document.Fonts.PkGlyphs.start.back() = std::uint32_t(document.Fonts.PkGlyphs.glyphs.size());
+    return std::uint32_t(document.Fonts.PkGlyphs.glyphs.size() - 1);
   }
 
   std::uint32_t AddCjkGlyph(int slot, const TGlyphArt& art) {
     TCjkGlyph glyph;
-    glyph.code = std::uint16_t(document.ZitiSlots[std::size_t(slot)].glyphs.size());
+    glyph.code = std::uint16_t(document.Fonts.ZitiSlots[std::size_t(slot)].glyphs.size());
     glyph.bitmap = art.bits;
-    document.ZitiSlots[std::size_t(slot)].glyphs.push_back(std::move(glyph));
-    return HanziRef(slot, std::uint32_t(document.ZitiSlots[std::size_t(slot)].glyphs.size() - 1));
+    document.Fonts.ZitiSlots[std::size_t(slot)].glyphs.push_back(std::move(glyph));
+    return HanziRef(slot, std::uint32_t(document.Fonts.ZitiSlots[std::size_t(slot)].glyphs.size() - 1));
   }
 
-  void Add(std::uint16_t type, int width, int height, int x, int y, int base, std::uint32_t ref = 0) {
+  void Add(TItemType type, int width, int height, int x, int y, int base, std::uint32_t ref = 0) {
     TDisplayItem item;
     item.type = type;
     item.width = std::int16_t(width);
@@ -82,15 +82,15 @@ struct TPageFixture {
     item.y = std::int16_t(y);
     item.base = std::int16_t(base);
     item.ref = ref;
-    document.DisplayList.Append(item);
+    document.Page.DisplayList.Append(item);
   }
 
   // A glyph item as the interpreter places it: top-left corner (x, y).
   void AddGlyph(std::uint32_t ref, const TGlyphArt& art, int x, int y, int base = 0) {
-    Add(ItemPkChar, art.width, art.height, x, y, base, ref);
+    Add(TItemType::PkChar, art.width, art.height, x, y, base, ref);
   }
 
-  void Draw(TOutputDevice& device, TViewRect rect, int originX = 0, int originY = 0, int printMode = 1,
+  void Draw(TOutputDevice& device, TViewRect rect, int originX = 0, int originY = 0, TPrintMode printMode = TPrintMode::Print,
             double factor = 1.0) {
     TDrawParameters parameters;
     parameters.originX = originX;

@@ -21,16 +21,16 @@ class PictureDrawingTest : public ::testing::Test {
  protected:
   PictureDrawingTest() {
     page.options.Zoom = 1;  // depth 1
-    page.document.FileName = dir.File("doc.dvi");
+    page.document.File.FileName = dir.File("doc.dvi");
   }
 
   // A picture item of w x h view pixels at (x, y) for the file `name`.
   void AddPicture(const std::string& name, int w, int h, int x, int y) {
-    const std::uint32_t ref = std::uint32_t(page.document.PictureNames.size());
+    const std::uint32_t ref = std::uint32_t(page.document.Page.PictureNames.size());
     const std::string path = dir.File(name);
-    page.document.PictureNames.insert(page.document.PictureNames.end(), path.begin(), path.end());
-    page.document.PictureNames.push_back('\0');
-    page.Add(ItemBitmap, w, h, x, y, h - 1, ref);
+    page.document.Page.PictureNames.insert(page.document.Page.PictureNames.end(), path.begin(), path.end());
+    page.document.Page.PictureNames.push_back('\0');
+    page.Add(TItemType::Bitmap, w, h, x, y, h - 1, ref);
   }
 
   std::unique_ptr<TMemoryDevice> Draw(int width, int height) {
@@ -90,8 +90,8 @@ TEST_F(PictureDrawingTest, EveryScaleAndRowModeDrawsWhatScalingAllRowsGives) {
     dir.Write(file.file, file.bytes);
     for (const Size& size : std::vector<Size>{{37, 29}, {74, 58}, {12, 9}, {37, 5}, {5, 87}, {1, 1}}) {
       SCOPED_TRACE(std::string(file.file) + " at " + std::to_string(size.w) + " x " + std::to_string(size.h));
-      page.document.DisplayList.Clear();
-      page.document.PictureNames.clear();
+      page.document.Page.DisplayList.Clear();
+      page.document.Page.PictureNames.clear();
       AddPicture(file.file, size.w, size.h, 3, 4);
       const auto image = Draw(100, 100);
       ExpectPicture(*image, Reference(b, 37, 29, size.w, size.h), size.w, size.h, 3, 4);
@@ -138,9 +138,9 @@ TEST_F(PictureDrawingTest, ADbaMemberIsDrawnFromTheArchive) {
   archive.SetDvi(Bytes(100, 0));
   archive.AddMember("FIG1.BMF", b.Compressed({2}));
   dir.Write("doc.dba", archive.Bytes());
-  page.document.FileName = dir.File("doc.dba");
-  page.document.EntryCount = 1;
-  page.document.BaseOffset = 12 + 24;
+  page.document.File.FileName = dir.File("doc.dba");
+  page.document.File.EntryCount = 1;
+  page.document.File.BaseOffset = 12 + 24;
   AddPicture("c:\\pics\\fig1.bmf", 8, 4, 1, 1);
   const auto image = Draw(12, 8);
   for (int y = 0; y < 4; ++y)
@@ -169,9 +169,9 @@ TEST_F(PictureDrawingTest, APictureDeclaringMoreRowsThanItsFileHoldsEndsWithTheF
   archive.SetDvi(Bytes(100, 0));
   archive.AddMember("HUGE.BMF", member);
   dir.Write("doc.dba", archive.Bytes());
-  page.document.FileName = dir.File("doc.dba");
-  page.document.EntryCount = 1;
-  page.document.BaseOffset = 12 + 24;
+  page.document.File.FileName = dir.File("doc.dba");
+  page.document.File.EntryCount = 1;
+  page.document.File.BaseOffset = 12 + 24;
   AddPicture("huge.bmf", 40, 40, 2, 2);
 
   for (const double zoom : {1.0, 0.2}) {

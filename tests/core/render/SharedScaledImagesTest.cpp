@@ -56,8 +56,8 @@ TEST(SharedScaledImages, ThreadsDrawingAtANewZoomShareOneImagePerGlyphAndDrawAsO
     const TGlyphArt art = GlyphFrom(30 + g % 7, 40 + g % 5, [g](int x, int y) { return (x * y + g) % 5 < 2; });
     glyphs.push_back(page.AddPkGlyph(art));
     for (int copy = 0; copy < 20; ++copy)
-      page.Add(ItemPkChar, art.width, art.height, 40 * (copy % 10) + g, 60 * g + 30 * (copy / 10), art.height - 5,
-               glyphs.back());
+      page.Add(TItemType::PkChar, art.width, art.height, 40 * (copy % 10) + g, 60 * g + 30 * (copy / 10),
+               art.height - 5, glyphs.back());
   }
   for (const double zoom : {0.2, 0.35}) {
     SCOPED_TRACE(zoom);
@@ -69,8 +69,8 @@ TEST(SharedScaledImages, ThreadsDrawingAtANewZoomShareOneImagePerGlyphAndDrawAsO
     TPageRenderer().DrawPage(page.document, alone, whole);
     std::vector<std::vector<std::uint8_t>> alonePixels;
     for (std::uint32_t g : glyphs) {
-      ASSERT_NE(page.document.PkGlyphs.glyphs[g].scaledImage, nullptr);
-      alonePixels.push_back(page.document.PkGlyphs.glyphs[g].scaledImage->pixels);
+      ASSERT_NE(page.document.Fonts.PkGlyphs.glyphs[g].scaledImage, nullptr);
+      alonePixels.push_back(page.document.Fonts.PkGlyphs.glyphs[g].scaledImage->pixels);
     }
     FreeScaledGlyphs(page.document);
 
@@ -84,7 +84,7 @@ TEST(SharedScaledImages, ThreadsDrawingAtANewZoomShareOneImagePerGlyphAndDrawAsO
         TPageRenderer renderer;
         TDrawParameters parameters;
         parameters.rect = {0, 0, 500, 900};
-        parameters.page = TPageSource{&page.document.DisplayList, &page.document.PictureNames, nullptr};
+        parameters.page = TPageSource{&page.document.Page.DisplayList, &page.document.Page.PictureNames, nullptr};
         ready.fetch_add(1);
         while (ready.load() < threads) {
         }
@@ -94,7 +94,7 @@ TEST(SharedScaledImages, ThreadsDrawingAtANewZoomShareOneImagePerGlyphAndDrawAsO
 
     for (int t = 0; t < threads; ++t) EXPECT_EQ(images[std::size_t(t)].Pixels(), alone.Pixels()) << "thread " << t;
     for (std::size_t k = 0; k < glyphs.size(); ++k) {
-      const TScaledImage* image = page.document.PkGlyphs.glyphs[glyphs[k]].scaledImage.get();
+      const TScaledImage* image = page.document.Fonts.PkGlyphs.glyphs[glyphs[k]].scaledImage.get();
       ASSERT_NE(image, nullptr);
       EXPECT_EQ(image->replaced, nullptr) << "glyph " << k << " was published twice";
       EXPECT_EQ(image->pixels, alonePixels[k]);

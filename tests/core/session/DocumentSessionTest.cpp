@@ -68,7 +68,7 @@ TEST_F(DocumentSessionTest, LoadShowsTheKeptPageOrTheFirstSelectedOne) {
     EXPECT_TRUE(caseSession.Idle());
     EXPECT_EQ(caseSession.PageIndex(), c.shown);
     // The page is read and the file closed so that TeX may rewrite it.
-    EXPECT_FALSE(caseSession.Document().Reader.IsOpen());
+    EXPECT_FALSE(caseSession.Document().File.Reader.IsOpen());
     EXPECT_FALSE(caseSession.FileChanged());
     EXPECT_FALSE(caseView.busyChanges.empty());
     EXPECT_FALSE(caseView.busyChanges.back());
@@ -187,17 +187,17 @@ TEST_F(DocumentSessionTest, APageThatCannotBeReadClosesTheDocument) {
 
 TEST_F(DocumentSessionTest, ReadingAnotherPageForPrintingThenShowingTheCurrentOneAgain) {
   ASSERT_EQ(Load(Document({1, 2}, {TFontOnPage{"cmr10", {'A'}}})), 0);
-  const std::size_t items = session.Document().DisplayList.Size();
+  const std::size_t items = session.Document().Page.DisplayList.Size();
   ASSERT_EQ(session.ReadPage(1), 0);
   EXPECT_FALSE(session.PageReady());
   EXPECT_EQ(session.PageIndex(), 0);
-  EXPECT_FALSE(session.Document().Reader.IsOpen());
+  EXPECT_FALSE(session.Document().File.Reader.IsOpen());
   // Going to the current page reads it again, since the list holds another.
   EXPECT_EQ(session.GoToPage(0), 0);
   EXPECT_TRUE(session.PageReady());
   EXPECT_EQ(session.ShowPageAgain(), 0);
   EXPECT_EQ(session.PageIndex(), 0);
-  EXPECT_EQ(session.Document().DisplayList.Size(), items);
+  EXPECT_EQ(session.Document().Page.DisplayList.Size(), items);
   EXPECT_EQ(session.ReadPage(2), 1);  // beyond the end
 }
 
@@ -226,7 +226,7 @@ TEST_F(DocumentSessionTest, ZoomCommandsClampAndFreeTheScaledGlyphsOnlyOnAChange
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     session.Paint(image, TViewRect{0, 0, 400, 400});
-    const TPkGlyph& glyph = session.Document().PkGlyphs.glyphs.at(0);
+    const TPkGlyph& glyph = session.Document().Fonts.PkGlyphs.glyphs.at(0);
     ASSERT_NE(glyph.scaledImage, nullptr);
     const int erasing = view.erasing;
     step.command();

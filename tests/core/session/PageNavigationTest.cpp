@@ -16,7 +16,7 @@ class PageNavigationTest : public ::testing::Test {
  protected:
   void SetPages(const std::vector<std::int32_t>& numbers) { SetPageNumbers(document_, numbers); }
   void OddPagesOnly() { options_.OddEven = 1; }
-  void Ranges(const std::vector<TPageRange>& ranges) { document_.Ranges = ranges; }
+  void Ranges(const std::vector<TPageRange>& ranges) { document_.File.Ranges = ranges; }
 
   TViewerOptions options_;
   ScriptedPlatform platform_;

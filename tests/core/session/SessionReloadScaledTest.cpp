@@ -12,8 +12,8 @@ namespace {
 class SessionReloadScaledTest : public SessionFixture {
  protected:
   const TScaledImage* ScaledA() const {
-    const std::int32_t k = FindPkGlyph(session.Document().PkGlyphs, 0, 'A');
-    return k < 0 ? nullptr : session.Document().PkGlyphs.glyphs[std::size_t(k)].scaledImage.get();
+    const std::int32_t k = FindPkGlyph(session.Document().Fonts.PkGlyphs, 0, 'A');
+    return k < 0 ? nullptr : session.Document().Fonts.PkGlyphs.glyphs[std::size_t(k)].scaledImage.get();
   }
 };
 

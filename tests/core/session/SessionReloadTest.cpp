@@ -2,6 +2,7 @@
 #include "session/DocumentSession.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "SessionFixture.h"
 #include "fonts/GlyphTables.h"
@@ -21,12 +22,12 @@ class SessionReloadTest : public SessionFixture {
     ASSERT_EQ(session.Geometry().ScrollY(), 4);
   }
   const TPkGlyph* Glyph(std::size_t font, std::uint8_t code) const {
-    const std::int32_t k = FindPkGlyph(session.Document().PkGlyphs, font, code);
-    return k < 0 ? nullptr : &session.Document().PkGlyphs.glyphs[std::size_t(k)];
+    const std::int32_t k = FindPkGlyph(session.Document().Fonts.PkGlyphs, font, code);
+    return k < 0 ? nullptr : &session.Document().Fonts.PkGlyphs.glyphs[std::size_t(k)];
   }
   // Page 2 of the first version, as the display list holds it.
   std::vector<TDisplayItem> Items() const {
-    const TDisplayList& list = session.Document().DisplayList;
+    const TDisplayList& list = session.Document().Page.DisplayList;
     return std::vector<TDisplayItem>(list.begin(), list.end());
   }
 };
@@ -40,7 +41,7 @@ TEST_F(SessionReloadTest, ARewrittenFileShowsTheSamePageAtTheSameScrollPosition)
   EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded) << platform.LastBoxText();
   EXPECT_EQ(session.PageIndex(), 1);
   EXPECT_TRUE(session.PageReady());
-  EXPECT_EQ(session.Document().PageCount, 4);
+  EXPECT_EQ(session.Document().File.PageCount, 4);
   EXPECT_EQ(session.Geometry().ScrollX(), 3);
   EXPECT_EQ(session.Geometry().ScrollY(), 4);
   EXPECT_FALSE(session.FileChanged());
@@ -85,15 +86,15 @@ TEST_F(SessionReloadTest, OnlyTheFontsThatChangedAreOpened) {
 
   EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded) << platform.LastBoxText();
   const TDviDocument& document = session.Document();
-  ASSERT_EQ(document.PkPaths.size(), 2u);
-  EXPECT_EQ(document.PkPaths[0], "");  // cmr10: every glyph taken over
-  EXPECT_EQ(document.PkPaths[1], dir.File("PIXEL/DPI600/cmbx10.PK"));
+  ASSERT_EQ(document.Fonts.PkPaths.size(), 2u);
+  EXPECT_EQ(document.Fonts.PkPaths[0], "");  // cmr10: every glyph taken over
+  EXPECT_EQ(document.Fonts.PkPaths[1], dir.File("PIXEL/DPI600/cmbx10.PK"));
   ASSERT_NE(Glyph(0, 'A'), nullptr);
   EXPECT_EQ(Glyph(0, 'A')->bitmap, bitmapA);
   EXPECT_FALSE(Glyph(1, 'C')->bitmap.empty());
   // Nothing stays set aside.
-  EXPECT_TRUE(document.SetAsidePkFonts.empty());
-  EXPECT_TRUE(document.SetAsideCjkGlyphs.empty());
+  EXPECT_TRUE(document.SetAside.SetAsidePkFonts.empty());
+  EXPECT_TRUE(document.SetAside.SetAsideCjkGlyphs.empty());
 
   // A character of the vanished font that was never loaded cannot be.
   WriteDocument(Document({1, 2, 3}, {TFontOnPage{"cmr10", {'A', 'B'}}}));
@@ -147,9 +148,9 @@ TEST_F(SessionReloadTest, AFileThatStaysBrokenIsReportedAndClosed) {
   EXPECT_EQ(session.ReloadIfChanged(TReloadMode::Report), TReloadResult::Failed);
   EXPECT_EQ(platform.Boxes().size(), 1u);
   EXPECT_FALSE(session.DocOpen());
-  EXPECT_FALSE(session.DocumentName());
+  EXPECT_EQ(session.DocumentName(), DocumentPath());  // kept: a good version is shown again
   EXPECT_EQ(session.PageIndex(), -1);
-  EXPECT_TRUE(session.Document().SetAsidePkFonts.empty());
+  EXPECT_TRUE(session.Document().SetAside.SetAsidePkFonts.empty());
 
   // A file that disappears while shown is noticed the same way.
   ShowScrolledPage();
@@ -161,15 +162,100 @@ TEST_F(SessionReloadTest, AFileThatStaysBrokenIsReportedAndClosed) {
   EXPECT_EQ(platform.Boxes().size(), 1u);
 }
 
+// TeX stopped by an error leaves a broken file: the document closes with one
+// box and the name stays. Each later version is read once and quietly until
+// one reads well; it is shown where the last good version was.
+TEST_F(SessionReloadTest, AfterAFailedReloadTheNextGoodVersionIsShownWhereTheLastWas) {
+  ShowScrolledPage();
+  std::vector<std::uint8_t> truncated = Document({1, 2, 3});
+  truncated.resize(truncated.size() - 20);
+  WriteDocument(truncated);
+  EXPECT_EQ(session.ReloadIfChanged(TReloadMode::Report), TReloadResult::Failed);
+  ASSERT_EQ(platform.Boxes().size(), 1u);
+  EXPECT_TRUE(session.AwaitingGoodVersion());
+  EXPECT_EQ(session.DocumentName(), DocumentPath());
+  const std::string firstNotice = session.AwaitingNotice();
+  EXPECT_EQ(firstNotice.rfind("doc.dvi could not be read (", 0), 0u) << firstNotice;
+  EXPECT_NE(firstNotice.find("; it is read again when it changes"), std::string::npos) << firstNotice;
+  EXPECT_EQ(firstNotice.find('\n'), std::string::npos);
+
+  // A page that cannot be read: whole on the outside, an undefined command inside.
+  DviWriter badPage;
+  badPage.Preamble();
+  for (std::int32_t page : {1, 2}) {
+    badPage.BeginPage({page});
+    if (page == 2) badPage.Raw(250);
+    badPage.EndPage();
+  }
+  badPage.Postamble();
+  badPage.PostPost();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    TReloadMode mode;
+    TReloadResult result;
+  };
+  const Step steps[] = {
+      {"the version that failed, looked at again", [] {}, TReloadMode::WhileWriting, TReloadResult::Unchanged},
+      {"the name without a file", [&] { std::remove(DocumentPath().c_str()); }, TReloadMode::Report,
+       TReloadResult::Unchanged},
+      {"a file TeX is still writing", [&] { WriteDocument(std::vector<std::uint8_t>(truncated.begin(), truncated.begin() + 40)); },
+       TReloadMode::WhileWriting, TReloadResult::Incomplete},
+      {"not a DVI file at all", [&] { WriteDocument({'n', 'o', 't', ' ', 'D', 'V', 'I'}); }, TReloadMode::Report,
+       TReloadResult::Failed},
+      {"whole, with a page that cannot be read", [&] { WriteDocument(badPage.Bytes()); }, TReloadMode::WhileWriting,
+       TReloadResult::Failed},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(session.ReloadIfChanged(step.mode), step.result);
+    EXPECT_EQ(session.ReloadIfChanged(step.mode), step.result == TReloadResult::Failed ? TReloadResult::Unchanged
+                                                                                         : step.result);
+    EXPECT_FALSE(session.DocOpen());
+    EXPECT_TRUE(session.AwaitingGoodVersion());
+    EXPECT_EQ(platform.Boxes().size(), 1u) << platform.LastBoxText();
+    EXPECT_EQ(session.AwaitingNotice().rfind("doc.dvi could not be read", 0), 0u) << session.AwaitingNotice();
+  }
+  EXPECT_NE(session.AwaitingNotice(), firstNotice);  // it says what failed last
+
+  WriteDocument(Document({1, 2, 3, 4}, {TFontOnPage{"cmr10", {'B', 'A'}}}));
+  EXPECT_EQ(session.ReloadIfChanged(TReloadMode::WhileWriting), TReloadResult::Reloaded) << platform.LastBoxText();
+  EXPECT_TRUE(session.DocOpen());
+  EXPECT_FALSE(session.AwaitingGoodVersion());
+  EXPECT_EQ(session.AwaitingNotice(), "");
+  EXPECT_EQ(session.PageIndex(), 1);
+  EXPECT_EQ(session.Geometry().ScrollX(), 3);
+  EXPECT_EQ(session.Geometry().ScrollY(), 4);
+  EXPECT_EQ(session.Document().File.PageCount, 4);
+  EXPECT_FALSE(session.FileChanged());
+  EXPECT_EQ(platform.Boxes().size(), 1u);
+
+  // A good version without the page: its first page. Closing the document
+  // ends the waiting.
+  WriteDocument(truncated);
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Failed);
+  WriteDocument(Document({1}));
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded);
+  EXPECT_EQ(session.PageIndex(), 0);
+  WriteDocument(truncated);
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Failed);
+  session.UnloadDocument();
+  EXPECT_FALSE(session.AwaitingGoodVersion());
+  WriteDocument(Document({1, 2}));
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Unchanged);
+  EXPECT_FALSE(session.DocumentName());
+}
+
 TEST_F(SessionReloadTest, NothingIsReloadedWhilePrinting) {
   ShowScrolledPage();
   WriteDocument(Document({1, 2, 3}, {TFontOnPage{"cmr10", {'B'}}}));
-  for (int mode : {1, 2}) {
+  for (TPrintMode mode : {TPrintMode::Print, TPrintMode::Preview}) {
     session.SetPrintMode(mode);
     EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Unchanged);
     EXPECT_TRUE(session.FileChanged());
   }
-  session.SetPrintMode(0);
+  session.SetPrintMode(TPrintMode::Screen);
   EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded);
 }
 

@@ -73,10 +73,11 @@ class BmfEncoderTest : public PageFixture {
   std::vector<Bytes> ReadBack(const std::string& file, int height) {
     std::vector<Bytes> rows;
     TPictureFile picture;
-    EXPECT_EQ(picture.OpenPicture(document, dir.File(file)), file[0] == 'c' ? 1 : 0);
+    EXPECT_EQ(picture.OpenPicture(document, dir.File(file)),
+              file[0] == 'c' ? TPictureOpening::Compressed : TPictureOpening::Plain);
     for (int r = 0; r < height; ++r) {
       Bytes bytes(picture.RowBytes(), 0xEE);
-      EXPECT_EQ(picture.ReadPictureRow(r, bytes.data()), 0) << r;
+      EXPECT_EQ(picture.ReadPictureRow(r, bytes.data()), TRowReading::Read) << r;
       rows.push_back(bytes);
     }
     return rows;
@@ -98,7 +99,7 @@ TEST_F(BmfEncoderTest, PicturesReadBackAsWrittenPlainAndCompressed) {
     // No record is longer than its row with the record word.
     EXPECT_LE(compressed->size(), plain.size() + 4 + 2 * p.rows.size());
     TPictureFile picture;
-    ASSERT_EQ(picture.OpenPicture(document, dir.File("compressed.bmf")), 1);
+    ASSERT_EQ(picture.OpenPicture(document, dir.File("compressed.bmf")), TPictureOpening::Compressed);
     EXPECT_EQ(picture.Header().xOffset, 2);
     EXPECT_EQ(picture.Header().yOffset, -3);
     EXPECT_EQ(picture.Header().resolutionX, 300u << 16);

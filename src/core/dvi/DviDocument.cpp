@@ -1,0 +1,17 @@
+#include "dvi/DviDocument.h"
+
+namespace zerevuviv {
+
+void CloseDocument(TDviDocument& document) {
+  if (document.BeforeClose) document.BeforeClose();
+  const std::uint8_t ziti = document.Page.CurrentZiti;
+  document.File = TDviFile();
+  document.File.Mag = std::uint32_t(document.options.MagOverride);
+  document.Fonts = TFontTables();
+  document.Page = TPageState();
+  document.Page.CurrentZiti = ziti;
+  document.Loader = TFontLoaderScratch();
+  document.IsOpen = false;
+}
+
+}  // namespace zerevuviv

@@ -1,0 +1,35 @@
+// What the interpreter and the prescan keep while they walk a page: the
+// display list and picture names of the page shown, the DVI stack, the
+// font kind in force and the Chinese text state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "dvi/DisplayList.h"
+
+namespace zerevuviv {
+
+struct TStackEntry {
+  std::int32_t h, v, w, x, y, z;   // DVI units
+};
+
+// Font kinds as the interpreter tracks them.
+enum TFontKind { FontKindChinese = 0, FontKindPk = 1, FontKindDummy = 2 };
+
+struct TPageState {
+  TDisplayList DisplayList;
+  std::vector<char> PictureNames;     // names of the pictures of the page shown
+  std::size_t PictureNameCapacity = 0;
+  std::vector<TStackEntry> Stack;
+
+  int FontKind = FontKindPk;
+  int CurrentCcFont = 0;
+  // The ziti in force; it outlives the document (a close carries it over).
+  std::uint8_t CurrentZiti = 0;
+  std::vector<std::uint8_t> ZitiStack;
+  int PendingHanziByte = -1;
+};
+
+}  // namespace zerevuviv
