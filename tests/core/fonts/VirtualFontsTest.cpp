@@ -221,6 +221,22 @@ TEST_F(VirtualFontsTest, DamagedOrMissingVirtualFontsCloseTheDocument) {
   }
 }
 
+// A virtual font whose local fonts are itself at several sizes brings in
+// fonts without end: each level multiplies them. Reading stops at a bound
+// instead of reading virtual fonts for minutes before any other check.
+TEST_F(VirtualFontsTest, AVirtualFontMultiplyingItselfIsRefusedAtTheFontBound) {
+  VfWriter vf;
+  vf.Preamble();
+  constexpr std::uint32_t Sizes = 12;
+  for (std::uint32_t k = 0; k < Sizes; ++k) vf.FontDef(k, "vt", (k + 2) << 20);
+  vf.Character('a', 1 << 20, Packet([](DviWriter& w) { w.SetChar('a'); })).Post();
+  texFonts.vf["vt"] = dir.Write("texlive/many.vf", vf.Bytes());
+  EXPECT_NE(OpenAndLoad(VirtualDocument({'a'})), 0);
+  EXPECT_FALSE(document.IsOpen);
+  EXPECT_NE(platform.LastBoxText().find("Virtual fonts bring in more than 4096 fonts"), std::string::npos)
+      << platform.LastBoxText();
+}
+
 TEST_F(VirtualFontsTest, APkFileComesBeforeAVirtualFont) {
   WriteVirtualFont();
   WritePk("vt", {PkChar('a', Square), PkChar('b', Square), PkChar('c', Square)}, 1200);
