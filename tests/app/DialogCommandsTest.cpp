@@ -105,8 +105,9 @@ class DialogCommandsTest : public SessionFixture {
   TPageView& View() { return frame_->Window().View(); }
   TDocumentSession& Session() { return View().Session(); }
   // Runs the command; its dialog goes to `answer` as a `TDialog`.
+  // `dialogs`: how many times it is shown.
   template <class TDialog>
-  void Run(int command, std::function<void(TDialog&)> answer) {
+  void Run(int command, std::function<void(TDialog&)> answer, int dialogs = 1) {
     dialogsSeen_ = 0;
     frame_->AnswerDialogs([this, answer](QDialog& shown) {
       auto* dialog = qobject_cast<TDialog*>(&shown);
@@ -120,7 +121,7 @@ class DialogCommandsTest : public SessionFixture {
       if (shown.isVisible()) shown.reject();
     });
     frame_->Window().Dispatch(command);
-    EXPECT_EQ(dialogsSeen_, 1);
+    EXPECT_EQ(dialogsSeen_, dialogs);
   }
   bool Reread() const {
     for (const std::string& title : titles_) {
@@ -187,7 +188,7 @@ TEST_F(DialogCommandsTest, AResolutionChangeReadsTheDocumentAgainAtThePageShown)
   EXPECT_EQ(Session().PageIndex(), 1);
 }
 
-TEST_F(DialogCommandsTest, InvalidValuesChangeNothingAndSaySo) {
+TEST_F(DialogCommandsTest, InvalidValuesChangeNothingSaySoAndComeBackToBeMended) {
   struct Case {
     bool chinese;
     QString resolution, gamma;
@@ -203,7 +204,29 @@ TEST_F(DialogCommandsTest, InvalidValuesChangeNothingAndSaySo) {
     SCOPED_TRACE(c.message);
     Frame(c.chinese);
     Open({1});
-    Run<TOptionsDialog>(CmOptions, TypeOptions(c.resolution, c.gamma, true));
+    // The dialog comes back after the box with what was typed; Cancel then.
+    std::vector<std::string> typed;
+    int shown = 0;
+    Run<TOptionsDialog>(
+        CmOptions,
+        [&](TOptionsDialog& dialog) {
+          if (++shown == 1) {
+            dialog.findChild<QLineEdit*>("pkPath")->setText("/my/typed/PIXEL/DPI$d");
+            TypeOptions(c.resolution, c.gamma, true)(dialog);
+            return;
+          }
+          EXPECT_EQ(frame_->Boxes().size(), 1u);  // the box came first
+          for (const char* field : {"pkPath", "gamma"}) {
+            typed.push_back(dialog.findChild<QLineEdit*>(field)->text().toStdString());
+          }
+          typed.push_back(dialog.findChild<QComboBox*>("resolution")->currentText().toStdString());
+          EXPECT_TRUE(dialog.findChild<QCheckBox*>("save")->isChecked());
+          dialog.reject();
+        },
+        2);
+    const std::vector<std::string> expected = {"/my/typed/PIXEL/DPI$d", c.gamma.toStdString(),
+                                               c.resolution.toStdString()};
+    EXPECT_EQ(typed, expected);
     ASSERT_EQ(frame_->Boxes().size(), 1u);
     EXPECT_EQ(frame_->Boxes()[0].text, c.message);
     EXPECT_EQ(frame_->Boxes()[0].caption, c.caption);
