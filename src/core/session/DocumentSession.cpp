@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/PageInterpreter.h"
 #include "dvi/Prescan.h"
@@ -251,9 +251,9 @@ TReloadResult TDocumentSession::Reload() {
     return TReloadResult::Unchanged;
   incompleteStamp_.reset();
   const int x = geometry_.ScrollX(), y = geometry_.ScrollY();
-  SetGlyphsAside(document_, SlotGlyphSizeOf(document_));
+  SetGlyphsAside(document_, SlotGlyphSizeOf(document_.Settings));
   const int failed = LoadDocument();
-  ReleaseSetAsideGlyphs(document_);
+  ReleaseSetAsideGlyphs(document_.SetAside);
   if (failed != 0 || !docOpen_) return TReloadResult::Failed;
   geometry_.ScrollTo(std::min(x, geometry_.RangeX()), std::min(y, geometry_.RangeY()));
   view_->GeometryChanged();
@@ -327,7 +327,7 @@ std::vector<std::string> TDocumentSession::MissingPkFontFiles() const {
   for (std::size_t f = 0; f < fonts; ++f) {
     if (document_.Fonts.PkGlyphs.CountOf(f) == 0) continue;
     const std::string& name = document_.Fonts.PkFonts[f].name;
-    const int dpi = FontDpi(document_, f);
+    const int dpi = FontDpi(document_.Fonts.PkFonts[f], document_.File.Mag, document_.options.ResX);
     bool found = false;
     for (int r = dpi - 1; r <= dpi + 1 && !found; ++r) {
       found = !ResolveFileName(PkFilePath(expanded, r, name)).empty() ||
