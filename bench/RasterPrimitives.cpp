@@ -133,7 +133,7 @@ void BM_RepaintPage(benchmark::State& state) {
   for (int i = 0; i < 3000; ++i) {
     const TPkGlyph& glyph = document.Fonts.PkGlyphs.glyphs[std::size_t(i % 60)];
     TDisplayItem item;
-    item.type = ItemPkChar;
+    item.type = TItemType::PkChar;
     item.ref = std::uint32_t(i % 60);
     item.width = std::int16_t(glyph.width);
     item.height = std::int16_t(glyph.height);

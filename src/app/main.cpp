@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   TViewerOptions options;
   if (auto message = ParseOptions(options, int(arguments.size()), arguments.data())) {
-    TQtPlatform platform;
+    TQtPlatform platform(nullptr, options.Chinese != 0);
     TMessenger(platform, options).ShowError(ExecutablePath() + ":\n\n" + *message);
     return ExitBadOption;
   }

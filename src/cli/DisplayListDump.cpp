@@ -12,10 +12,17 @@ namespace zerevuviv {
 
 namespace {
 
-const char* TypeName(std::uint16_t type) {
-  static const char* const names[] = {"ItemBitmap", "ItemPkChar", "ItemHanzi", "ItemRule",
-                                      "ItemColor",  "ItemEm",     "ItemPageEnd"};
-  return type < sizeof names / sizeof names[0] ? names[type] : "unknown";
+const char* TypeName(TItemType type) {
+  switch (type) {
+    case TItemType::Bitmap: return "ItemBitmap";
+    case TItemType::PkChar: return "ItemPkChar";
+    case TItemType::Hanzi: return "ItemHanzi";
+    case TItemType::Rule: return "ItemRule";
+    case TItemType::Color: return "ItemColor";
+    case TItemType::Em: return "ItemEm";
+    case TItemType::PageEnd: return "ItemPageEnd";
+  }
+  return "unknown";
 }
 
 // The PkFonts index whose glyph list holds glyph record `glyph`.
@@ -27,7 +34,7 @@ std::size_t FontOfGlyph(const TPkGlyphTable& table, std::uint32_t glyph) {
 
 void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::FILE* out) {
   switch (item.type) {
-    case ItemPkChar: {
+    case TItemType::PkChar: {
       const std::size_t font = FontOfGlyph(document.Fonts.PkGlyphs, item.ref);
       // hoff: x + hoff is the column of the character's reference point.
       std::fprintf(out, ", \"font\": %u, \"name\": %s, \"code\": %u, \"hoff\": %d", document.Fonts.PkFonts[font].number,
@@ -35,7 +42,7 @@ void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::F
                    document.Fonts.PkGlyphs.glyphs[item.ref].hoff);
       break;
     }
-    case ItemHanzi: {
+    case TItemType::Hanzi: {
       const int slot = HanziRefSlot(item.ref);
       const TCjkGlyph& glyph = document.Fonts.ZitiSlots[std::size_t(slot)].glyphs[HanziRefIndex(item.ref)];
       const bool trueType = document.Settings.TrueTypeFonts && document.Settings.TrueTypeFonts->HasFace(slot / 2) && slot != 0;
@@ -43,10 +50,10 @@ void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::F
                    glyph.sizeIndex, trueType ? "true" : "false");
       break;
     }
-    case ItemEm:
+    case TItemType::Em:
       std::fprintf(out, ", \"kind\": %d, \"value\": %u", EmRefKind(item.ref), EmRefValue(item.ref));
       break;
-    case ItemBitmap: {
+    case TItemType::Bitmap: {
       const std::vector<char>& names = document.Page.PictureNames;
       const std::string name = item.ref < names.size()
                                    ? std::string(names.data() + item.ref, strnlen(names.data() + item.ref, names.size() - item.ref))
@@ -54,7 +61,7 @@ void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::F
       std::fprintf(out, ", \"name\": %s", JsonString(name).c_str());
       break;
     }
-    case ItemColor:
+    case TItemType::Color:
       std::fprintf(out, ", \"ref\": %u", item.ref);
       break;
     default:

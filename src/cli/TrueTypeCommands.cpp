@@ -29,8 +29,7 @@ int ZitiOfRequest(const std::string& request, char end, TMessenger& messenger) {
 int Save(TTrueTypeAssignments& assignments, const std::function<void(TTrueTypeAssignments&)>& change,
          TMessenger& messenger) {
   if (UpdateAssignments(assignments, change)) return 0;
-  messenger.ShowError(
-      FormatPair("写文件\"%s\"失败", "Cannot save the assignments to \"%s\"", assignments.FileName.c_str()));
+  messenger.ShowError(AssignmentsSaveFailure(assignments.FileName));
   return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QTest>
@@ -23,8 +24,10 @@ TFrameFixture::TFrameFixture(bool chinese, std::vector<std::string> arguments, s
   EXPECT_FALSE(ParseOptions(options_, int(argv.size()), argv.data()).has_value());
   window_ = std::make_unique<TMainWindow>(options_, path);
   QObject::connect(&window_->Platform(), &TQtPlatform::BoxShown, [this](QMessageBox* box) {
+    std::vector<std::string> buttonTexts;
+    for (QAbstractButton* button : box->buttons()) buttonTexts.push_back(button->text().toStdString());
     boxes_.push_back({box->text().toStdString(), box->windowTitle().toStdString(), box->icon(),
-                      box->standardButtons()});
+                      box->standardButtons(), buttonTexts});
     if (!leaveOpen_.empty() && box->text().toStdString().find(leaveOpen_) != std::string::npos) return;
     const bool question = box->standardButtons() & QMessageBox::Yes;
     box->done(question ? (answerYes_ ? QMessageBox::Yes : QMessageBox::No) : QMessageBox::Ok);

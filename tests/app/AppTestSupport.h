@@ -23,6 +23,7 @@ struct TShownBox {
   std::string text, caption;
   QMessageBox::Icon icon;
   QMessageBox::StandardButtons buttons;
+  std::vector<std::string> buttonTexts;  // as the box shows them, in its order
 };
 
 // A frame in one language, shown, with every box it shows recorded and

@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "AppTestSupport.h"
+#include "PrintTestSupport.h"
 #include "core/session/SessionFixture.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/CjkFontChooser.h"
@@ -70,10 +71,13 @@ class DialogCommandsTest : public SessionFixture {
   }
   // A frame whose program, options file, assignment file and fonts all lie
   // in this test's directory, showing doc.dvi.
-  test::TFrameFixture& Frame(bool chinese, std::vector<std::string> arguments = {}) {
+  // `programDir`, when given, holds the program (and so its options and
+  // assignment files) instead.
+  test::TFrameFixture& Frame(bool chinese, std::vector<std::string> arguments = {}, std::string programDir = "") {
     arguments.push_back("-P" + dir.Path() + "/PIXEL/DPI$d");
     arguments.push_back("-I" + dir.Path() + "/HZFONTS");
-    frame_ = std::make_unique<test::TFrameFixture>(chinese, arguments, dir.File("zerevuviv.EXE"));
+    if (programDir.empty()) programDir = dir.Path();
+    frame_ = std::make_unique<test::TFrameFixture>(chinese, arguments, programDir + "/zerevuviv.EXE");
     QObject::connect(&frame_->Window(), &QWidget::windowTitleChanged,
                      [this](const QString& title) { titles_.push_back(title.toStdString()); });
     return *frame_;
@@ -101,8 +105,9 @@ class DialogCommandsTest : public SessionFixture {
   TPageView& View() { return frame_->Window().View(); }
   TDocumentSession& Session() { return View().Session(); }
   // Runs the command; its dialog goes to `answer` as a `TDialog`.
+  // `dialogs`: how many times it is shown.
   template <class TDialog>
-  void Run(int command, std::function<void(TDialog&)> answer) {
+  void Run(int command, std::function<void(TDialog&)> answer, int dialogs = 1) {
     dialogsSeen_ = 0;
     frame_->AnswerDialogs([this, answer](QDialog& shown) {
       auto* dialog = qobject_cast<TDialog*>(&shown);
@@ -116,7 +121,7 @@ class DialogCommandsTest : public SessionFixture {
       if (shown.isVisible()) shown.reject();
     });
     frame_->Window().Dispatch(command);
-    EXPECT_EQ(dialogsSeen_, 1);
+    EXPECT_EQ(dialogsSeen_, dialogs);
   }
   bool Reread() const {
     for (const std::string& title : titles_) {
@@ -183,7 +188,7 @@ TEST_F(DialogCommandsTest, AResolutionChangeReadsTheDocumentAgainAtThePageShown)
   EXPECT_EQ(Session().PageIndex(), 1);
 }
 
-TEST_F(DialogCommandsTest, InvalidValuesChangeNothingAndSaySo) {
+TEST_F(DialogCommandsTest, InvalidValuesChangeNothingSaySoAndComeBackToBeMended) {
   struct Case {
     bool chinese;
     QString resolution, gamma;
@@ -199,7 +204,29 @@ TEST_F(DialogCommandsTest, InvalidValuesChangeNothingAndSaySo) {
     SCOPED_TRACE(c.message);
     Frame(c.chinese);
     Open({1});
-    Run<TOptionsDialog>(CmOptions, TypeOptions(c.resolution, c.gamma, true));
+    // The dialog comes back after the box with what was typed; Cancel then.
+    std::vector<std::string> typed;
+    int shown = 0;
+    Run<TOptionsDialog>(
+        CmOptions,
+        [&](TOptionsDialog& dialog) {
+          if (++shown == 1) {
+            dialog.findChild<QLineEdit*>("pkPath")->setText("/my/typed/PIXEL/DPI$d");
+            TypeOptions(c.resolution, c.gamma, true)(dialog);
+            return;
+          }
+          EXPECT_EQ(frame_->Boxes().size(), 1u);  // the box came first
+          for (const char* field : {"pkPath", "gamma"}) {
+            typed.push_back(dialog.findChild<QLineEdit*>(field)->text().toStdString());
+          }
+          typed.push_back(dialog.findChild<QComboBox*>("resolution")->currentText().toStdString());
+          EXPECT_TRUE(dialog.findChild<QCheckBox*>("save")->isChecked());
+          dialog.reject();
+        },
+        2);
+    const std::vector<std::string> expected = {"/my/typed/PIXEL/DPI$d", c.gamma.toStdString(),
+                                               c.resolution.toStdString()};
+    EXPECT_EQ(typed, expected);
     ASSERT_EQ(frame_->Boxes().size(), 1u);
     EXPECT_EQ(frame_->Boxes()[0].text, c.message);
     EXPECT_EQ(frame_->Boxes()[0].caption, c.caption);
@@ -266,19 +293,24 @@ TEST_F(DialogCommandsTest, ASaveRewritesTheOptionsFileOrSaysItCouldNot) {
 
 // --- TrueType fonts -----------------------------------------------------------
 
-// Selects ziti B, picks a face in the chooser, then closes with OK or Cancel.
+// Selects ziti B and picks a face for it in the chooser.
+void PickFaceForZitiB(TTFontDialog& dialog, const QString& face) {
+  auto* list = dialog.findChild<QListWidget*>("zitis");
+  list->clearSelection();
+  list->item(2)->setSelected(true);
+  QTimer::singleShot(0, [face] {
+    auto* chooser = qobject_cast<TCjkFontChooser*>(QApplication::activeModalWidget());
+    ASSERT_NE(chooser, nullptr);
+    chooser->setCurrentFont(QFont(face));
+    chooser->accept();
+  });
+  dialog.Define();
+}
+
+// Picks a face for ziti B, then closes with OK or Cancel.
 std::function<void(TTFontDialog&)> DefineZitiB(const QString& face, bool ok) {
   return [=](TTFontDialog& dialog) {
-    auto* list = dialog.findChild<QListWidget*>("zitis");
-    list->clearSelection();
-    list->item(2)->setSelected(true);
-    QTimer::singleShot(0, [face] {
-      auto* chooser = qobject_cast<TCjkFontChooser*>(QApplication::activeModalWidget());
-      ASSERT_NE(chooser, nullptr);
-      chooser->setCurrentFont(QFont(face));
-      chooser->accept();
-    });
-    dialog.Define();
+    PickFaceForZitiB(dialog, face);
     if (ok) {
       dialog.accept();
     } else {
@@ -309,6 +341,95 @@ TEST_F(DialogCommandsTest, TrueTypeCancelRestoresTheFileAndTheTable) {
   EXPECT_EQ(ReadText(dir.File("zerevuviv.FNT")), saved);
   EXPECT_EQ(View().TrueTypeFonts().TrueTypeFonts[2].logFont.FaceName(), "AR PL UMing CN");
   EXPECT_FALSE(Reread());
+}
+
+// An assignment another program saves meanwhile, for ziti C.
+void AssignZitiCElsewhere(const std::string& fileName) {
+  TTrueTypeAssignments other(fileName);
+  ReadAssignments(other);
+  TLogFont face;
+  ASSERT_TRUE(ChosenLogFont("AR PL UMing CN", 400, false, face));
+  DefineTrueTypeFace(other, 3, face);
+  ASSERT_TRUE(WriteAssignments(other));
+}
+
+TEST_F(DialogCommandsTest, TrueTypeOkKeepsWhatAnotherProgramSavedMeanwhile) {
+  Frame(false);
+  Open({1});
+  Run<TTFontDialog>(CmTrueTypeFonts, [this](TTFontDialog& dialog) {
+    PickFaceForZitiB(dialog, "AR PL UKai CN");
+    AssignZitiCElsewhere(dir.File("zerevuviv.FNT"));
+    dialog.accept();
+  });
+  TTrueTypeAssignments reread(dir.File("zerevuviv.FNT"));
+  ReadAssignments(reread);
+  EXPECT_EQ(reread.TrueTypeFonts[2].logFont.FaceName(), "AR PL UKai CN");
+  EXPECT_EQ(reread.TrueTypeFonts[3].logFont.FaceName(), "AR PL UMing CN");
+  EXPECT_TRUE(View().TrueTypeFonts().HasFace(3));  // the document is read with both
+  EXPECT_TRUE(Reread());
+}
+
+// OK when the assignment file cannot be written (a program directory nobody
+// may write into, a directory in the way): a box names the file in the
+// user's language and the dialog stays open with the choice made, so that
+// OK can try again once the cause is gone, or Cancel gives the choice up.
+TEST_F(DialogCommandsTest, TrueTypeOkThatCannotWriteSaysSoAndKeepsTheChoice) {
+  struct Case {
+    bool chinese;
+    bool readOnly;  // else a directory in the way
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {false, true, "Cannot save the assignments to \"%s\""},
+      {true, true, "写文件\"%s\"失败"},
+      {true, false, "写文件\"%s\"失败"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message + std::string(c.readOnly ? " read-only" : " directory"));
+    const std::string program = dir.File(c.readOnly ? "read-only" : "in-the-way");
+    const std::string fnt = program + "/zerevuviv.FNT";
+    std::filesystem::create_directories(program);
+    if (!c.readOnly) dir.Write("in-the-way/zerevuviv.FNT/kept", "x");
+    auto locked = c.readOnly ? std::make_unique<test::TReadOnlyDir>(program) : nullptr;
+    ASSERT_TRUE(locked == nullptr || !locked->Writable());
+    Frame(c.chinese, {}, program);
+    Open({1});
+    for (bool retry : {false, true}) {
+      SCOPED_TRACE(retry ? "OK again once writable" : "Cancel after the failure");
+      frame_->ClearRecords();
+      titles_.clear();
+      bool stayedOpen = false;
+      QString line;
+      Run<TTFontDialog>(CmTrueTypeFonts, [&](TTFontDialog& dialog) {
+        PickFaceForZitiB(dialog, "AR PL UKai CN");
+        dialog.accept();
+        stayedOpen = dialog.isVisible();
+        line = dialog.findChild<QListWidget*>("zitis")->item(2)->text();
+        if (!retry) return;  // the fixture cancels the dialog left open
+        if (c.readOnly) {
+          locked.reset();
+        } else {
+          std::filesystem::remove_all(fnt);
+        }
+        dialog.accept();
+      });
+      ASSERT_GE(frame_->Boxes().size(), 1u);
+      EXPECT_EQ(frame_->Boxes()[0].text, Format(c.message, fnt.c_str()));
+      EXPECT_EQ(frame_->Boxes()[0].caption, c.chinese ? "错误信息" : "Error message");
+      EXPECT_EQ(frame_->Boxes()[0].icon, QMessageBox::Information);
+      EXPECT_TRUE(stayedOpen);
+      EXPECT_EQ(line, " \\ziti{B}: AR PL UKai CN, mag=1.0000");
+      EXPECT_EQ(View().TrueTypeFonts().HasFace(2), retry);
+      EXPECT_EQ(Reread(), retry);
+      TTrueTypeAssignments reread(fnt);
+      ReadAssignments(reread);
+      EXPECT_EQ(reread.HasFace(2), retry);
+    }
+    EXPECT_EQ(frame_->Boxes().size(), 1u);  // the second OK saved without a word
+    frame_.reset();
+    locked.reset();
+    std::filesystem::remove_all(program);
+  }
 }
 
 // --- About ------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // file watcher and the focus, and the start-up document.
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -272,6 +273,68 @@ TEST_F(PageViewTest, AFileBeingWrittenKeepsThePageUntilItIsWholeOrStaysBroken) {
   EXPECT_FALSE(window.View().HasDocument());
   EXPECT_EQ(frame->Boxes().back().caption, "Error message");
   EXPECT_EQ(test::ViewImage(window).pixel(10, 10), qRgb(128, 128, 128));
+}
+
+// latex stopped by an error leaves a broken file: one box, the grey view and
+// a line in the status bar. The viewer keeps watching the name; focus and
+// further broken versions bring no box, and the fixed document, once latex
+// has run again, is shown by itself at the page and position it had.
+TEST_F(PageViewTest, AfterAFailedReloadTheFixedDocumentIsShownAgainByItself) {
+  WriteDocument(Document({1, 2, 3}));
+  auto frame = Frame(false, {"-Z1", DocumentPath()});
+  TMainWindow& window = frame->Window();
+  window.resize(600, 500);
+  window.View().SetStaysBrokenMs(300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }));
+  Key(window, Qt::Key_PageDown);
+  Key(window, Qt::Key_Down);
+  Key(window, Qt::Key_Right);
+  const int x = window.View().horizontalScrollBar()->value(), y = window.View().verticalScrollBar()->value();
+  ASSERT_GT(x, 0);
+  ASSERT_GT(y, 0);
+
+  std::vector<std::uint8_t> broken = Document({1, 2, 3});
+  broken.resize(broken.size() - 30);
+  WriteDocument(broken);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->Boxes().empty(); }, 5000));
+  EXPECT_FALSE(window.View().HasDocument());
+  EXPECT_EQ(frame->Boxes().back().caption, "Error message");
+  const QString notice = window.ReloadNotice()->text();
+  EXPECT_TRUE(notice.startsWith("doc.dvi could not be read")) << notice.toStdString();
+  EXPECT_TRUE(window.ReloadNotice()->isVisible());
+  QApplication::processEvents();
+  EXPECT_EQ(test::ViewImage(window).pixel(10, 10), qRgb(128, 128, 128));
+
+  QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(&window.View(), &focus);
+  // Another broken version, whole on the outside with a page that cannot be
+  // read: the watcher reads it, quietly.
+  DviWriter badPage;
+  badPage.Preamble();
+  for (std::int32_t page : {1, 2, 3}) {
+    badPage.BeginPage({page});
+    if (page == 2) badPage.Raw(250);
+    badPage.EndPage();
+  }
+  badPage.Postamble();
+  badPage.PostPost();
+  WriteDocument(badPage.Bytes());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.ReloadNotice()->text() != notice; }, 5000));
+  QApplication::sendEvent(&window.View(), &focus);
+  EXPECT_EQ(frame->Boxes().size(), 1u) << frame->Boxes().back().text;
+  EXPECT_FALSE(window.View().HasDocument());
+  EXPECT_TRUE(window.ReloadNotice()->text().startsWith("doc.dvi could not be read"));
+
+  // Only the watcher can show this one.
+  WriteDocument(Document({1, 2, 3}, {TFontOnPage{"cmr10", {'B', 'A'}}}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }, 5000));
+  EXPECT_EQ(Page(window), 1);
+  EXPECT_EQ(window.View().horizontalScrollBar()->value(), x);
+  EXPECT_EQ(window.View().verticalScrollBar()->value(), y);
+  EXPECT_EQ(window.ReloadNotice()->text(), "");
+  EXPECT_EQ(window.windowTitle().toStdString(), "doc.dvi - Page 2");
+  EXPECT_TRUE(window.ButtonAction(CmNextPage)->isEnabled());
+  EXPECT_EQ(frame->Boxes().size(), 1u);
 }
 
 TEST_F(PageViewTest, AStartDocumentWithoutSelectedPagesOrUnreadableLeavesTheGreyView) {

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "AppTestSupport.h"
 #include "messages/Messenger.h"
 #include "platform/QtPlatform.h"
 
@@ -33,7 +35,7 @@ TEST(QtPlatform, ErrorsAndQuestionsAreBoxesWithTheCaptionsIconsAndButtonsOfTheLa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chinese ? "Chinese" : "English");
     QWidget window;
-    TQtPlatform platform(&window);
+    TQtPlatform platform(&window, c.chinese);
     TViewerOptions options;
     options.Chinese = c.chinese ? 1 : 0;
     TMessenger messenger(platform, options);
@@ -66,6 +68,25 @@ TEST(QtPlatform, ErrorsAndQuestionsAreBoxesWithTheCaptionsIconsAndButtonsOfTheLa
     EXPECT_EQ(window.windowTitle().toStdString(), c.chinese ? "坏字库" : "Warning: Bad font");
     EXPECT_EQ(platform.Title(), window.windowTitle().toStdString());
     EXPECT_EQ(seen.size(), 3u);
+  }
+}
+
+// Qt names the standard buttons in English whatever the language; the
+// frame's boxes use the program's own texts.
+TEST(QtPlatform, TheFramesBoxesNameTheirButtonsInTheProgramsLanguage) {
+  using Texts = std::vector<std::string>;
+  for (bool chinese : {false, true}) {
+    SCOPED_TRACE(chinese ? "Chinese" : "English");
+    test::TFrameFixture frame(chinese);
+    TMessenger messenger(frame.Window().Platform(), frame.Options());
+    messenger.ShowError(TMessage("无法打开", "Cannot open"));
+    messenger.Warn(TMessage("坏字库", "Bad font"), true);
+    ASSERT_EQ(frame.Boxes().size(), 2u);
+    EXPECT_EQ(frame.Boxes()[0].buttonTexts, Texts{chinese ? "确定(&O)" : "&OK"});
+    Texts question = frame.Boxes()[1].buttonTexts;
+    std::sort(question.begin(), question.end());
+    const Texts yesNo = chinese ? Texts{"否(&N)", "是(&Y)"} : Texts{"&No", "&Yes"};
+    EXPECT_EQ(question, yesNo);
   }
 }
 

@@ -21,6 +21,7 @@
 
 #include "dialogs/CjkFontChooser.h"
 #include "dialogs/TrueTypeDialog.h"
+#include "platform/QtPlatform.h"
 #include "support/TempDir.h"
 
 namespace zerevuviv {
@@ -70,7 +71,8 @@ TEST(TTFontDialog, ListsTheTwentySevenZitisInBothLanguages) {
   for (const Case& c : {Case{false, "Define use of Chinese TrueType fonts", "BiaoDian: ", "&Define...", "&Remove"},
                         Case{true, "设置中文TrueType字库的使用", "标点符号库: ", "定义(&D)...", "删除(&R)"}}) {
     SCOPED_TRACE(c.chinese ? "Chinese" : "English");
-    TTFontDialog dialog(nullptr, assignments, c.chinese);
+    TQtPlatform platform;
+    TTFontDialog dialog(nullptr, platform, assignments, c.chinese);
     EXPECT_EQ(dialog.windowTitle(), c.caption);
     auto* list = dialog.findChild<QListWidget*>("zitis");
     ASSERT_EQ(list->count(), 27);
@@ -86,7 +88,8 @@ TEST(TTFontDialog, ListsTheTwentySevenZitisInBothLanguages) {
 TEST(TTFontDialog, DefineAndRemoveActOnEverySelectedLine) {
   TTrueTypeAssignments assignments;
   FakeChooser chooser;
-  TTFontDialog dialog(nullptr, assignments, false, chooser.Function());
+  TQtPlatform platform;
+  TTFontDialog dialog(nullptr, platform, assignments, false, chooser.Function());
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   auto* list = dialog.findChild<QListWidget*>("zitis");
@@ -147,7 +150,8 @@ bool DefineZitiBAndClose(TTrueTypeAssignments& assignments, bool ok) {
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
     QTest::mouseClick(buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
   });
-  return TTFontDialog::AssignTrueTypeFonts(nullptr, assignments, false, chooser.Function());
+  TQtPlatform platform;
+  return TTFontDialog::AssignTrueTypeFonts(nullptr, platform, assignments, false, chooser.Function());
 }
 
 TEST(TTFontDialog, OkWritesTheFileAndCancelReadsItBack) {
@@ -162,7 +166,8 @@ TEST(TTFontDialog, OkWritesTheFileAndCancelReadsItBack) {
   EXPECT_TRUE(assignments.HasFace(1));
   EXPECT_FALSE(assignments.HasFace(2));  // the Define is undone
   {
-    TTFontDialog again(nullptr, assignments, false);
+    TQtPlatform platform;
+    TTFontDialog again(nullptr, platform, assignments, false);
     EXPECT_EQ(Line(again.findChild<QListWidget*>("zitis"), 2), " \\ziti{B}: ");
   }
 

@@ -268,7 +268,7 @@ TEST_F(BmftoolTest, PackedArchiveServesItsPictures) {
   ASSERT_EQ(session.LoadDocument(dir.File("out/doc.dba")), 0) << platform.LastBoxText();
   const std::vector<TDisplayItem> items = Items();  // the page shown first
   ASSERT_EQ(items.size(), 2u);
-  ASSERT_EQ(items[0].type, ItemBitmap);
+  ASSERT_EQ(items[0].type, TItemType::Bitmap);
   TPictureFile picture;
   ASSERT_EQ(picture.OpenPicture(document, std::string(document.Page.PictureNames.data() + items[0].ref)),
             TPictureOpening::Compressed);

@@ -133,7 +133,7 @@ void ExpectEveryCharacterWhereDvitypePutsIt(const std::string& dvi, std::size_t 
     ASSERT_EQ(InterpretPage(document, page), 0);
     std::vector<TDisplayItem> chars;
     for (const TDisplayItem& item : document.Page.DisplayList)
-      if (item.type == ItemPkChar) chars.push_back(item);
+      if (item.type == TItemType::PkChar) chars.push_back(item);
     ASSERT_EQ(chars.size(), dvitype[std::size_t(page)].size());
     for (std::size_t i = 0; i < chars.size(); ++i) {
       const test::DvitypeChar& expected = dvitype[std::size_t(page)][i];

@@ -23,6 +23,20 @@ std::string ReadWhole(const std::string& path) {
 
 }  // namespace
 
+int RunAsOrdinaryUser(const std::function<int()>& work) {
+  constexpr uid_t Nobody = 65534;
+  constexpr int GaveUpNothing = 99;
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(GaveUpNothing);
+    _exit(work());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == GaveUpNothing ? -1 : WEXITSTATUS(status);
+}
+
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                          const std::string& workingDir) {
   ProcessResult result;

@@ -1,6 +1,7 @@
 // Runs a program for a test and captures what it printed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ struct ProcessResult {
 // to (or replace in) the current environment; `workingDir` empty keeps ours.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                          const std::string& workingDir = std::string());
+
+// Runs `work` in a child process, as the user nobody when the tests run as
+// root (whom permissions do not stop), and returns its result (0 .. 255);
+// -1 when the child could not be started, give up its rights or ended by a
+// signal.
+int RunAsOrdinaryUser(const std::function<int()>& work);
 
 // True when `program` is found on PATH.
 bool HaveProgram(const std::string& program);

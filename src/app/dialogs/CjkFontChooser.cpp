@@ -88,12 +88,7 @@ void TCjkFontChooser::NameControls(bool chinese) {
     style->setText(DialogText(chinese, "字形(&Y)", "Font st&yle"));
   }
   if (QGroupBox* sample = NthChild<QGroupBox>(this, 1)) sample->setTitle(DialogText(chinese, "示例", "Sample"));
-  if (auto* buttons = findChild<QDialogButtonBox*>()) {
-    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(DialogText(chinese, "确定(&O)", "&OK"));
-    if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) {
-      cancel->setText(DialogText(chinese, "放弃(&C)", "&Cancel"));
-    }
-  }
+  if (auto* buttons = findChild<QDialogButtonBox*>()) NameStandardButtons(*buttons, chinese);
 }
 
 bool TCjkFontChooser::Chosen(TLogFont& logFont) const {

@@ -1,14 +1,16 @@
 // The dialogs' texts: every label exists in Chinese and in English, chosen
-// when the dialog is built; and the OK and Cancel buttons they share.
+// when the dialog is built; and the standard buttons that the dialogs and the
+// message boxes share.
 #pragma once
 
+#include <QDialogButtonBox>
 #include <QString>
 #include <Qt>
 
 #include "messages/Message.h"
 
 class QDialog;
-class QDialogButtonBox;
+class QMessageBox;
 
 namespace zerevuviv {
 
@@ -20,8 +22,15 @@ inline QString DialogText(bool chinese, const TMessage& message) {
   return QString::fromStdString(message.Text(chinese));
 }
 
-// OK ("确定(&O)" / "&OK") and Cancel ("放弃(&C)" / "&Cancel") of `dialog`,
-// accepting and rejecting it.
+// The program's text of a standard button (Qt's own are English in both
+// languages): OK "确定(&O)" / "&OK", Cancel "放弃(&C)" / "&Cancel", Yes
+// "是(&Y)" / "&Yes", No "否(&N)" / "&No"; empty for any other.
+QString StandardButtonText(QDialogButtonBox::StandardButton button, bool chinese);
+// Gives the standard buttons of a button box or a message box those texts.
+void NameStandardButtons(QDialogButtonBox& buttons, bool chinese);
+void NameStandardButtons(QMessageBox& box, bool chinese);
+
+// OK and Cancel of `dialog`, accepting and rejecting it.
 QDialogButtonBox* OkCancelButtons(QDialog* dialog, bool chinese, Qt::Orientation orientation = Qt::Horizontal);
 
 }  // namespace zerevuviv

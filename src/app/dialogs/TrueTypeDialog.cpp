@@ -8,6 +8,7 @@
 
 #include "dialogs/CjkFontChooser.h"
 #include "dialogs/DialogText.h"
+#include "messages/Messenger.h"
 
 namespace zerevuviv {
 
@@ -23,8 +24,9 @@ TTFontDlgStruct MakeTTFontDlgStruct(const TTrueTypeAssignments& assignments, boo
   return record;
 }
 
-TTFontDialog::TTFontDialog(QWidget* parent, TTrueTypeAssignments& assignments, bool chinese, TChooser chooser)
-    : QDialog(parent), assignments_(assignments), chinese_(chinese), chooser_(std::move(chooser)) {
+TTFontDialog::TTFontDialog(QWidget* parent, TPlatform& platform, TTrueTypeAssignments& assignments, bool chinese,
+                           TChooser chooser)
+    : QDialog(parent), platform_(platform), assignments_(assignments), chinese_(chinese), chooser_(std::move(chooser)) {
   if (!chooser_) {
     chooser_ = [this](const TLogFont& initial, TLogFont& chosen) {
       return ChooseCjkFace(this, initial, chinese_, chosen);
@@ -77,6 +79,7 @@ void TTFontDialog::Define() {
   if (!chooser_(initial, chosen)) return;
   for (int z : zitis) {
     DefineTrueTypeFace(assignments_, z, chosen);
+    edited_[std::size_t(z)] = true;
     UpdateLine(z);
   }
 }
@@ -84,17 +87,37 @@ void TTFontDialog::Define() {
 void TTFontDialog::Remove() {
   for (int z : SelectedZitis()) {
     RemoveTrueTypeFace(assignments_, z);
+    edited_[std::size_t(z)] = true;
     UpdateLine(z);
   }
 }
 
-bool TTFontDialog::AssignTrueTypeFonts(QWidget* parent, TTrueTypeAssignments& assignments, bool chinese,
-                                       TChooser chooser) {
-  TTFontDialog dialog(parent, assignments, chinese, std::move(chooser));
-  if (dialog.exec() == QDialog::Accepted) {
-    WriteAssignments(assignments);
-    return true;
+bool TTFontDialog::Save() {
+  const TTrueTypeAssignments chosen = assignments_;
+  const bool saved = UpdateAssignments(assignments_, [&](TTrueTypeAssignments& current) {
+    for (std::size_t z = 0; z < edited_.size(); ++z) {
+      if (edited_[z]) current.TrueTypeFonts[z] = chosen.TrueTypeFonts[z];
+    }
+  });
+  // The table now holds the file's assignments with the user's changes, or,
+  // when the file could not even be locked, the user's choices as they were.
+  for (int z = 0; z < list_->count(); ++z) UpdateLine(z);
+  return saved;
+}
+
+void TTFontDialog::accept() {
+  if (Save()) {
+    QDialog::accept();
+    return;
   }
+  platform_.MessageBox(AssignmentsSaveFailure(assignments_.FileName).Text(chinese_), ErrorCaption.Text(chinese_),
+                       TBoxIcon::Information, TBoxButtons::Ok);
+}
+
+bool TTFontDialog::AssignTrueTypeFonts(QWidget* parent, TPlatform& platform, TTrueTypeAssignments& assignments,
+                                       bool chinese, TChooser chooser) {
+  TTFontDialog dialog(parent, platform, assignments, chinese, std::move(chooser));
+  if (dialog.exec() == QDialog::Accepted) return true;
   ReadAssignments(assignments);
   return false;
 }

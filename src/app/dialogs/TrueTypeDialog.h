@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "fonts/TrueTypeAssignments.h"
+#include "platform/Platform.h"
 
 class QListWidget;
 
@@ -28,24 +30,36 @@ class TTFontDialog : public QDialog {
   using TChooser = std::function<bool(const TLogFont& initial, TLogFont& chosen)>;
 
   // Edits `assignments` in place; the chooser defaults to TCjkFontChooser.
-  TTFontDialog(QWidget* parent, TTrueTypeAssignments& assignments, bool chinese, TChooser chooser = nullptr);
+  // `platform` shows the box of a failed save.
+  TTFontDialog(QWidget* parent, TPlatform& platform, TTrueTypeAssignments& assignments, bool chinese,
+               TChooser chooser = nullptr);
 
   void Define();
   void Remove();
+  // OK: the zitis changed here are written into the assignment file as it
+  // is now, under its update lock, so that a change another program made
+  // meanwhile to other zitis stays. When that fails a box names the file
+  // and the dialog stays open with the user's choices (OK tries again,
+  // Cancel gives them up).
+  void accept() override;
 
-  // Runs the dialog; afterwards writes the assignment file (OK, true) or
-  // reads it back (any other close), so that Cancel undoes Define and Remove.
-  static bool AssignTrueTypeFonts(QWidget* parent, TTrueTypeAssignments& assignments, bool chinese,
-                                  TChooser chooser = nullptr);
+  // Runs the dialog; true when OK saved the assignments, false after any
+  // other close, which reads the file back so that Define and Remove are
+  // undone.
+  static bool AssignTrueTypeFonts(QWidget* parent, TPlatform& platform, TTrueTypeAssignments& assignments,
+                                  bool chinese, TChooser chooser = nullptr);
 
  private:
   std::vector<int> SelectedZitis() const;
   void UpdateLine(int z);
+  bool Save();
 
+  TPlatform& platform_;
   TTrueTypeAssignments& assignments_;
   bool chinese_;
   TChooser chooser_;
   QListWidget* list_;
+  std::array<bool, ZitiCount> edited_{};  // zitis given or stripped of a face here
 };
 
 }  // namespace zerevuviv

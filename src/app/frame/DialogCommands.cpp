@@ -32,13 +32,16 @@ void ShowDialogError(TMainWindow& window, const TMessage& message) {
 void TCommandHandler::Options() {
   TViewerOptions& options = window_.Options();
   TOptionsStruct record = MakeOptionsStruct(options);
-  {
-    TOptionsDialog dialog(&View(), record, window_.Chinese());
-    if (dialog.exec() != QDialog::Accepted) return;
-  }
-  if (const std::optional<TMessage> message = CheckOptionsStruct(record)) {
+  // An invalid value changes nothing and is reported; the dialog then comes
+  // back with what was typed, so that one slip costs no retyping of paths.
+  for (;;) {
+    {
+      TOptionsDialog dialog(&View(), record, window_.Chinese());
+      if (dialog.exec() != QDialog::Accepted) return;
+    }
+    const std::optional<TMessage> message = CheckOptionsStruct(record);
+    if (!message) break;
     ShowDialogError(window_, *message);
-    return;
   }
   const TOptionsChange change = ApplyOptionsStruct(record, options);
   if (change.gamma) View().GammaChanged();
@@ -52,7 +55,7 @@ void TCommandHandler::Options() {
 }
 
 void TCommandHandler::TrueTypeFonts() {
-  if (TTFontDialog::AssignTrueTypeFonts(&View(), View().TrueTypeFonts(), window_.Chinese())) {
+  if (TTFontDialog::AssignTrueTypeFonts(&View(), window_.Platform(), View().TrueTypeFonts(), window_.Chinese())) {
     View().TrueTypeFontsChanged();
   }
 }

@@ -66,7 +66,7 @@ QFont GadgetFont() {
 }  // namespace
 
 TMainWindow::TMainWindow(TViewerOptions& options, const std::string& programPath)
-    : options_(options), platform_(this), commands_(*this) {
+    : options_(options), platform_(this, options.Chinese != 0), commands_(*this) {
   view_ = new TPageView(options_, platform_, programPath, this);
   setCentralWidget(view_);
   setWindowTitle(QString::fromStdString(ProgramTitle(Chinese())));
@@ -77,6 +77,7 @@ TMainWindow::TMainWindow(TViewerOptions& options, const std::string& programPath
   BuildMenus();
   connect(view_, &TPageView::DocumentChanged, this, [this] {
     UpdateTitle();
+    UpdateReloadNotice();
     UpdateCommandEnabling();
   });
   UpdateCommandEnabling();
@@ -156,6 +157,12 @@ void TMainWindow::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setFont(GadgetFont());
   bar->setSizeGripEnabled(true);
+  reloadNotice_ = new QLabel(bar);
+  reloadNotice_->setFont(GadgetFont());
+  reloadNotice_->setObjectName("reloadNotice");
+  // A long notice is cut at the window's edge rather than widening it.
+  reloadNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bar->addWidget(reloadNotice_, 1);
   if (!Chinese()) return;
   // The English hint about "-e", for those who cannot read the Chinese menus.
   englishNotice_ = new QLabel(QString::fromUtf8(EnglishOptionNotice), bar);
@@ -185,6 +192,12 @@ void TMainWindow::UpdateCommandEnabling() {
 void TMainWindow::UpdateTitle() {
   const std::string caption = View().Caption();
   platform_.SetTitle(caption);
+}
+
+void TMainWindow::UpdateReloadNotice() {
+  const QString notice = QString::fromStdString(View().Session().AwaitingNotice());
+  reloadNotice_->setText(notice);
+  reloadNotice_->setToolTip(notice);
 }
 
 bool TMainWindow::IsOwnWidget(QObject* object) const {

@@ -48,6 +48,8 @@ class TMainWindow : public QMainWindow {
   void Quit();
   // The caption after a change of document or page.
   void UpdateTitle();
+  // The status bar's line about a document whose reload failed.
+  void UpdateReloadNotice();
   // Enables every menu item and button by the command table.
   void UpdateCommandEnabling();
 
@@ -56,6 +58,7 @@ class TMainWindow : public QMainWindow {
   QAction* ButtonAction(int command) const;
   QToolBar* ControlBar() const { return controlBar_; }
   QLabel* EnglishNotice() const { return englishNotice_; }
+  QLabel* ReloadNotice() const { return reloadNotice_; }
   const std::vector<QMenu*>& Menus() const { return menus_; }
 
  signals:
@@ -81,6 +84,7 @@ class TMainWindow : public QMainWindow {
   std::map<int, QAction*> menuActions_, buttonActions_;
   QToolBar* controlBar_ = nullptr;
   QLabel* englishNotice_ = nullptr;
+  QLabel* reloadNotice_ = nullptr;  // hidden by the hints while they show
   bool quitting_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "dialogs/DialogText.h"
 #include "platform/ProgramStart.h"
 
 namespace zerevuviv {
@@ -21,7 +22,7 @@ QMessageBox::Icon QtIcon(TBoxIcon icon) {
 
 }  // namespace
 
-TQtPlatform::TQtPlatform(QWidget* window) : window_(window) {
+TQtPlatform::TQtPlatform(QWidget* window, bool chinese) : window_(window), chinese_(chinese) {
   programPoll_.setInterval(ProgramPollMs);
   connect(&programPoll_, &QTimer::timeout, this, &TQtPlatform::PollProgram);
   pendingTitle_.setSingleShot(true);
@@ -37,6 +38,7 @@ TBoxAnswer TQtPlatform::MessageBox(const std::string& text, const std::string& c
   QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
                   buttons == TBoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   window_.data());
+  NameStandardButtons(box, chinese_);
   if (buttons == TBoxButtons::YesNo) box.setDefaultButton(QMessageBox::Yes);
   const bool waitsForProgram = boxAwaitsProgram_ && ProgramRunning();
   boxAwaitsProgram_ = false;

@@ -29,10 +29,11 @@ class TQtPlatform : public QObject, public TPlatform {
 
  public:
   // `window` is the main window: parent of the boxes, owner of the title.
-  // Without one, boxes have no parent and the title is only kept.
+  // Without one, boxes have no parent and the title is only kept. The boxes'
+  // buttons speak Chinese or English as `chinese` says.
   static constexpr int TitleIntervalMs = 25;
 
-  explicit TQtPlatform(QWidget* window = nullptr);
+  explicit TQtPlatform(QWidget* window = nullptr, bool chinese = true);
   ~TQtPlatform() override;
 
   void SetWindow(QWidget* window) { window_ = window; }
@@ -61,6 +62,7 @@ class TQtPlatform : public QObject, public TPlatform {
   void ShowTitle();
 
   QPointer<QWidget> window_;
+  bool chinese_;
   std::string title_;
   QElapsedTimer sinceTitle_;  // since the window's title was last set
   QTimer pendingTitle_;       // shows a title that came too soon after the last

@@ -265,10 +265,13 @@ void TPageView::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- Reload
 
+// The file is watched while a document is shown and while the session waits
+// for a good version after a failed reload.
 void TPageView::WatchDocument() {
   const auto& name = session_.DocumentName();
-  watcher_.Watch(session_.DocOpen() && name ? QString::fromStdString(*name) : QString());
-  if (!session_.DocOpen()) staysBroken_.stop();
+  const bool watched = name && (session_.DocOpen() || session_.AwaitingGoodVersion());
+  watcher_.Watch(watched ? QString::fromStdString(*name) : QString());
+  if (!watched) staysBroken_.stop();
 }
 
 void TPageView::CheckForChangedFile() { ReloadChangedFile(); }
@@ -294,10 +297,14 @@ void TPageView::ReportBrokenFile() {
 }
 
 // The generator made the missing fonts: a document that could not be opened
-// without them opens now; one that is open takes the new glyphs.
+// without them opens now, one whose reload failed at the page it was shown.
 void TPageView::GeneratorFinished() {
   if (lastDocument_.empty() || session_.PrintMode() != TPrintMode::Screen) return;
-  if (!HasDocument()) {
+  if (session_.AwaitingGoodVersion()) {
+    if (session_.Reload() == TReloadResult::Unchanged) return;
+    WatchDocument();
+    emit DocumentChanged();
+  } else if (!HasDocument()) {
     session_.LoadDocument(lastDocument_);
     WatchDocument();
     emit DocumentChanged();

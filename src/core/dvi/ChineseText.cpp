@@ -106,7 +106,7 @@ std::int32_t PlaceHanzi(TDviDocument& document, int code, std::int32_t h, std::i
   item.y = std::int16_t(y);
   item.base = std::int16_t(HanziBaseRows(document, cell.height));
   item.ref = HanziRef(at.slot, std::uint32_t(glyph));
-  item.type = ItemHanzi;
+  item.type = TItemType::Hanzi;
   AppendItem(document, item);
   return nominal.designSize;
 }

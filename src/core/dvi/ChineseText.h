@@ -1,7 +1,7 @@
 // Chinese characters in DVI: two character codes of a ccfnt font make one
 // GB2312 code; the code and the current ziti choose one of the 54 ziti
 // slots. Also the ziti state with its stack, and the placement of a
-// character as an ItemHanzi item.
+// character as a TItemType::Hanzi item.
 #pragma once
 
 #include <cstdint>

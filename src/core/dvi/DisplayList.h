@@ -7,14 +7,14 @@
 
 namespace zerevuviv {
 
-enum TItemType : std::uint16_t {
-  ItemBitmap = 0,   // ref: offset of the picture's name in the name buffer
-  ItemPkChar = 1,   // ref: index into the PK glyph table
-  ItemHanzi = 2,    // ref: slot << 24 | index into the slot's glyphs
-  ItemRule = 3,
-  ItemColor = 4,    // ref: a value
-  ItemEm = 5,       // ref: kind and value
-  ItemPageEnd = 6,
+enum class TItemType : std::uint16_t {
+  Bitmap,   // ref: offset of the picture's name in the name buffer
+  PkChar,   // ref: index into the PK glyph table
+  Hanzi,    // ref: slot << 24 | index into the slot's glyphs
+  Rule,
+  Color,    // ref: a value
+  Em,       // ref: kind and value
+  PageEnd,
 };
 
 struct TDisplayItem {
@@ -24,7 +24,7 @@ struct TDisplayItem {
   std::int16_t y = 0;      // top row
   std::int16_t base = 0;   // rows from the top row down to the reference row
   std::uint32_t ref = 0;
-  std::uint16_t type = ItemPageEnd;
+  TItemType type = TItemType::PageEnd;
 };
 
 inline std::uint32_t HanziRef(int slot, std::uint32_t index) { return std::uint32_t(slot) << 24 | index; }

@@ -20,7 +20,7 @@ class TEmPointIndex {
 
   // The display-list index of the point `number` (its low 16 bits) as the
   // item at `asking` sees it: the nearest before it on its page, else the
-  // nearest after it on its page (pages end at ItemPageEnd); None when the
+  // nearest after it on its page (pages end at TItemType::PageEnd); None when the
   // page has no such point.
   std::size_t Find(std::uint16_t number, std::size_t asking) const;
 
@@ -30,11 +30,11 @@ class TEmPointIndex {
   bool FirstMiss(std::uint16_t number);
 
  private:
-  // The number of ItemPageEnd items before index i.
+  // The number of TItemType::PageEnd items before index i.
   std::size_t PageOf(std::size_t i) const;
 
   std::vector<std::pair<std::uint16_t, std::size_t>> points_;  // (number, index), sorted
-  std::vector<std::size_t> pageEnds_;                           // indices of ItemPageEnd, ascending
+  std::vector<std::size_t> pageEnds_;                           // indices of TItemType::PageEnd, ascending
   std::vector<bool> missed_;                                    // by number: reported missing since Build
 };
 

@@ -116,7 +116,7 @@ int ParseEmSpecial(const char* text, double pxDivisor, TEmCommand& command) {
 bool MakeEmItem(const TDviDocument& document, const TEmCommand& command, std::int32_t h, std::int32_t v,
                 TDisplayItem& item) {
   item = TDisplayItem{};
-  item.type = ItemEm;
+  item.type = TItemType::Em;
   std::uint32_t value = 0;
   switch (command.kind) {
     case EmPoint:

@@ -1,6 +1,6 @@
 // em: specials: named points, lines between them with cut ends, a line
 // width, and polylines through the DVI position. The interpreter stores each
-// as an ItemEm item; the renderer replays them for every band.
+// as a TItemType::Em item; the renderer replays them for every band.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +32,7 @@ struct TEmCommand {
 // them to the inch. Returns the kind (0..4) or -1 for a malformed text.
 int ParseEmSpecial(const char* text, double pxDivisor, TEmCommand& command);
 
-// ItemEm's ref: the kind in the top 8 bits, a 24-bit value below (the point
+// TItemType::Em's ref: the kind in the top 8 bits, a 24-bit value below (the point
 // number of a point, the width in font pixels x 256 of a line or linewidth).
 constexpr std::uint32_t EmValueMask = 0xFFFFFFu;
 inline std::uint32_t EmRef(int kind, std::uint32_t value) { return std::uint32_t(kind) << 24 | (value & EmValueMask); }

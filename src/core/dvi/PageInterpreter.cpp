@@ -30,7 +30,7 @@ class TPageInterpreter {
     reader_.Seek(std::int64_t(document_.File.BaseOffset) + document_.File.Pages[std::size_t(page_)].offset);
     WalkPage(reader_, *this);
     TDisplayItem end;
-    end.type = ItemPageEnd;
+    end.type = TItemType::PageEnd;
     AppendItem(document_, end);
   }
 
@@ -167,7 +167,7 @@ std::int32_t SetCharacter(TDviDocument& document, int font, std::uint8_t c, std:
   item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.File.FixedY) - glyph.voff);
   item.base = glyph.voff;
   item.ref = std::uint32_t(index);
-  item.type = ItemPkChar;
+  item.type = TItemType::PkChar;
   AppendItem(document, item);
   return glyph.advance;
 }
@@ -179,7 +179,7 @@ void AppendRule(TDviDocument& document, std::int32_t a, std::int32_t b, std::int
   item.x = ScaleToPixels(h, ScaleRound, document.File.FixedX);
   item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.File.FixedY) - item.height + 1);
   item.base = std::int16_t(item.height - 1);
-  item.type = ItemRule;
+  item.type = TItemType::Rule;
   AppendItem(document, item);
 }
 

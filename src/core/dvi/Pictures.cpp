@@ -202,7 +202,7 @@ void PlacePicture(TDviDocument& document, const std::string& special, std::int32
   const int x0 = RoundShort(header.xOffset * sx), y0 = RoundShort(header.yOffset * sy);
 
   TDisplayItem item;
-  item.type = ItemBitmap;
+  item.type = TItemType::Bitmap;
   item.x = std::int16_t(ScaleToPixels(h, ScaleRound, document.File.FixedX) - x0);
   item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.File.FixedY) - y0 - height + 1);
   item.width = std::int16_t(width);

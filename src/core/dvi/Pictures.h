@@ -45,7 +45,7 @@ TPictureAccess CheckPictureFile(const TDviDocument& document, const std::string&
 // is read.
 bool FindPictureFile(const TDviDocument& document, std::string& name);
 
-// The picture of a BMF= special at the DVI position (h, v): an ItemBitmap
+// The picture of a BMF= special at the DVI position (h, v): a TItemType::Bitmap
 // whose ref is the offset of the name's copy in PictureNames. A picture that
 // cannot be found or read places nothing, silently.
 void PlacePicture(TDviDocument& document, const std::string& name, std::int32_t h, std::int32_t v);

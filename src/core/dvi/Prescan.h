@@ -12,7 +12,7 @@ namespace zerevuviv {
 
 // What one scanned page needs.
 struct TPageCounts {
-  std::size_t items = 1;      // its ItemPageEnd included
+  std::size_t items = 1;      // its TItemType::PageEnd included
   std::size_t nameBytes = 0;  // picture names
 };
 

@@ -43,7 +43,7 @@ int ParseColorSpecial(const char* text, TDisplayItem& item) {
   }
   if (count == 0) return 1;
   item = TDisplayItem{};
-  item.type = ItemColor;
+  item.type = TItemType::Color;
   const std::int16_t first = values[0];
   if (first >= 0) {
     item.ref = std::uint32_t(std::int32_t(first));

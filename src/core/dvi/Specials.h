@@ -34,7 +34,7 @@ bool IsCountedEmSpecial(const std::string& text);
 // eight). Colours are recorded, never drawn.
 constexpr std::int16_t ColorRectangle = -1, ColorPattern = -2;
 constexpr std::uint32_t ColorRectangleRef = 0x8000, ColorPatternRef = 0x8001;
-// The ItemColor of the text after "COLOR=": 0, or 1 when it records nothing.
+// The TItemType::Color of the text after "COLOR=": 0, or 1 when it records nothing.
 int ParseColorSpecial(const char* text, TDisplayItem& item);
 
 // Acts on a special met at the DVI position (h, v).

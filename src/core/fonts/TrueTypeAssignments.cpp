@@ -186,9 +186,14 @@ bool UpdateAssignments(TTrueTypeAssignments& assignments, const std::function<vo
   if (assignments.FileName.empty()) return false;
   const std::string existing = ResolveFileName(assignments.FileName);
   const TFileUpdateLock lock(existing.empty() ? assignments.FileName : existing);
+  if (!lock.Held()) return false;  // unprotected, it could undo another program's change
   ReadAssignments(assignments);
   change(assignments);
   return WriteAssignments(assignments);
+}
+
+TMessage AssignmentsSaveFailure(const std::string& fileName) {
+  return FormatPair("写文件\"%s\"失败", "Cannot save the assignments to \"%s\"", fileName.c_str());
 }
 
 TMessage ZitiLine(const TTrueTypeAssignments& assignments, int z) {

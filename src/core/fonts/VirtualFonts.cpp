@@ -46,6 +46,9 @@ int BaseFontIndex(const TDocumentFonts& document, const TPkFontDef& base) {
     const TPkFontDef& known = document.Fonts.PkFonts[f];
     if (known.name == base.name && known.scale == base.scale && known.designSize == base.designSize) return int(f);
   }
+  if (document.Fonts.PkFonts.size() >= MaxDocumentFonts)
+    DocumentError(document.failure, FormatPair("虚拟字库引入的字库超过%d个", "Virtual fonts bring in more than %d fonts",
+                                               int(MaxDocumentFonts)));
   document.Fonts.PkFonts.push_back(base);
   return int(document.Fonts.PkFonts.size() - 1);
 }

@@ -11,12 +11,16 @@ namespace zerevuviv {
 
 // Virtual fonts may name virtual fonts; deeper nesting is taken for a loop.
 constexpr int MaxVirtualFontDepth = 8;
+// The most fonts a document holds: its own and the base fonts its virtual
+// fonts bring in. A virtual font that names itself at other sizes would
+// otherwise multiply them at every level.
+constexpr std::size_t MaxDocumentFonts = 4096;
 
 // For every ordinary font without a PK file (template at dpi - 1 .. dpi + 1,
 // then TeX Live's trees) whose VF file TeX Live's search finds: reads it and
 // adds its local fonts, and theirs in turn. Nothing without document.Settings.TexFonts.
-// A damaged VF file, nesting beyond MaxVirtualFontDepth or a font that refers
-// to itself ends in DocumentError.
+// A damaged VF file, nesting beyond MaxVirtualFontDepth, a font that refers
+// to itself or more than MaxDocumentFonts fonts end in DocumentError.
 void LoadVirtualFonts(const TDocumentFonts& document);
 
 inline bool IsVirtualFont(const TFontTables& fonts, std::size_t font) {

@@ -40,18 +40,27 @@ std::string SaveTarget(const std::string& optionsFilePath) {
 
 // What the old options file holds. false when it exists but cannot be read
 // or written (or is no regular file): replacing it then would lose what it
-// holds or overrule its owner.
+// holds or overrule its owner. The file is opened once and examined through
+// its descriptor, so what is read is what was checked; O_NONBLOCK keeps a
+// FIFO put in its place from stopping the save.
 bool ReadOldOptions(const std::string& path, std::string& text) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return errno == ENOENT;
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return errno == ENOENT;
-  if (!S_ISREG(status.st_mode) || access(path.c_str(), R_OK | W_OK) != 0) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+  // The permission asked by name is only whether the owner lets this user
+  // change the file; what is read comes from the descriptor.
+  bool ok = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), W_OK) == 0;
   char buffer[4096];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-  const bool ok = std::ferror(file) == 0;
-  std::fclose(file);
+  while (ok) {
+    const ssize_t count = read(descriptor, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      ok = count == 0;
+      break;
+    }
+    text.append(buffer, std::size_t(count));
+  }
+  close(descriptor);
   return ok;
 }
 
@@ -83,8 +92,10 @@ int SaveOptionsFile(const TViewerOptions& options, const std::string& optionsFil
   if (optionsFilePath.empty()) return 1;
   const std::string target = SaveTarget(optionsFilePath);
   // Two programs saving at once write one after the other, and neither
-  // loses the other's options.
+  // loses the other's options; a save that cannot have the lock is refused
+  // rather than run unprotected.
   const TFileUpdateLock lock(target);
+  if (!lock.Held()) return 1;
 
   const std::string backup = OptionsBackupPath(target);
   DeleteFile(backup);

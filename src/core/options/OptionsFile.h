@@ -21,7 +21,8 @@ std::string OptionsBackupPath(const std::string& optionsFilePath);
 // Rewrites the options file (created when missing) with RewrittenOptionsText.
 // The new text goes into a fresh file beside the old one, which replaces it
 // only once it is written whole, so a failed save (no room, no permission, a
-// directory in the way, an old file that cannot be read) leaves the old file
+// directory in the way, an old file that cannot be read, a directory that
+// cannot be locked against another program's save) leaves the old file
 // as it was. While the save runs the old text is also kept under the backup
 // name; the backup is gone afterwards. Returns 0 on success, 1 on failure.
 int SaveOptionsFile(const TViewerOptions& options, const std::string& optionsFilePath);

@@ -8,10 +8,12 @@
 namespace zerevuviv {
 
 // Makes `bytes` the contents of `path`: written into a fresh temporary
-// beside it (mkstemp, so no file or symbolic link planted under a fixed name
-// is written through), given the permissions of the file it replaces (or
-// the usual ones for a new file) and renamed over it. On failure `path` is
-// untouched, the temporary is gone and `reason` (when given) says why.
+// beside it (created exclusively under a random name, so no file or symbolic
+// link planted there is written through), given the permissions of the file
+// it replaces (or the usual ones for a new file: 0666 less the umask), synced,
+// renamed over it, and the directory synced so that the new name survives a
+// crash. On failure `path` is untouched, the temporary is gone and `reason`
+// (when given) says why.
 bool ReplaceFileContents(const std::string& path, const std::string& bytes, std::string* reason = nullptr);
 
 // An exclusive lock that every read-modify-write of the file `path` holds
@@ -19,7 +21,9 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
 // directory: the file itself is replaced, so a lock on it would not be the
 // next reader's, and a lock file would be left beside it. Waits for a
 // program holding it. One program must not hold two for one directory at
-// once (they would wait for each other).
+// once (they would wait for each other). When the directory cannot be
+// opened or locked nothing is held (Held() is false): the caller must then
+// refuse its change, which could otherwise undo another program's.
 class TFileUpdateLock {
  public:
   explicit TFileUpdateLock(const std::string& path);

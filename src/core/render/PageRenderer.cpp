@@ -161,8 +161,8 @@ bool TPageRenderer::PlaceItems(const TDviDocument& document, const TDrawParamete
   }
   for (std::size_t i = 0; i < items.Size(); ++i) {
     const TDisplayItem& item = items[i];
-    const bool shown = item.type == ItemBitmap || item.type == ItemPkChar || item.type == ItemHanzi ||
-                       item.type == ItemRule;
+    const bool shown = item.type == TItemType::Bitmap || item.type == TItemType::PkChar ||
+                       item.type == TItemType::Hanzi || item.type == TItemType::Rule;
     if (shown && item.width > 0 && item.height > 0)
       placements_[i] = PlaceItem(item, document.options.Zoom, parameters.originX, parameters.originY);
   }
@@ -192,15 +192,15 @@ void TPageRenderer::ResetLineEngine(const TDviDocument& document) {
 void TPageRenderer::DrawItem(TDviDocument& document, const TDisplayItem& item, const TItemPlacement& place,
                              const TDrawParameters& parameters) {
   switch (item.type) {
-    case ItemBitmap:
-    case ItemPkChar:
-    case ItemHanzi:
-    case ItemRule:
+    case TItemType::Bitmap:
+    case TItemType::PkChar:
+    case TItemType::Hanzi:
+    case TItemType::Rule:
       break;
-    case ItemEm:
+    case TItemType::Em:
       DrawEmItem(document, item, parameters);
       return;
-    case ItemPageEnd:
+    case TItemType::PageEnd:
       ResetLineEngine(document);  // flushes the page's last polyline
       return;
     default:  // colours are recorded, not drawn
@@ -209,13 +209,13 @@ void TPageRenderer::DrawItem(TDviDocument& document, const TDisplayItem& item, c
   // A rule or glyph of no width or height shows nothing.
   if (item.width <= 0 || item.height <= 0) return;
 
-  if (item.type == ItemRule) {
+  if (item.type == TItemType::Rule) {
     FillBandRect(band_, int(place.ws), int(place.hs), int(place.xs), int(place.ys));
-  } else if (item.type == ItemPkChar) {
+  } else if (item.type == TItemType::PkChar) {
     if (item.ref >= document.Fonts.PkGlyphs.glyphs.size()) return;
     TPkGlyph& glyph = document.Fonts.PkGlyphs.glyphs[item.ref];
     DrawGlyph(item, place, glyph.bitmap, glyph.scaledImage);
-  } else if (item.type == ItemHanzi) {
+  } else if (item.type == TItemType::Hanzi) {
     const std::size_t slot = std::size_t(HanziRefSlot(item.ref)), index = HanziRefIndex(item.ref);
     if (slot >= document.Fonts.ZitiSlots.size() || index >= document.Fonts.ZitiSlots[slot].glyphs.size()) return;
     TCjkGlyph& glyph = document.Fonts.ZitiSlots[slot].glyphs[index];

@@ -44,11 +44,27 @@ std::string WithoutDirectory(const std::string& name) {
   return separator == std::string::npos ? name : name.substr(separator + 1);
 }
 
+// The status line while the session waits for a good version of its file.
+TMessage AwaitingMessage(const std::string& name, const std::string& failure) {
+  if (failure.empty())
+    return FormatPair("%s读入失败, 文件改变后将重新读入", "%s could not be read; it is read again when it changes",
+                      name.c_str());
+  return FormatPair("%s读入失败(%s), 文件改变后将重新读入", "%s could not be read (%s); it is read again when it changes",
+                    name.c_str(), failure.c_str());
+}
+
+// A message of several lines on one.
+std::string OnOneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
 }  // namespace
 
 TDocumentSession::TDocumentSession(TPlatform& platform, TViewerOptions& options, std::string programPath)
     : options_(options),
-      messenger_(platform, options),
+      boxes_(platform),
+      messenger_(boxes_, options),
       document_(options, messenger_, std::move(programPath)),
       documentName_(options.DviName) {}
 
@@ -105,6 +121,7 @@ int TDocumentSession::LoadDocument() {
   pageReady_ = true;
   view_->Invalidate(true);
   printSelection_.reset();
+  awaited_.reset();
   return 0;
 }
 
@@ -140,6 +157,7 @@ void TDocumentSession::UnloadDocument() {
   documentName_.reset();
   printSelection_.reset();
   incompleteStamp_.reset();
+  awaited_.reset();
   pageIndex_ = -1;
   UpdateLayout();
   view_->Invalidate(true);
@@ -231,9 +249,18 @@ bool TDocumentSession::LooksWhole(const TDocumentStamp& stamp) const {
   return std::all_of(probe.File.Pages.begin(), probe.File.Pages.end(), [](const TPageEntry& page) { return page.present; });
 }
 
+// Whether the file now is a version other than the one that failed; while
+// the name has no file there is nothing to read yet.
+bool TDocumentSession::NewVersionAppeared() const {
+  const TDocumentStamp now = StampOf(documentName_.value_or(std::string()));
+  if (now.name.empty()) return false;
+  return awaited_->failed.name.empty() || now.file != awaited_->failed.file;
+}
+
 TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
-  if (printMode_ != TPrintMode::Screen || reloading_ || loading_) return TReloadResult::Unchanged;
-  if (!docOpen_ || !idle_ || pageIndex_ < 0 || !FileChanged()) return TReloadResult::Unchanged;
+  if (printMode_ != TPrintMode::Screen || reloading_ || loading_ || !idle_) return TReloadResult::Unchanged;
+  if (awaited_ ? !NewVersionAppeared() : !docOpen_ || pageIndex_ < 0 || !FileChanged())
+    return TReloadResult::Unchanged;
   TReentryGuard guard(reloading_);
   if (mode == TReloadMode::WhileWriting) {
     const TDocumentStamp now = StampOf(documentName_.value_or(std::string()));
@@ -247,18 +274,43 @@ TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
 }
 
 TReloadResult TDocumentSession::Reload() {
-  if (printMode_ != TPrintMode::Screen || loading_ || !docOpen_ || !idle_ || pageIndex_ < 0)
-    return TReloadResult::Unchanged;
+  if (printMode_ != TPrintMode::Screen || loading_ || !idle_) return TReloadResult::Unchanged;
+  const bool shown = docOpen_ && pageIndex_ >= 0;
+  if ((!shown && !awaited_) || !documentName_) return TReloadResult::Unchanged;
   incompleteStamp_.reset();
-  const int x = geometry_.ScrollX(), y = geometry_.ScrollY();
-  SetGlyphsAside(document_, SlotGlyphSizeOf(document_.Settings));
+  const std::string name = *documentName_;
+  const TDocumentStamp tried = StampOf(name);
+  const TShownPlace place =
+      shown ? TShownPlace{pageIndex_, geometry_.ScrollX(), geometry_.ScrollY()} : awaited_->place;
+  // Only the failure that closes the shown document interrupts the user.
+  boxes_.StartRecording(!shown);
+  if (shown) SetGlyphsAside(document_, SlotGlyphSizeOf(document_.Settings));
+  pageIndex_ = place.pageIndex;
   const int failed = LoadDocument();
-  ReleaseSetAsideGlyphs(document_.SetAside);
-  if (failed != 0 || !docOpen_) return TReloadResult::Failed;
-  geometry_.ScrollTo(std::min(x, geometry_.RangeX()), std::min(y, geometry_.RangeY()));
+  if (shown) ReleaseSetAsideGlyphs(document_.SetAside);
+  boxes_.StopHolding();
+  if (failed != 0 || !docOpen_) {
+    AwaitGoodVersion(name, place, tried);
+    return TReloadResult::Failed;
+  }
+  geometry_.ScrollTo(std::min(place.scrollX, geometry_.RangeX()), std::min(place.scrollY, geometry_.RangeY()));
   view_->GeometryChanged();
   RecordStamp();
   return TReloadResult::Reloaded;
+}
+
+// The failed load has closed the document and forgotten its name; the name
+// comes back, with the place to show the next good version at.
+void TDocumentSession::AwaitGoodVersion(const std::string& name, const TShownPlace& place,
+                                        const TDocumentStamp& failed) {
+  documentName_ = name;
+  awaited_ = TAwaitedVersion{place, failed, OnOneLine(boxes_.FirstError())};
+  view_->TitleChanged();
+}
+
+std::string TDocumentSession::AwaitingNotice() const {
+  if (!awaited_ || !documentName_) return std::string();
+  return messenger_.Pick(AwaitingMessage(WithoutDirectory(*documentName_), awaited_->message));
 }
 
 void TDocumentSession::SetZoom(double z) {

@@ -21,6 +21,12 @@
 //    still being written (Incomplete) and is simply called again on the next
 //    change; TReloadMode::Report reloads whatever is there and reports a
 //    broken file, for a file that has stayed incomplete;
+//  - after a failed reload the document is closed but its name is kept
+//    (AwaitingGoodVersion): the window keeps watching the file and calling
+//    ReloadIfChanged, and the first version that reads well is shown at the
+//    page and scroll position of the last good one. Only the failure that
+//    closed the document shows a box; AwaitingNotice() says what failed last,
+//    for the status bar;
 //  - every operation is guarded against re-entry from nested message loops
 //    (a box shown inside it), and none paints while PrintMode() is not Screen.
 #pragma once
@@ -37,6 +43,7 @@
 #include "platform/OutputDevice.h"
 #include "platform/Platform.h"
 #include "render/PageRenderer.h"
+#include "session/HoldingPlatform.h"
 #include "session/ViewGeometry.h"
 
 namespace zerevuviv {
@@ -69,7 +76,7 @@ enum class TReloadResult {
   Unchanged,   // nothing to do: same file, no document, printing, or already reloading
   Reloaded,    // the new version is shown
   Incomplete,  // the file is still being written; the old page stays (WhileWriting only)
-  Failed,      // the reload failed, was reported, and the document is closed
+  Failed,      // the reload failed and was reported; the document is closed, its name kept
 };
 
 enum class TReloadMode {
@@ -118,12 +125,19 @@ class TDocumentSession {
 
   // Reloads the document when its file changed since it was last read,
   // keeping the glyphs that did not change, the page and the scroll
-  // position (clamped to the new ranges).
+  // position (clamped to the new ranges). While awaiting a good version:
+  // reads the file when a version other than the one that failed is there.
   TReloadResult ReloadIfChanged(TReloadMode mode = TReloadMode::Report);
   bool FileChanged() const;
   // The reload itself, changed file or not: Reloaded or Failed (Unchanged
   // when there is nothing to reload or it may not run now).
   TReloadResult Reload();
+  // Whether a reload failed and the session waits for a version of the
+  // file that reads well (DocumentName() is that file's name).
+  bool AwaitingGoodVersion() const { return awaited_.has_value(); }
+  // While awaiting: what failed last and that the file is read again when
+  // it changes, on one line; otherwise empty.
+  std::string AwaitingNotice() const;
 
   // The zoom commands; z = 0 fits the window. Clamped to MinZoom..MaxZoom.
   void SetZoom(double z);
@@ -173,7 +187,22 @@ class TDocumentSession {
   TPageRenderer& Renderer() { return renderer_; }
 
  private:
+  // Where a document is shown: kept across reloads.
+  struct TShownPlace {
+    int pageIndex = -1;
+    int scrollX = 0, scrollY = 0;
+  };
+  // A reload that failed: the place of the last good version, and the
+  // version that failed (not read again) with its message.
+  struct TAwaitedVersion {
+    TShownPlace place;
+    TDocumentStamp failed;
+    std::string message;
+  };
+
   int ReadDocument();
+  void AwaitGoodVersion(const std::string& name, const TShownPlace& place, const TDocumentStamp& failed);
+  bool NewVersionAppeared() const;
   int StartPage() const;
   void FailLoad();
   void RecordStamp();
@@ -181,6 +210,7 @@ class TDocumentSession {
   void Busy(bool busy);
 
   TViewerOptions& options_;
+  THoldingPlatform boxes_;
   TMessenger messenger_;
   TDviDocument document_;
   TPageRenderer renderer_;
@@ -191,8 +221,9 @@ class TDocumentSession {
 
   std::optional<std::string> documentName_;
   TDocumentStamp documentStamp_;
-  std::optional<TFileStamp> incompleteStamp_;
-  std::optional<std::vector<int>> printSelection_;  // the version WhileWriting found unfinished
+  std::optional<TFileStamp> incompleteStamp_;  // the version WhileWriting found unfinished
+  std::optional<TAwaitedVersion> awaited_;
+  std::optional<std::vector<int>> printSelection_;
   int pageIndex_ = -1;
   TPrintMode printMode_ = TPrintMode::Screen;
   bool docOpen_ = false;

@@ -71,6 +71,11 @@ class TRun {
   bool WriteDefinition() {
     const std::string path = InDir(DefinitionName);
     const TFileUpdateLock lock(path);
+    const TMessage failure = FormatPair("无法写文件\"%s\".", "Cannot write file \"%s\".", path.c_str());
+    if (!lock.Held()) {  // unprotected, it could undo another run's entries
+      Fail(failure);
+      return false;
+    }
     TSlotFontTable slots = ReadDefinition(path);
     const auto assign = [&slots](std::size_t slot, const std::string& name) {
       if (!name.empty()) slots[slot] = TSlotFont{name, SlotFontUnitScale};
@@ -89,7 +94,7 @@ class TRun {
       pairs.push_back({empty ? UnassignedSlotName : slots[s].fileName, slots[s].scale / double(SlotFontUnitScale)});
     }
     if (!ReplaceFileContents(path, SlotFontsDefinition(pairs))) {
-      Fail(FormatPair("无法写文件\"%s\".", "Cannot write file \"%s\".", path.c_str()));
+      Fail(failure);
       return false;
     }
     std::printf("%s\n", FormatPair("已写 %s", "Wrote %s", path.c_str()).Text(chinese_).c_str());

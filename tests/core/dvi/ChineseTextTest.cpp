@@ -151,7 +151,7 @@ TEST_F(ChineseTextTest, PlacementCentresTheSlotBoxOnTheCell) {
     const int xs[] = {c.x, c.x + 24, c.x + 48, c.x + 48};
     for (int i = 0; i < 4; ++i) {
       SCOPED_TRACE(i);
-      ExpectItem(items[i], ItemHanzi, xs[i], c.y, size.width, size.height, c.base);
+      ExpectItem(items[i], TItemType::Hanzi, xs[i], c.y, size.width, size.height, c.base);
       EXPECT_EQ(HanziRefSlot(items[i].ref), slot);
       const TCjkGlyph& glyph = document.Fonts.ZitiSlots[slot].glyphs[HanziRefIndex(items[i].ref)];
       EXPECT_EQ(glyph.code, code);
@@ -173,7 +173,7 @@ TEST_F(ChineseTextTest, InvalidCodeAsksInPrescanAndInterpreter) {
   EXPECT_EQ(platform.Boxes().size(), 2u);
   const std::vector<TDisplayItem> items = Items();
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[0].type, ItemHanzi);
+  EXPECT_EQ(items[0].type, TItemType::Hanzi);
   EXPECT_EQ(items[0].x, 0);
 
   // No: the document closes without an error box.

@@ -24,7 +24,7 @@ TEST_F(InterpreterTest, BopAndEopGiveOnePageEnd) {
   ASSERT_EQ(InterpretPage(document, 0), 0);
   const std::vector<TDisplayItem> items = Items();
   ASSERT_EQ(items.size(), 1u);
-  ExpectItem(items[0], ItemPageEnd, 0, 0, 0, 0, 0);
+  ExpectItem(items[0], TItemType::PageEnd, 0, 0, 0, 0, 0);
   EXPECT_EQ(items[0].ref, 0u);
 }
 
@@ -45,10 +45,10 @@ TEST_F(InterpreterTest, SetAdvancesAndPutDoesNot) {
   const std::int32_t refs[] = {a, b, a, b};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    ExpectItem(items[i], ItemPkChar, xs[i], 13, 8, 9, 7);
+    ExpectItem(items[i], TItemType::PkChar, xs[i], 13, 8, 9, 7);
     EXPECT_EQ(items[i].ref, std::uint32_t(refs[i]));
   }
-  EXPECT_EQ(items[4].type, ItemPageEnd);
+  EXPECT_EQ(items[4].type, TItemType::PageEnd);
 }
 
 TEST_F(InterpreterTest, RulesAreRoundedUpAndStandOnTheReferenceRow) {
@@ -76,9 +76,9 @@ TEST_F(InterpreterTest, RulesAreRoundedUpAndStandOnTheReferenceRow) {
     ASSERT_EQ(InterpretPage(document, 0), 0);
     const std::vector<TDisplayItem> items = Items();
     ASSERT_EQ(items.size(), 4u);
-    ExpectItem(items[0], ItemRule, 7, c.y, c.width, c.height, c.base);
-    ExpectItem(items[1], ItemRule, c.secondX, c.y, c.width, c.height, c.base);
-    ExpectItem(items[2], ItemRule, c.secondX, c.y, c.width, c.height, c.base);
+    ExpectItem(items[0], TItemType::Rule, 7, c.y, c.width, c.height, c.base);
+    ExpectItem(items[1], TItemType::Rule, c.secondX, c.y, c.width, c.height, c.base);
+    ExpectItem(items[2], TItemType::Rule, c.secondX, c.y, c.width, c.height, c.base);
   }
 }
 
@@ -97,8 +97,8 @@ TEST_F(InterpreterTest, MovementsSpacingsAndStackKeepDviUnits) {
   ASSERT_EQ(InterpretPage(document, 0), 0);
   const std::vector<TDisplayItem> items = Items();
   ASSERT_EQ(items.size(), 3u);
-  ExpectItem(items[0], ItemRule, 8, 9, 1, 1, 0);
-  ExpectItem(items[1], ItemRule, 10, 11, 1, 1, 0);
+  ExpectItem(items[0], TItemType::Rule, 8, 9, 1, 1, 0);
+  ExpectItem(items[1], TItemType::Rule, 10, 11, 1, 1, 0);
 }
 
 // Two levels of push with six different values in each: after each pop a
@@ -134,7 +134,7 @@ TEST_F(InterpreterTest, PopRestoresAllSixRegistersOfItsLevel) {
     const int ys[] = {r.v, r.v, r.v, r.v + r.y, r.v + r.y + r.z};
     for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
-      ExpectItem(items[std::size_t(5 * level + i)], ItemRule, xs[i], ys[i], 1, 1, 0);
+      ExpectItem(items[std::size_t(5 * level + i)], TItemType::Rule, xs[i], ys[i], 1, 1, 0);
     }
   }
 }
@@ -187,7 +187,7 @@ TEST_F(InterpreterTest, SkippedCommandsPlaceNothing) {
   ASSERT_EQ(InterpretPage(document, 0), 0);
   const std::vector<TDisplayItem> items = Items();
   ASSERT_EQ(items.size(), 2u);
-  ExpectItem(items[0], ItemPkChar, -1, -7, 8, 9, 7);
+  ExpectItem(items[0], TItemType::PkChar, -1, -7, 8, 9, 7);
 }
 
 TEST_F(InterpreterTest, SpecialsUpTo254BytesAreReadLongerOnesSkipped) {
@@ -234,7 +234,7 @@ TEST_F(InterpreterTest, EachPageReplacesTheList) {
   ASSERT_EQ(InterpretPage(document, 1), 0);
   const std::vector<TDisplayItem> items = Items();
   ASSERT_EQ(items.size(), 2u);
-  ExpectItem(items[0], ItemRule, 0, 4, 1, 1, 0);
+  ExpectItem(items[0], TItemType::Rule, 0, 4, 1, 1, 0);
   EXPECT_EQ(InterpretPage(document, 2), 1);  // no such page
   EXPECT_TRUE(document.IsOpen);
 }

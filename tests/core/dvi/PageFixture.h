@@ -97,7 +97,7 @@ class PageFixture : public OpeningFixture {
 };
 
 // Field by field, for readable failures.
-inline void ExpectItem(const TDisplayItem& item, std::uint16_t type, int x, int y, int width, int height, int base) {
+inline void ExpectItem(const TDisplayItem& item, TItemType type, int x, int y, int width, int height, int base) {
   EXPECT_EQ(item.type, type);
   EXPECT_EQ(item.x, x);
   EXPECT_EQ(item.y, y);

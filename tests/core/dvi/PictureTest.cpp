@@ -323,7 +323,7 @@ TEST_F(PictureTest, PlacementScalesByTheResolutions) {
     dir.Write("pic.bmf", b.Compressed({2}));
     const std::vector<TDisplayItem> items = PlaceAt("BMF=pic.bmf", 100 * Px, 200 * Px);
     ASSERT_EQ(items.size(), 1u);
-    ExpectItem(items[0], ItemBitmap, c.x, c.y, c.width, c.height, c.base);
+    ExpectItem(items[0], TItemType::Bitmap, c.x, c.y, c.width, c.height, c.base);
     EXPECT_EQ(NameOf(items[0]), dir.File("pic.bmf"));  // completed with the document's directory
   }
 }
@@ -354,7 +354,7 @@ TEST_F(PictureTest, SeveralPicturesKeepTheirOwnNames) {
   EXPECT_EQ(NameOf(items[0]), dir.File("a.bmf"));
   EXPECT_EQ(NameOf(items[1]), explicitPath);
   EXPECT_EQ(NameOf(items[2]), dir.File("a.bmf"));
-  EXPECT_EQ(items[3].type, ItemPageEnd);
+  EXPECT_EQ(items[3].type, TItemType::PageEnd);
 }
 
 TEST_F(PictureTest, PicturesThatCannotBeHadPlaceNothingSilently) {
@@ -476,14 +476,14 @@ TEST_F(DbaPictureTest, MembersAreFoundByTheirLastPathComponent) {
   ASSERT_EQ(items.size(), 4u);  // fig2.bmf is neither a member nor a file
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    ExpectItem(items[std::size_t(i)], ItemBitmap, 0, -11, 20, 12, 11);
+    ExpectItem(items[std::size_t(i)], TItemType::Bitmap, 0, -11, 20, 12, 11);
     TPictureFile picture;
     ASSERT_EQ(picture.OpenPicture(document, NameOf(items[std::size_t(i)])), TPictureOpening::Compressed);
     Bytes row(2);
     ASSERT_EQ(picture.ReadPictureRow(4, row.data()), TRowReading::Read);
     EXPECT_EQ(row, Masked(b.RowBytes(4), 0xC0));
   }
-  EXPECT_EQ(items[3].type, ItemPageEnd);
+  EXPECT_EQ(items[3].type, TItemType::PageEnd);
 }
 
 TEST_F(DbaPictureTest, WithoutAMemberAFileBesideTheArchiveServes) {

@@ -107,7 +107,7 @@ TEST(ParseColorSpecial, RecordsTheThreeForms) {
     item.width = 77;
     ASSERT_EQ(ParseColorSpecial(c.text, item), c.recorded ? 0 : 1);
     if (!c.recorded) continue;
-    EXPECT_EQ(item.type, ItemColor);
+    EXPECT_EQ(item.type, TItemType::Color);
     EXPECT_EQ(item.ref, c.ref);
     EXPECT_EQ(std::vector<int>({item.width, item.height, item.x, item.y}), c.words);
     EXPECT_EQ(item.base, 0);
@@ -154,7 +154,7 @@ TEST_F(SpecialItemsTest, PositionedKindsKeepTheirSubPixelRemainders) {
   const std::uint32_t refs[] = {EmRef(EmPoint, 3), EmRef(EmMoveTo, 0), EmRef(EmLineTo, 0)};
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(items[i].type, ItemEm);
+    EXPECT_EQ(items[i].type, TItemType::Em);
     EXPECT_EQ(items[i].x, 11);
     EXPECT_EQ(items[i].y, 20);
     EXPECT_NEAR(items[i].width, -0.4 * 32767, 2);
@@ -169,11 +169,11 @@ TEST_F(SpecialItemsTest, LinesAndWidthsCarryTheirWidthInSubPixels) {
       ItemsOf({"em:line 1h,2v,0.4pt", "em:line 5,6", "em:linewidth 2px", "em:linewidth 1in"}, 7 * Px, 9 * Px);
   ASSERT_EQ(items.size(), 4u);
   // 0.4 pt at 600 dpi is 3.3209 pixels: 850.1 in 1/256 pixel.
-  ExpectItem(items[0], ItemEm, CutHorizontal, CutVertical, 1, 2, 0);
+  ExpectItem(items[0], TItemType::Em, CutHorizontal, CutVertical, 1, 2, 0);
   EXPECT_EQ(items[0].ref, EmRef(EmLine, 850));
-  ExpectItem(items[1], ItemEm, CutPerpendicular, CutPerpendicular, 5, 6, 0);
+  ExpectItem(items[1], TItemType::Em, CutPerpendicular, CutPerpendicular, 5, 6, 0);
   EXPECT_EQ(items[1].ref, EmRef(EmLine, 0));
-  ExpectItem(items[2], ItemEm, 0, 0, 0, 0, 0);
+  ExpectItem(items[2], TItemType::Em, 0, 0, 0, 0, 0);
   EXPECT_EQ(items[2].ref, EmRef(EmLineWidth, 512));
   EXPECT_EQ(items[3].ref, EmRef(EmLineWidth, 600 * 256));
 }
@@ -188,9 +188,9 @@ TEST_F(SpecialItemsTest, WidthsFollowTheMagnification) {
 TEST_F(SpecialItemsTest, ColoursAreRecorded) {
   const std::vector<TDisplayItem> items = ItemsOf({"COLOR=-2,255,0", "color=7"}, 5 * Px, 5 * Px);
   ASSERT_EQ(items.size(), 2u);
-  ExpectItem(items[0], ItemColor, 255, 255, 255, 255, 0);
+  ExpectItem(items[0], TItemType::Color, 255, 255, 255, 255, 0);
   EXPECT_EQ(items[0].ref, ColorPatternRef);
-  ExpectItem(items[1], ItemColor, 0, 0, 0, 0, 0);
+  ExpectItem(items[1], TItemType::Color, 0, 0, 0, 0, 0);
   EXPECT_EQ(items[1].ref, 7u);
 }
 
@@ -210,7 +210,7 @@ class FindEmPointTest : public OpeningFixture {
     options.Chinese = 0;
     document.Page.DisplayList.Allocate(16);
   }
-  std::size_t Add(std::uint16_t type, std::uint32_t ref = 0, int x = 0, int y = 0, int fx = 0, int fy = 0) {
+  std::size_t Add(TItemType type, std::uint32_t ref = 0, int x = 0, int y = 0, int fx = 0, int fy = 0) {
     TDisplayItem item;
     item.type = type;
     item.ref = ref;
@@ -224,13 +224,13 @@ class FindEmPointTest : public OpeningFixture {
 };
 
 TEST_F(FindEmPointTest, TheNearestPointBeforeWinsThenTheNearestAfter) {
-  Add(ItemEm, EmRef(EmPoint, 1), 100, 100);
-  Add(ItemEm, EmRef(EmPoint, 1), 10, 20);
-  Add(ItemEm, EmRef(EmLineTo, 1), 900, 900);  // not a point, whatever its value
-  const std::size_t line = Add(ItemEm, EmRef(EmLine, 0));
-  Add(ItemEm, EmRef(EmPoint, 2), 30, 40);
-  Add(ItemEm, EmRef(EmPoint, 2), 300, 400);
-  Add(ItemEm, EmRef(EmPoint, 1), 500, 500);
+  Add(TItemType::Em, EmRef(EmPoint, 1), 100, 100);
+  Add(TItemType::Em, EmRef(EmPoint, 1), 10, 20);
+  Add(TItemType::Em, EmRef(EmLineTo, 1), 900, 900);  // not a point, whatever its value
+  const std::size_t line = Add(TItemType::Em, EmRef(EmLine, 0));
+  Add(TItemType::Em, EmRef(EmPoint, 2), 30, 40);
+  Add(TItemType::Em, EmRef(EmPoint, 2), 300, 400);
+  Add(TItemType::Em, EmRef(EmPoint, 1), 500, 500);
   double x = 0, y = 0;
   ASSERT_EQ(FindEmPoint(document, 1, line, 1.0, 0, 0, x, y), 0);
   EXPECT_EQ(x, 10);
@@ -242,8 +242,8 @@ TEST_F(FindEmPointTest, TheNearestPointBeforeWinsThenTheNearestAfter) {
 }
 
 TEST_F(FindEmPointTest, PlacesThePointWithItsRemainderAtTheZoom) {
-  Add(ItemEm, EmRef(EmPoint, 4), 11, 20, -16383, 8191);  // 10.5, 20.25 font pixels
-  const std::size_t line = Add(ItemEm, EmRef(EmLine, 0));
+  Add(TItemType::Em, EmRef(EmPoint, 4), 11, 20, -16383, 8191);  // 10.5, 20.25 font pixels
+  const std::size_t line = Add(TItemType::Em, EmRef(EmLine, 0));
   double x = 0, y = 0;
   ASSERT_EQ(FindEmPoint(document, 4, line, 0.5, 7, 9, x, y), 0);
   EXPECT_EQ(x, 5 + 7);   // 5.25 rounds to 5
@@ -254,8 +254,8 @@ TEST_F(FindEmPointTest, PlacesThePointWithItsRemainderAtTheZoom) {
 }
 
 TEST_F(FindEmPointTest, MatchesTheLow16BitsOfThePointNumber) {
-  Add(ItemEm, EmRef(EmPoint, 65536 + 3), 1, 2);
-  const std::size_t line = Add(ItemEm, EmRef(EmLine, 0));
+  Add(TItemType::Em, EmRef(EmPoint, 65536 + 3), 1, 2);
+  const std::size_t line = Add(TItemType::Em, EmRef(EmLine, 0));
   double x = 0, y = 0;
   EXPECT_EQ(FindEmPoint(document, 3, line, 1.0, 0, 0, x, y), 0);
 }
@@ -263,8 +263,9 @@ TEST_F(FindEmPointTest, MatchesTheLow16BitsOfThePointNumber) {
 // The index made once for a display list of several pages answers as a walk
 // from the asking line would.
 TEST_F(FindEmPointTest, TheIndexFindsWhatAWalkWouldOnEveryPage) {
-  const std::vector<std::uint16_t> types = {ItemEm, ItemEm, ItemPageEnd, ItemEm, ItemEm, ItemEm, ItemEm,
-                                            ItemPageEnd, ItemEm, ItemEm, ItemEm};
+  using T = TItemType;
+  const std::vector<TItemType> types = {T::Em, T::Em, T::PageEnd, T::Em, T::Em, T::Em, T::Em,
+                                        T::PageEnd, T::Em, T::Em, T::Em};
   const std::vector<std::uint32_t> refs = {EmRef(EmPoint, 1), EmRef(EmLine, 0), 0, EmRef(EmPoint, 1),
                                            EmRef(EmLine, 0), EmRef(EmPoint, 1), EmRef(EmLine, 0), 0,
                                            EmRef(EmLine, 0), EmRef(EmPoint, 2), EmRef(EmPoint, 2)};
@@ -283,11 +284,11 @@ TEST_F(FindEmPointTest, TheIndexFindsWhatAWalkWouldOnEveryPage) {
 }
 
 TEST_F(FindEmPointTest, APointNeverLeavesItsPage) {
-  Add(ItemEm, EmRef(EmPoint, 5), 1, 1);
-  Add(ItemPageEnd);
-  const std::size_t line = Add(ItemEm, EmRef(EmLine, 0));
-  Add(ItemPageEnd);
-  Add(ItemEm, EmRef(EmPoint, 5), 2, 2);
+  Add(TItemType::Em, EmRef(EmPoint, 5), 1, 1);
+  Add(TItemType::PageEnd);
+  const std::size_t line = Add(TItemType::Em, EmRef(EmLine, 0));
+  Add(TItemType::PageEnd);
+  Add(TItemType::Em, EmRef(EmPoint, 5), 2, 2);
   double x = -1, y = -1;
   EXPECT_EQ(FindEmPoint(document, 5, line, 1.0, 0, 0, x, y), 1);
   EXPECT_EQ(x, -1);

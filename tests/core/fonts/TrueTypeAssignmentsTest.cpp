@@ -8,8 +8,10 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "fonts/TrueTypeAssignments.h"
+#include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
 namespace zerevuviv {
@@ -267,6 +269,26 @@ TEST(TrueTypeAssignmentsTest, AFaceNameFillingTheWholeRecordIsReadWithoutOverrun
   ReadAssignments(assignments);
   EXPECT_EQ(assignments.TrueTypeFonts[1].logFont.FaceName(), std::string(32, 'F'));
   EXPECT_TRUE(assignments.HasFace(1));
+}
+
+// An update that cannot take the file's lock (a directory this user may
+// write into but not read) changes nothing, in the file or in the table.
+TEST(TrueTypeAssignmentsTest, AnUpdateThatCannotTakeTheLockIsRefused) {
+  TempDir dir;
+  const Bytes previous = FntBytes().Signature().Byte(16).Entry(2, "AR PL UKai CN", 1.0).End().Get();
+  const std::string path = dir.Write("zerevuviv.FNT", previous);
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0333), 0);
+  const int result = test::RunAsOrdinaryUser([&path] {
+    TTrueTypeAssignments assignments(path);
+    const bool updated = UpdateAssignments(assignments, [](TTrueTypeAssignments& current) {
+      current.TrueTypeFonts[1] = Assigned("AR PL UMing CN", 1.0);
+    });
+    return updated ? 1 : assignments.HasFace(1) || assignments.HasFace(2) ? 2 : 0;
+  });
+  chmod(dir.Path().c_str(), 0755);
+  EXPECT_EQ(result, 0);  // refused, the table untouched
+  EXPECT_EQ(ReadFile(path), previous);
 }
 
 }  // namespace

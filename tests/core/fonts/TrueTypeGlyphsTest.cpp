@@ -382,7 +382,7 @@ TEST_F(TrueTypeLoadingTest, LoadFontsDrawsTrueTypeZitisAndPlacesThemInTheirCell)
   const std::vector<TDisplayItem> items = Items();  // the page shown first
   ASSERT_EQ(items.size(), 2u);  // the character and the page end
   // Centred on the nominal 24 x 24 cell: one pixel up and to the left.
-  EXPECT_EQ(items[0].type, ItemHanzi);
+  EXPECT_EQ(items[0].type, TItemType::Hanzi);
   EXPECT_EQ(items[0].width, 26);
   EXPECT_EQ(items[0].height, 26);
   EXPECT_EQ(items[0].x, -1);

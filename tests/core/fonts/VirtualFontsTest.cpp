@@ -115,19 +115,19 @@ TEST_F(VirtualFontsTest, PacketsPlaceTheBaseCharactersWhereTheirCommandsPutThem)
   const std::int32_t hB = ScaleFixWord(1 << 19, size);        // after 'a'
   const std::int32_t hC = hB + ScaleFixWord(1 << 20, size);   // after 'b'
   struct Expected {
-    int type;
+    TItemType type;
     std::int32_t h, v;
     int width, height;
   };
   auto px = [&](std::int32_t h) { return ScaleToPixels(h, ScaleRound, document.File.FixedX); };
   const int ruleHeight = ScaleToPixels(ScaleFixWord(1 << 16, size), ScaleCeil, document.File.FixedY);
   const std::vector<Expected> expected = {
-      {ItemPkChar, 0, 0, 3, 3},
-      {ItemPkChar, advanceA, 0, 3, 3},
-      {ItemPkChar, hB + ScaleFixWord(1 << 19, size), -ScaleFixWord(1 << 18, size), 3, 3},
-      {ItemRule, hB, 0, ScaleToPixels(ScaleFixWord(1 << 17, size), ScaleCeil, document.File.FixedX), ruleHeight},
-      {ItemPkChar, hC + 2 * ScaleFixWord(1 << 18, size), 0, 3, 3},
-      {ItemRule, hC, 0, 1, 1},  // put leaves h after 'c' where it was
+      {TItemType::PkChar, 0, 0, 3, 3},
+      {TItemType::PkChar, advanceA, 0, 3, 3},
+      {TItemType::PkChar, hB + ScaleFixWord(1 << 19, size), -ScaleFixWord(1 << 18, size), 3, 3},
+      {TItemType::Rule, hB, 0, ScaleToPixels(ScaleFixWord(1 << 17, size), ScaleCeil, document.File.FixedX), ruleHeight},
+      {TItemType::PkChar, hC + 2 * ScaleFixWord(1 << 18, size), 0, 3, 3},
+      {TItemType::Rule, hC, 0, 1, 1},  // put leaves h after 'c' where it was
   };
   ASSERT_EQ(document.Page.DisplayList.Size(), expected.size() + 1);
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -219,6 +219,22 @@ TEST_F(VirtualFontsTest, DamagedOrMissingVirtualFontsCloseTheDocument) {
     EXPECT_FALSE(document.IsOpen);
     EXPECT_NE(platform.LastBoxText().find(c.message), std::string::npos) << platform.LastBoxText();
   }
+}
+
+// A virtual font whose local fonts are itself at several sizes brings in
+// fonts without end: each level multiplies them. Reading stops at a bound
+// instead of reading virtual fonts for minutes before any other check.
+TEST_F(VirtualFontsTest, AVirtualFontMultiplyingItselfIsRefusedAtTheFontBound) {
+  VfWriter vf;
+  vf.Preamble();
+  constexpr std::uint32_t Sizes = 12;
+  for (std::uint32_t k = 0; k < Sizes; ++k) vf.FontDef(k, "vt", (k + 2) << 20);
+  vf.Character('a', 1 << 20, Packet([](DviWriter& w) { w.SetChar('a'); })).Post();
+  texFonts.vf["vt"] = dir.Write("texlive/many.vf", vf.Bytes());
+  EXPECT_NE(OpenAndLoad(VirtualDocument({'a'})), 0);
+  EXPECT_FALSE(document.IsOpen);
+  EXPECT_NE(platform.LastBoxText().find("Virtual fonts bring in more than 4096 fonts"), std::string::npos)
+      << platform.LastBoxText();
 }
 
 TEST_F(VirtualFontsTest, APkFileComesBeforeAVirtualFont) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
 namespace zerevuviv {
@@ -187,6 +188,22 @@ TEST_F(SaveOptionsFileTest, AFailedSaveLeavesTheOldFileAsItWas) {
     EXPECT_EQ(ReadAll(Ini()), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
   }
+}
+
+// A directory this user may write into but not read cannot be locked: the
+// save is refused, since another program's save at the same time could undo
+// it or be undone.
+TEST_F(SaveOptionsFileTest, ASaveThatCannotTakeTheLockIsRefused) {
+  const std::string old = "-e -R300\n";
+  dir_.Write("zerevuviv.INI", old);
+  chmod(Ini().c_str(), 0666);
+  chmod(dir_.Path().c_str(), 0333);
+  const std::string ini = Ini();
+  const int result = test::RunAsOrdinaryUser([&ini] { return SaveOptionsFile(DialogSettings(), ini); });
+  chmod(dir_.Path().c_str(), 0755);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReadAll(Ini()), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
 }
 
 }  // namespace

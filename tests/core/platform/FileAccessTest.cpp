@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +151,70 @@ TEST(FileReplacement, UpdatesUnderTheLockLoseNothing) {
   }
   for (std::thread& run : runs) run.join();
   EXPECT_EQ(ReadText(path), std::to_string(Runs * Increments));
+}
+
+// New files written while other threads create files of their own: those
+// get the permissions the umask gives them every time, which a writer that
+// set the umask aside for a moment to read it would break.
+TEST(FileReplacement, OtherThreadsKeepTheirUmaskWhileFilesAreWritten) {
+  TempDir dir;
+  const mode_t mask = ::umask(022);
+  std::atomic<bool> writing{true};
+  std::atomic<int> created{0}, widened{0};
+  constexpr int Creators = 4;
+  std::vector<std::thread> creators;
+  for (int c = 0; c < Creators; ++c) {
+    creators.emplace_back([&, c] {
+      const std::string path = dir.File("other-thread" + std::to_string(c));
+      while (writing) {
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (descriptor < 0) continue;
+        struct stat info;
+        if (::fstat(descriptor, &info) == 0 && (info.st_mode & 0777) != 0644) ++widened;
+        ::close(descriptor);
+        ::unlink(path.c_str());
+        ++created;
+      }
+    });
+  }
+  constexpr int Writes = 400;
+  int failed = 0;
+  for (int i = 0; i < Writes; ++i) {
+    const std::string fresh = dir.File("fresh");
+    failed += !ReplaceFileContents(fresh, "x");
+    failed += ModeOf(fresh) != 0644;
+    ::unlink(fresh.c_str());
+  }
+  writing = false;
+  for (std::thread& creator : creators) creator.join();
+  ::umask(mask);
+  EXPECT_EQ(failed, 0);
+  EXPECT_GT(created.load(), 0);
+  EXPECT_EQ(widened.load(), 0) << "of " << created.load() << " files";
+}
+
+// The lock is the directory's flock, so another program's lock (another open
+// file description) holds a save back until it is released.
+TEST(FileReplacement, AnUpdateWaitsForAnotherProgramsLock) {
+  TempDir dir;
+  const std::string path = dir.Write("zerevuviv.FNT", std::string("old"));
+  const int other = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  std::atomic<bool> held{false}, saved{false};
+  std::thread update([&] {
+    const TFileUpdateLock lock(path);
+    held = lock.Held();
+    saved = ReplaceFileContents(path, "new");
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(saved.load());  // still waiting
+  EXPECT_EQ(ReadText(path), "old");
+  ::close(other);  // releases it
+  update.join();
+  EXPECT_TRUE(held.load());
+  EXPECT_TRUE(saved.load());
+  EXPECT_EQ(ReadText(path), "new");
 }
 
 }  // namespace

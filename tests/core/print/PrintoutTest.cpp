@@ -45,7 +45,7 @@ std::vector<std::uint8_t> FivePages() {
 // the pages apart.
 int RuleWidth(const TDviDocument& document) {
   for (std::size_t i = 0; i < document.Page.DisplayList.Size(); ++i)
-    if (document.Page.DisplayList[i].type == ItemRule) return document.Page.DisplayList[i].width;
+    if (document.Page.DisplayList[i].type == TItemType::Rule) return document.Page.DisplayList[i].width;
   return -1;
 }
 

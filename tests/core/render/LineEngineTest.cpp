@@ -277,11 +277,11 @@ class EmDrawingTest : public ::testing::Test {
     page.options.Zoom = 1;  // depth 1: ink is exact
     page.document.File.Mag = 1000;
   }
-  void Point(int n, int x, int y) { page.Add(ItemEm, 0, 0, x, y, 0, EmRef(EmPoint, std::uint32_t(n))); }
+  void Point(int n, int x, int y) { page.Add(TItemType::Em, 0, 0, x, y, 0, EmRef(EmPoint, std::uint32_t(n))); }
   void Line(int a, int b, std::uint32_t width256, int cut1 = CutPerpendicular, int cut2 = CutPerpendicular) {
-    page.Add(ItemEm, a, b, cut1, cut2, 0, EmRef(EmLine, width256));
+    page.Add(TItemType::Em, a, b, cut1, cut2, 0, EmRef(EmLine, width256));
   }
-  void Path(int kind, int x, int y) { page.Add(ItemEm, 0, 0, x, y, 0, EmRef(kind, 0)); }
+  void Path(int kind, int x, int y) { page.Add(TItemType::Em, 0, 0, x, y, 0, EmRef(kind, 0)); }
 
   // Rows y0 .. y1 of columns x0 .. x1 of an image, "#" for black.
   static std::vector<std::string> Art(const TMemoryDevice& image, int x0, int y0, int x1, int y1) {
@@ -307,7 +307,7 @@ TEST_F(EmDrawingTest, ALineJoinsItsPointsWhereverTheyStand) {
   Line(1, 2, 256);  // 1 pixel wide; point 2 comes later on the page
   Point(2, 8, 2);
   Point(2, 8, 6);   // farther from the line than the one before
-  page.Add(ItemPageEnd, 0, 0, 0, 0, 0);
+  page.Add(TItemType::PageEnd, 0, 0, 0, 0, 0);
   const auto image = Draw(12, 8);
   EXPECT_EQ(Art(*image, 0, 0, 11, 4), (std::vector<std::string>{
                                            "............",
@@ -323,7 +323,7 @@ TEST_F(EmDrawingTest, WidthsComeFromTheLineTheWidthOrTheDefault) {
   Point(1, 4, 10);
   Point(2, 20, 10);
   Line(1, 2, 0);                          // 0.4 pt at 600 dpi: 3.3 pixels
-  page.Add(ItemEm, 0, 0, 0, 0, 0, EmRef(EmLineWidth, 5 * 256));
+  page.Add(TItemType::Em, 0, 0, 0, 0, 0, EmRef(EmLineWidth, 5 * 256));
   Path(EmMoveTo, 4, 30);
   Path(EmLineTo, 20, 30);
   Path(EmLineTo, 20, 40);
@@ -439,7 +439,7 @@ TEST_F(EmDrawingTest, EveryPairOfEndCutsPutsTheCornersWhereTheCutsRun) {
 TEST_F(EmDrawingTest, AnUndefinedPointGivesItsWarningAndNoLine) {
   Point(1, 2, 2);
   Line(1, 7, 256);
-  page.Add(ItemPageEnd, 0, 0, 0, 0, 0);
+  page.Add(TItemType::PageEnd, 0, 0, 0, 0, 0);
   Point(7, 8, 2);  // on the next page
   const auto image = Draw(12, 8);
   for (const std::string& row : Art(*image, 0, 0, 11, 7)) EXPECT_EQ(row, "............");
@@ -454,7 +454,7 @@ TEST_F(EmDrawingTest, AnUndefinedPointGivesItsWarningAndNoLine) {
 TEST_F(EmDrawingTest, AMissingPointIsNoticedOncePerDrawing) {
   page.options.Zoom = 0.5;  // depth 4: an image 8000 pixels wide has bands of 16 rows
   for (int i = 0; i < 50; ++i) Line(7, 8, 256);
-  page.Add(ItemPageEnd, 0, 0, 0, 0, 0);
+  page.Add(TItemType::PageEnd, 0, 0, 0, 0, 0);
   for (int drawing = 1; drawing <= 2; ++drawing) {
     auto image = std::make_unique<TMemoryDevice>(8000, 100);
     page.Draw(*image, TViewRect{0, 0, 8000, 100});
@@ -472,7 +472,7 @@ TEST_F(EmDrawingTest, ManyBandsDrawWhatOneBandDraws) {
   Point(1, 10, 10);
   Point(2, 150, 190);
   Line(1, 2, 3 * 256, CutHorizontal, CutVertical);
-  page.Add(ItemEm, 0, 0, 0, 0, 0, EmRef(EmLineWidth, 4 * 256));
+  page.Add(TItemType::Em, 0, 0, 0, 0, 0, EmRef(EmLineWidth, 4 * 256));
   Path(EmMoveTo, 20, 180);
   Path(EmLineTo, 90, 20);
   Path(EmLineTo, 180, 150);

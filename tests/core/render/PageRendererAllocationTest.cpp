@@ -52,15 +52,15 @@ void BuildPage(TPageFixture& page, int copies) {
   page.document.Page.PictureNames.push_back('\0');
   for (int i = 0; i < copies; ++i) {
     const int x = (i * 97) % 2400, y = (i * 61) % 1400;
-    page.Add(ItemPkChar, a.width, a.height, x, y, 40, pk);
-    page.Add(ItemPkChar, b.width, b.height, x + 50, y, 20, pk2);
-    page.Add(ItemHanzi, a.width, a.height, x + 90, y, 40, hanzi);
-    page.Add(ItemRule, 80, 3, x, y + 70, 2);
-    page.Add(ItemBitmap, 100, 100, x, y, 99, 0);
-    page.Add(ItemColor, 0, 0, 0, 0, 0, 0x00FF00);
-    page.Add(ItemEm, 0, 0, x, y, 0, 0x03000000);
+    page.Add(TItemType::PkChar, a.width, a.height, x, y, 40, pk);
+    page.Add(TItemType::PkChar, b.width, b.height, x + 50, y, 20, pk2);
+    page.Add(TItemType::Hanzi, a.width, a.height, x + 90, y, 40, hanzi);
+    page.Add(TItemType::Rule, 80, 3, x, y + 70, 2);
+    page.Add(TItemType::Bitmap, 100, 100, x, y, 99, 0);
+    page.Add(TItemType::Color, 0, 0, 0, 0, 0, 0x00FF00);
+    page.Add(TItemType::Em, 0, 0, x, y, 0, 0x03000000);
   }
-  page.Add(ItemPageEnd, 0, 0, 0, 0, 0);
+  page.Add(TItemType::PageEnd, 0, 0, 0, 0, 0);
 }
 
 TEST(DrawPage, AllocatesNothingPerItem) {

@@ -129,7 +129,7 @@ TEST(DrawPage, DrawsGlyphsAcrossBandEdgesAndClipsThemAtTheRectangle) {
       {test::RandomGlyph(random, 17, 30, 50), 500, -20},  // partly above it
   };
   for (const Placed& g : glyphs) page.AddGlyph(page.AddPkGlyph(g.art), g.art, g.x, g.y);
-  page.Add(ItemPageEnd, 0, 0, 0, 0, 0);
+  page.Add(TItemType::PageEnd, 0, 0, 0, 0, 0);
 
   TMemoryDevice image(8000, 200);
   page.Draw(image, {0, 0, 8000, 200});
@@ -155,13 +155,13 @@ TEST(DrawPage, APaintedRectangleShowsExactlyThatPartOfThePage) {
   for (int i = 0; i < 60; ++i) {
     const TGlyphArt art = test::RandomGlyph(random, 20 + i % 40, 30 + i % 25, 45);
     if (i % 3 == 0)
-      page.Add(ItemHanzi, art.width, art.height, x(random), y(random), art.height / 2,
+      page.Add(TItemType::Hanzi, art.width, art.height, x(random), y(random), art.height / 2,
                page.AddCjkGlyph(2 + i % 5, art));
     else
       page.AddGlyph(page.AddPkGlyph(art), art, x(random), y(random), art.height * 2 / 3);
   }
-  page.Add(ItemRule, 700, 13, 50, 400, 12);
-  page.Add(ItemRule, 3, 900, 2000, 100, 899);
+  page.Add(TItemType::Rule, 700, 13, 50, 400, 12);
+  page.Add(TItemType::Rule, 3, 900, 2000, 100, 899);
 
   // 3000 pixels at depth 4 make bands of 43 rows.
   TMemoryDevice whole(3000, 230);
@@ -221,7 +221,7 @@ TEST(DrawPage, ItemsOfOneBaselineShareTheirReferenceRowWhateverTheirHeights) {
     const TGlyphArt low = Solid(10, 10), tall = Solid(10, 23);
     page.AddGlyph(page.AddPkGlyph(low), low, 100, 198, 9);
     page.AddGlyph(page.AddPkGlyph(tall), tall, 150, 185, 22);
-    page.Add(ItemRule, 30, 7, 200, 201, 6);
+    page.Add(TItemType::Rule, 30, 7, 200, 201, 6);
     // base beyond the height counts as the last row
     page.AddGlyph(page.AddPkGlyph(low), low, 250, 198, 40);
     TMemoryDevice image(300, 300);
@@ -243,7 +243,7 @@ TEST(DrawPage, ItemsOfOneBaselineShareTheirReferenceRowWhateverTheirHeights) {
 TEST(DrawPage, RulesFillTheirScaledBoxWithFullInk) {
   TPageFixture page;
   page.options.Zoom = 0.5;
-  page.Add(ItemRule, 10, 5, 20, 30, 4);  // 5 x 3 view pixels, reference row at view row 17
+  page.Add(TItemType::Rule, 10, 5, 20, 30, 4);  // 5 x 3 view pixels, reference row at view row 17
   TMemoryDevice image(40, 40);
   page.Draw(image, {0, 0, 40, 40}, 2, 3);
   for (int y = 0; y < 40; ++y)
@@ -265,7 +265,7 @@ TEST(DrawPage, ARectangleTooWideForOneBandRowShowsTheMessageAndDrawsNothing) {
     TPageFixture page;
     page.options.Chinese = std::int16_t(c.chinese);
     page.options.Zoom = 0.2;
-    page.Add(ItemRule, 100, 100, 0, 0, 99);
+    page.Add(TItemType::Rule, 100, 100, 0, 0, 99);
     TRecordingDevice device;
     page.Draw(device, {0, 0, 131041, 10}, 0, 0, TPrintMode::Screen);
     ASSERT_EQ(page.platform.Boxes().size(), 1u);
@@ -310,8 +310,8 @@ TEST(DrawPage, DrawsChineseGlyphsLikePkGlyphs) {
   const TGlyphArt art = GlyphFrom(24, 24, [](int x, int y) { return x == y || x == 23 - y; });
   TPageFixture pk, hanzi;
   for (TPageFixture* page : {&pk, &hanzi}) page->options.Zoom = 0.3;
-  pk.Add(ItemPkChar, 24, 24, 30, 40, 20, pk.AddPkGlyph(art));
-  hanzi.Add(ItemHanzi, 24, 24, 30, 40, 20, hanzi.AddCjkGlyph(17, art));
+  pk.Add(TItemType::PkChar, 24, 24, 30, 40, 20, pk.AddPkGlyph(art));
+  hanzi.Add(TItemType::Hanzi, 24, 24, 30, 40, 20, hanzi.AddCjkGlyph(17, art));
   TMemoryDevice a(40, 40), b(40, 40);
   pk.Draw(a, {0, 0, 40, 40});
   hanzi.Draw(b, {0, 0, 40, 40});
@@ -359,7 +359,7 @@ TEST(DrawPage, DrawsTheDottedPageFrameOnlyOnTheScreen) {
   page.document.File.MaxHeight = 2000;
   page.document.File.PixelsPerUnitX = 0.5;
   page.document.File.PixelsPerUnitY = 0.25;
-  page.Add(ItemRule, 100, 100, 0, -100, 99);  // view rows -9 .. 10: black under the frame's top edge
+  page.Add(TItemType::Rule, 100, 100, 0, -100, 99);  // view rows -9 .. 10: black under the frame's top edge
   TMemoryDevice screen(150, 150), printer(150, 150);
   page.Draw(screen, {0, 0, 150, 150}, 10, 10, TPrintMode::Screen);
   page.Draw(printer, {0, 0, 150, 150}, 10, 10, TPrintMode::Print);
@@ -395,24 +395,24 @@ TEST(DrawPage, DrawsNothingForItemsThatCannotBeShown) {
     const std::uint32_t hanzi = page.AddCjkGlyph(3, art);
     for (int w : {0, -1, -32768})
       for (int h : {0, -5, 20}) {
-        page.Add(ItemRule, w, h, 10, 10, 0);
-        page.Add(ItemPkChar, w, h, 10, 10, 0, ref);
-        page.Add(ItemRule, h, w, 10, 10, 0);
+        page.Add(TItemType::Rule, w, h, 10, 10, 0);
+        page.Add(TItemType::PkChar, w, h, 10, 10, 0, ref);
+        page.Add(TItemType::Rule, h, w, 10, 10, 0);
       }
-    page.Add(ItemPkChar, 20, 20, 10, 10, 5, 999);                       // no such glyph
-    page.Add(ItemHanzi, 20, 20, 10, 10, 5, HanziRef(200, 0));           // no such slot
-    page.Add(ItemHanzi, 20, 20, 10, 10, 5, HanziRef(3, 77));            // no such record
-    page.Add(ItemHanzi, 20, 20, 10, 10, 5, HanziRef(4, 0));             // an empty slot
-    page.Add(ItemPkChar, 300, 300, 10, 10, 5, ref);                     // bitmap smaller than the item
-    page.Add(ItemBitmap, 20, 20, 10, 10, 5, 12345);                     // no such picture name
-    page.Add(ItemColor, 20, 20, 10, 10, 5, 0xFF0000);
-    page.Add(ItemEm, 20, 20, 10, 10, 5, 0x01000100);
-    page.Add(77, 20, 20, 10, 10, 5, ref);                               // an unknown type
+    page.Add(TItemType::PkChar, 20, 20, 10, 10, 5, 999);                      // no such glyph
+    page.Add(TItemType::Hanzi, 20, 20, 10, 10, 5, HanziRef(200, 0));          // no such slot
+    page.Add(TItemType::Hanzi, 20, 20, 10, 10, 5, HanziRef(3, 77));           // no such record
+    page.Add(TItemType::Hanzi, 20, 20, 10, 10, 5, HanziRef(4, 0));            // an empty slot
+    page.Add(TItemType::PkChar, 300, 300, 10, 10, 5, ref);                    // bitmap smaller than the item
+    page.Add(TItemType::Bitmap, 20, 20, 10, 10, 5, 12345);                    // no such picture name
+    page.Add(TItemType::Color, 20, 20, 10, 10, 5, 0xFF0000);
+    page.Add(TItemType::Em, 20, 20, 10, 10, 5, 0x01000100);
+    page.Add(TItemType(77), 20, 20, 10, 10, 5, ref);                          // an unknown type
     page.document.Fonts.PkGlyphs.glyphs[ref].bitmap.clear();                  // a glyph that never loaded
-    page.Add(ItemPkChar, 20, 20, 10, 10, 5, ref);
+    page.Add(TItemType::PkChar, 20, 20, 10, 10, 5, ref);
     page.document.Fonts.ZitiSlots[3].glyphs[HanziRefIndex(hanzi)].bitmap.clear();
-    page.Add(ItemHanzi, 20, 20, 10, 10, 5, hanzi);
-    page.Add(ItemPageEnd, 0, 0, 0, 0, 0);
+    page.Add(TItemType::Hanzi, 20, 20, 10, 10, 5, hanzi);
+    page.Add(TItemType::PageEnd, 0, 0, 0, 0, 0);
   };
   for (double zoom : {1e-9, 1e-4, 0.05, 0.2, 0.95, 1.0, 3.0}) {
     SCOPED_TRACE(zoom);
@@ -436,10 +436,10 @@ TEST(DrawPage, ItemsFarOutsideThePageDrawNothing) {
     for (int x : {-32768, -5000, 32767})
       for (int y : {-32768, -5000, 32767}) {
         page.AddGlyph(ref, art, x, y, 150);
-        page.Add(ItemRule, 50, 50, x, y, 49);
+        page.Add(TItemType::Rule, 50, 50, x, y, 49);
       }
-    page.Add(ItemRule, 32767, 32767, 32767, 0, 32766);
-    page.Add(ItemRule, 32767, 32767, 0, 32767, 0);
+    page.Add(TItemType::Rule, 32767, 32767, 32767, 0, 32766);
+    page.Add(TItemType::Rule, 32767, 32767, 0, 32767, 0);
     TMemoryDevice image(100, 100);
     page.Draw(image, {0, 0, 100, 100}, 5, 5);
     EXPECT_TRUE(AllWhite(image));
@@ -455,7 +455,7 @@ TEST(DrawPage, AHugeReductionPutsEveryGlyphAtTheOrigin) {
     for (int i = 0; i < 20; ++i) {
       const TGlyphArt art = test::RandomGlyph(random, 1 + i * 37, 1 + i * 23, 50);
       page.AddGlyph(page.AddPkGlyph(art), art, i * 1500 - 9000, i * 1000 - 5000, i * 11);
-      page.Add(ItemRule, 32767, 32767, i * 1500, i * 1000, i);
+      page.Add(TItemType::Rule, 32767, 32767, i * 1500, i * 1000, i);
     }
     TMemoryDevice image(100, 100);
     page.Draw(image, {0, 0, 100, 100}, 20, 20);
@@ -500,7 +500,7 @@ TEST(RenderPageToImage, MakesAnImageOfThePictureSize) {
   page.document.File.MaxWidth = 10000;
   page.document.File.MaxHeight = 20000;
   page.document.File.PixelsPerUnitX = page.document.File.PixelsPerUnitY = 0.1;
-  page.Add(ItemRule, 50, 50, 0, 0, 0);  // 10 x 10 view pixels from the page's top-left corner
+  page.Add(TItemType::Rule, 50, 50, 0, 0, 0);  // 10 x 10 view pixels from the page's top-left corner
 
   const TPictureLayout layout = PictureLayout(page.document);
   EXPECT_EQ(layout.originX, 47);

@@ -73,7 +73,7 @@ struct TPageFixture {
     return HanziRef(slot, std::uint32_t(document.Fonts.ZitiSlots[std::size_t(slot)].glyphs.size() - 1));
   }
 
-  void Add(std::uint16_t type, int width, int height, int x, int y, int base, std::uint32_t ref = 0) {
+  void Add(TItemType type, int width, int height, int x, int y, int base, std::uint32_t ref = 0) {
     TDisplayItem item;
     item.type = type;
     item.width = std::int16_t(width);
@@ -87,7 +87,7 @@ struct TPageFixture {
 
   // A glyph item as the interpreter places it: top-left corner (x, y).
   void AddGlyph(std::uint32_t ref, const TGlyphArt& art, int x, int y, int base = 0) {
-    Add(ItemPkChar, art.width, art.height, x, y, base, ref);
+    Add(TItemType::PkChar, art.width, art.height, x, y, base, ref);
   }
 
   void Draw(TOutputDevice& device, TViewRect rect, int originX = 0, int originY = 0, TPrintMode printMode = TPrintMode::Print,

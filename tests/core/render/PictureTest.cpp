@@ -30,7 +30,7 @@ class PictureDrawingTest : public ::testing::Test {
     const std::string path = dir.File(name);
     page.document.Page.PictureNames.insert(page.document.Page.PictureNames.end(), path.begin(), path.end());
     page.document.Page.PictureNames.push_back('\0');
-    page.Add(ItemBitmap, w, h, x, y, h - 1, ref);
+    page.Add(TItemType::Bitmap, w, h, x, y, h - 1, ref);
   }
 
   std::unique_ptr<TMemoryDevice> Draw(int width, int height) {

@@ -56,8 +56,8 @@ TEST(SharedScaledImages, ThreadsDrawingAtANewZoomShareOneImagePerGlyphAndDrawAsO
     const TGlyphArt art = GlyphFrom(30 + g % 7, 40 + g % 5, [g](int x, int y) { return (x * y + g) % 5 < 2; });
     glyphs.push_back(page.AddPkGlyph(art));
     for (int copy = 0; copy < 20; ++copy)
-      page.Add(ItemPkChar, art.width, art.height, 40 * (copy % 10) + g, 60 * g + 30 * (copy / 10), art.height - 5,
-               glyphs.back());
+      page.Add(TItemType::PkChar, art.width, art.height, 40 * (copy % 10) + g, 60 * g + 30 * (copy / 10),
+               art.height - 5, glyphs.back());
   }
   for (const double zoom : {0.2, 0.35}) {
     SCOPED_TRACE(zoom);

@@ -2,6 +2,7 @@
 #include "session/DocumentSession.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "SessionFixture.h"
 #include "fonts/GlyphTables.h"
@@ -147,7 +148,7 @@ TEST_F(SessionReloadTest, AFileThatStaysBrokenIsReportedAndClosed) {
   EXPECT_EQ(session.ReloadIfChanged(TReloadMode::Report), TReloadResult::Failed);
   EXPECT_EQ(platform.Boxes().size(), 1u);
   EXPECT_FALSE(session.DocOpen());
-  EXPECT_FALSE(session.DocumentName());
+  EXPECT_EQ(session.DocumentName(), DocumentPath());  // kept: a good version is shown again
   EXPECT_EQ(session.PageIndex(), -1);
   EXPECT_TRUE(session.Document().SetAside.SetAsidePkFonts.empty());
 
@@ -159,6 +160,91 @@ TEST_F(SessionReloadTest, AFileThatStaysBrokenIsReportedAndClosed) {
   EXPECT_EQ(session.ReloadIfChanged(TReloadMode::WhileWriting), TReloadResult::Incomplete);
   EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Failed);
   EXPECT_EQ(platform.Boxes().size(), 1u);
+}
+
+// TeX stopped by an error leaves a broken file: the document closes with one
+// box and the name stays. Each later version is read once and quietly until
+// one reads well; it is shown where the last good version was.
+TEST_F(SessionReloadTest, AfterAFailedReloadTheNextGoodVersionIsShownWhereTheLastWas) {
+  ShowScrolledPage();
+  std::vector<std::uint8_t> truncated = Document({1, 2, 3});
+  truncated.resize(truncated.size() - 20);
+  WriteDocument(truncated);
+  EXPECT_EQ(session.ReloadIfChanged(TReloadMode::Report), TReloadResult::Failed);
+  ASSERT_EQ(platform.Boxes().size(), 1u);
+  EXPECT_TRUE(session.AwaitingGoodVersion());
+  EXPECT_EQ(session.DocumentName(), DocumentPath());
+  const std::string firstNotice = session.AwaitingNotice();
+  EXPECT_EQ(firstNotice.rfind("doc.dvi could not be read (", 0), 0u) << firstNotice;
+  EXPECT_NE(firstNotice.find("; it is read again when it changes"), std::string::npos) << firstNotice;
+  EXPECT_EQ(firstNotice.find('\n'), std::string::npos);
+
+  // A page that cannot be read: whole on the outside, an undefined command inside.
+  DviWriter badPage;
+  badPage.Preamble();
+  for (std::int32_t page : {1, 2}) {
+    badPage.BeginPage({page});
+    if (page == 2) badPage.Raw(250);
+    badPage.EndPage();
+  }
+  badPage.Postamble();
+  badPage.PostPost();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    TReloadMode mode;
+    TReloadResult result;
+  };
+  const Step steps[] = {
+      {"the version that failed, looked at again", [] {}, TReloadMode::WhileWriting, TReloadResult::Unchanged},
+      {"the name without a file", [&] { std::remove(DocumentPath().c_str()); }, TReloadMode::Report,
+       TReloadResult::Unchanged},
+      {"a file TeX is still writing", [&] { WriteDocument(std::vector<std::uint8_t>(truncated.begin(), truncated.begin() + 40)); },
+       TReloadMode::WhileWriting, TReloadResult::Incomplete},
+      {"not a DVI file at all", [&] { WriteDocument({'n', 'o', 't', ' ', 'D', 'V', 'I'}); }, TReloadMode::Report,
+       TReloadResult::Failed},
+      {"whole, with a page that cannot be read", [&] { WriteDocument(badPage.Bytes()); }, TReloadMode::WhileWriting,
+       TReloadResult::Failed},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(session.ReloadIfChanged(step.mode), step.result);
+    EXPECT_EQ(session.ReloadIfChanged(step.mode), step.result == TReloadResult::Failed ? TReloadResult::Unchanged
+                                                                                         : step.result);
+    EXPECT_FALSE(session.DocOpen());
+    EXPECT_TRUE(session.AwaitingGoodVersion());
+    EXPECT_EQ(platform.Boxes().size(), 1u) << platform.LastBoxText();
+    EXPECT_EQ(session.AwaitingNotice().rfind("doc.dvi could not be read", 0), 0u) << session.AwaitingNotice();
+  }
+  EXPECT_NE(session.AwaitingNotice(), firstNotice);  // it says what failed last
+
+  WriteDocument(Document({1, 2, 3, 4}, {TFontOnPage{"cmr10", {'B', 'A'}}}));
+  EXPECT_EQ(session.ReloadIfChanged(TReloadMode::WhileWriting), TReloadResult::Reloaded) << platform.LastBoxText();
+  EXPECT_TRUE(session.DocOpen());
+  EXPECT_FALSE(session.AwaitingGoodVersion());
+  EXPECT_EQ(session.AwaitingNotice(), "");
+  EXPECT_EQ(session.PageIndex(), 1);
+  EXPECT_EQ(session.Geometry().ScrollX(), 3);
+  EXPECT_EQ(session.Geometry().ScrollY(), 4);
+  EXPECT_EQ(session.Document().File.PageCount, 4);
+  EXPECT_FALSE(session.FileChanged());
+  EXPECT_EQ(platform.Boxes().size(), 1u);
+
+  // A good version without the page: its first page. Closing the document
+  // ends the waiting.
+  WriteDocument(truncated);
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Failed);
+  WriteDocument(Document({1}));
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded);
+  EXPECT_EQ(session.PageIndex(), 0);
+  WriteDocument(truncated);
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Failed);
+  session.UnloadDocument();
+  EXPECT_FALSE(session.AwaitingGoodVersion());
+  WriteDocument(Document({1, 2}));
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Unchanged);
+  EXPECT_FALSE(session.DocumentName());
 }
 
 TEST_F(SessionReloadTest, NothingIsReloadedWhilePrinting) {
