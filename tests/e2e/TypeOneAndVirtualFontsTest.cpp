@@ -37,16 +37,35 @@ Math: $\sum_{i=1}^n \alpha_i x^2 \le \sqrt{\int_0^1 f(t)\,dt}$ and
 \end{document}
 )";
 
+// Latin Modern away from 10 pt: the title in ec-lmr17, headings in
+// ec-lmbx12 (at 14.4 pt, a font magnified), the footnote in ec-lmr8, math
+// indices in lmmi7 and lmr7, the size commands in the sizes between.
+const char* const SizedBody = R"(\title{Type at Seventeen Points}
+\author{A. Writer}\date{18 December 2026}
+\begin{document}
+\maketitle
+\section{A heading in bold}
+Powers $x^n$ and $e^{i\pi}$, indices $a_{ij}$ and $x_k^2$, a sum $\sum_{k=1}^n k^2$ in the
+line.\footnote{A footnote, set in eight points.}
+\[ \sum_{k=1}^{n} x_k^{2} \le \Bigl( \int_0^1 f(t)^p \, dt \Bigr)^{1/p} \]
+\subsection{A smaller heading}
+{\tiny tiny} {\scriptsize script} {\footnotesize footnote} {\small small} {\large large}
+{\Large Large} {\LARGE LARGE} {\huge huge}.
+\end{document}
+)";
+
 struct Document {
   const char* name;
   const char* preamble;
   bool virtualFonts;  // whether the text fonts are virtual
+  const char* body = Body;
 };
 
 const std::vector<Document> Documents = {
     {"lmodern", "\\documentclass{article}\\usepackage[T1]{fontenc}\\usepackage{lmodern}\n", false},
     {"mathptmx", "\\documentclass{article}\\usepackage{mathptmx}\n", true},
     {"mathpazo", "\\documentclass{article}\\usepackage{mathpazo}\n", true},
+    {"lmodern_sizes", "\\documentclass{article}\\usepackage[T1]{fontenc}\\usepackage{lmodern}\n", false, SizedBody},
 };
 
 class TypeOneAndVirtualFontsTest : public ::testing::TestWithParam<Document> {
@@ -55,7 +74,7 @@ class TypeOneAndVirtualFontsTest : public ::testing::TestWithParam<Document> {
     for (const char* program : {"latex", "dvipng", "dvitype", "mktexpk", "ps2pk"})
       if (!test::HaveProgram(program)) GTEST_SKIP() << program;
     std::string log;
-    dvi_ = test::CompileLatex(dir_.Path(), "doc", std::string(GetParam().preamble) + Body, &log);
+    dvi_ = test::CompileLatex(dir_.Path(), "doc", std::string(GetParam().preamble) + GetParam().body, &log);
     ASSERT_FALSE(dvi_.empty()) << log;
   }
 
@@ -114,6 +133,85 @@ TEST_P(TypeOneAndVirtualFontsTest, AtFullSizeThePixelsAgreeWithDvipng) {
   EXPECT_GE(a.oursNearTheirs, 0.999);
   EXPECT_GE(a.theirsNearOurs, 0.999);
   EXPECT_NEAR(a.inkRatio, 1.0, 0.02);
+}
+
+// dvipng drawing the Type 1 fonts themselves with FreeType, from the map
+// files' font, encoding, slant and extension, at the sizes the TFM files
+// give: a peer that shares nothing with the PK files makepk made, so a PK
+// file drawn at the wrong size shows. FreeType and ps2pk rasterise the same
+// outlines differently (hinting, dropouts, the edge pixels), so the bounds
+// are looser than those of the PK-against-PK comparison above. Measured:
+// PK files at the design size give overlap 0.73 to 0.78, ours near theirs
+// 0.998 or more, theirs near ours 0.988 (Times) to 0.995, ink ratio 0.97 to
+// 1.003; rendered at 10 pt whatever the design size, lmodern gave 0.54,
+// 0.899, 0.912 and 1.04, lmodern_sizes 0.27, 0.64, 0.51 and 0.80.
+class TypeOneFontsAgainstFreeType : public TypeOneAndVirtualFontsTest {};
+
+TEST_P(TypeOneFontsAgainstFreeType, AtFullSizeThePixelsAgreeWithDvipngsFreeType) {
+  const test::ProcessResult ours = Render({"-Z1", "-B0px:0px", "--output=" + dir_.File("ours.png")});
+  ASSERT_EQ(ours.exitCode, 0) << ours.err;
+  // No PK file at all for dvipng: every glyph comes from FreeType.
+  const test::ProcessResult theirs = test::RunProcess(
+      {"dvipng", "-D", "600", "-Q", "1", "-O", "0in,0in", "-T", "8.5in,11in", "-o", dir_.File("theirs.png"), dvi_},
+      {"MKTEXPK=0", "TEXMFVAR=" + dir_.File("texmf-var"), "PKFONTS=" + dir_.MakeDir("no-pk") + "//"});
+  ASSERT_EQ(theirs.exitCode, 0) << theirs.err;
+  ASSERT_EQ(theirs.err.find("unable to draw glyph"), std::string::npos) << theirs.err;
+
+  test::GreyImage mine, peer;
+  ASSERT_TRUE(test::ReadPngGrey(dir_.File("ours.png"), mine));
+  ASSERT_TRUE(test::ReadPngGrey(dir_.File("theirs.png"), peer));
+  const test::Agreement a = test::Compare(mine, peer);
+  std::printf("%s at 600 dpi against FreeType: %ld dark pixels, overlap %.4f, ours near theirs %.5f, "
+              "theirs near ours %.5f, ink ratio %.3f\n",
+              GetParam().name, a.darkPixels, a.overlap, a.oursNearTheirs, a.theirsNearOurs, a.inkRatio);
+  EXPECT_GT(a.darkPixels, 10000);
+  EXPECT_GE(a.overlap, 0.65);
+  EXPECT_GE(a.oursNearTheirs, 0.99);
+  EXPECT_GE(a.theirsNearOurs, 0.98);
+  EXPECT_NEAR(a.inkRatio, 1.0, 0.05);
+}
+
+// Every PK file made for the document carries its TFM file's checksum,
+// design size and widths, and its glyphs are as wide as that design size
+// makes them at the file's resolution: also for a font magnified, here by
+// the document magnification 1.2.
+TEST_P(TypeOneFontsAgainstFreeType, MadeFontsAgreeWithTheirTfmFiles) {
+  int fonts = 0, characters = 0;
+  for (const char* magnification : {"-M1000", "-M1200"}) {
+    SCOPED_TRACE(magnification);
+    const test::ProcessResult infoRun = Render({magnification, "--info"});
+    ASSERT_EQ(infoRun.exitCode, 0) << infoRun.err;
+    const JsonValue info = test::ParseJson(infoRun.out);
+    for (const JsonValue& font : info["pk_fonts"].items) {
+      if (font["glyphs"].Int() == 0 || font["path"].kind != JsonValue::String) continue;
+      const std::string& name = font["name"].text;
+      const int dpi = int(font["dpi"].Int());
+      SCOPED_TRACE(name + " at " + std::to_string(dpi) + " dpi");
+      const test::TfmFacts tfm = test::RunTftopl(name);
+      ASSERT_TRUE(tfm.ok);
+      const test::PktypeMetrics pk = test::RunPktypeMetrics(font["path"].text, name, dpi);
+      ASSERT_TRUE(pk.error.empty()) << pk.error;
+      EXPECT_EQ(pk.checksum, tfm.checksum);
+      EXPECT_NEAR(pk.designSize / 1048576.0, tfm.designSizePoints, 1e-6);
+      const double pixelsPerDesignSize = tfm.designSizePoints * dpi / 72.27;
+      for (const test::PktypeMetrics::Character& c : pk.characters) {
+        const auto width = tfm.widths.find(c.code);
+        if (width == tfm.widths.end()) continue;
+        SCOPED_TRACE("character " + std::to_string(c.code));
+        // tftopl prints six decimals; a width from the AFM file is off by
+        // up to 1e-3. Metafont rounds its escapements its own way, by up
+        // to 1.5 pixels in cmsy10; at 10 pt instead of 7 or 12, a wide
+        // glyph's is off by several.
+        EXPECT_NEAR(c.tfmWidth / 1048576.0, width->second, 1e-6);
+        EXPECT_NEAR(c.dx / 65536.0, width->second * pixelsPerDesignSize, 2.0);
+        ++characters;
+      }
+      ++fonts;
+    }
+  }
+  std::printf("%s: %d fonts, %d characters compared with tftopl\n", GetParam().name, fonts, characters);
+  EXPECT_GT(fonts, 3);
+  EXPECT_GT(characters, 500);
 }
 
 // What a packet places: the number of characters it sets, and how far
@@ -237,6 +335,7 @@ TEST_P(VirtualCharacterPositions, EveryVirtualCharacterStartsWhereDvitypePutsIt)
 std::string NameOf(const ::testing::TestParamInfo<Document>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Documents, TypeOneAndVirtualFontsTest, ::testing::ValuesIn(Documents), NameOf);
+INSTANTIATE_TEST_SUITE_P(Documents, TypeOneFontsAgainstFreeType, ::testing::ValuesIn(Documents), NameOf);
 INSTANTIATE_TEST_SUITE_P(Documents, VirtualCharacterPositions,
                          ::testing::Values(Documents[1], Documents[2]), NameOf);
 

@@ -69,7 +69,7 @@ TfmFacts RunTftopl(const std::string& fontName) {
   const ProcessResult where = RunProcess({"kpsewhich", fontName + ".tfm"});
   if (where.exitCode != 0) return facts;
   std::string path = where.out.substr(0, where.out.find('\n'));
-  const ProcessResult pl = RunProcess({"tftopl", path});
+  const ProcessResult pl = RunProcess({"tftopl", "-charcode-format=octal", path});
   if (pl.exitCode != 0) return facts;
   std::smatch m;
   const std::regex checksum(R"(\(CHECKSUM O (\d+)\))");
@@ -78,6 +78,16 @@ TfmFacts RunTftopl(const std::string& fontName) {
   facts.checksum = std::uint32_t(std::stoul(m[1], nullptr, 8));
   if (!std::regex_search(pl.out, m, design)) return facts;
   facts.designSizePoints = std::stod(m[1]);
+  // "(CHARACTER O 101" and, on a later line, "   (CHARWD R 0.750002)".
+  const std::regex character(R"(^\(CHARACTER O ([0-7]+))"), width(R"(^\s+\(CHARWD R (-?[0-9.]+)\))");
+  std::istringstream lines(pl.out);
+  int code = -1;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, m, character))
+      code = int(std::stoul(m[1], nullptr, 8));
+    else if (code >= 0 && std::regex_search(line, m, width))
+      facts.widths[code] = std::stod(m[1]);
+  }
   facts.ok = true;
   return facts;
 }
@@ -141,17 +151,56 @@ bool PaintRuns(const std::string& runs, PktypeGlyph& glyph, std::string& error) 
 
 }  // namespace
 
-PktypeReport RunPktype(const std::string& pkPath, const std::string& fontName, int dpi) {
-  PktypeReport report;
+namespace {
+
+// pktype's output for a PK file, copied to kpathsea's name <font>.<dpi>pk in
+// a scratch directory first.
+ProcessResult PktypeOutput(const std::string& pkPath, const std::string& fontName, int dpi) {
   char scratch[] = "/tmp/zerevuviv-pktype-XXXXXX";
-  if (!mkdtemp(scratch)) {
-    report.error = "no scratch directory";
-    return report;
-  }
+  if (!mkdtemp(scratch)) return {-1, "", "no scratch directory"};
   const std::string kpseName = fontName + "." + std::to_string(dpi) + "pk";
   RunProcess({"cp", pkPath, std::string(scratch) + "/" + kpseName});
-  const ProcessResult result = RunProcess({"pktype", kpseName}, {}, scratch);
+  ProcessResult result = RunProcess({"pktype", kpseName}, {}, scratch);
   RunProcess({"rm", "-rf", scratch});
+  return result;
+}
+
+}  // namespace
+
+PktypeMetrics RunPktypeMetrics(const std::string& pkPath, const std::string& fontName, int dpi) {
+  PktypeMetrics metrics;
+  const ProcessResult result = PktypeOutput(pkPath, fontName, dpi);
+  if (result.exitCode != 0) {
+    metrics.error = "pktype failed: " + result.err;
+    return metrics;
+  }
+  const std::regex comment(R"(^'(.*)'$)"), design(R"(^Design size = (\d+))"), checksum(R"(^Checksum = (-?\d+))");
+  const std::regex header(R"(Character = (\d+)\s+Packet length)"), tfm(R"(TFM width = (-?\d+)\s+dx = (-?\d+))");
+  std::istringstream lines(result.out);
+  bool designSeen = false;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (metrics.comment.empty() && std::regex_search(line, m, comment)) {
+      metrics.comment = m[1];
+    } else if (std::regex_search(line, m, design)) {
+      metrics.designSize = std::stoll(m[1]);
+      designSeen = true;
+    } else if (std::regex_search(line, m, checksum)) {
+      metrics.checksum = std::uint32_t(std::stoll(m[1]));  // pktype prints it signed
+    } else if (std::regex_search(line, m, header)) {
+      metrics.characters.push_back({std::stoi(m[1]), 0, 0});
+    } else if (!metrics.characters.empty() && std::regex_search(line, m, tfm)) {
+      metrics.characters.back().tfmWidth = std::stoll(m[1]);
+      metrics.characters.back().dx = std::stoll(m[2]);
+    }
+  }
+  if (!designSeen) metrics.error = "no design size in pktype's output";
+  return metrics;
+}
+
+PktypeReport RunPktype(const std::string& pkPath, const std::string& fontName, int dpi) {
+  PktypeReport report;
+  const ProcessResult result = PktypeOutput(pkPath, fontName, dpi);
   if (result.exitCode != 0) {
     report.error = "pktype failed: " + result.err;
     return report;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,12 @@ DvitypeUnits RunDvitypeUnits(const std::string& dviPath);
 struct TfmFacts {
   std::uint32_t checksum = 0;
   double designSizePoints = 0;
+  std::map<int, double> widths;  // by code, in design sizes as tftopl prints them (six decimals)
   bool ok = false;
 };
 
-// The checksum and design size of a TeX font's TFM file, from tftopl.
+// The checksum, design size and character widths of a TeX font's TFM file,
+// from tftopl.
 TfmFacts RunTftopl(const std::string& fontName);
 
 // One character as pktype prints it, decoded into rows of '*' (ink) and '.'.
@@ -59,6 +62,22 @@ struct PktypeReport {
   std::vector<PktypeGlyph> glyphs;
   std::string error;  // empty when pktype ran and its output was understood
 };
+
+// What pktype prints of a PK file's preamble and of each character's
+// metrics, without the rasters.
+struct PktypeMetrics {
+  std::string comment;          // the preamble's, as ps2pk's "lmr17 rendered at 17.280000 points"
+  std::int64_t designSize = 0;  // points x 2^20
+  std::uint32_t checksum = 0;
+  struct Character {
+    int code = 0;
+    std::int64_t tfmWidth = 0;  // design size x 2^20
+    std::int64_t dx = 0;        // escapement, pixels x 2^16
+  };
+  std::vector<Character> characters;
+  std::string error;  // empty when pktype ran and its output was understood
+};
+PktypeMetrics RunPktypeMetrics(const std::string& pkPath, const std::string& fontName, int dpi);
 
 // Runs pktype on a PK file (copied to kpathsea's name <font>.<dpi>pk in a
 // scratch directory first) and decodes its run lists: black runs bare, white

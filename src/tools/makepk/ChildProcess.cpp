@@ -39,7 +39,8 @@ std::vector<char*> CStrings(const std::vector<std::string>& texts) {
   const int input = open("/dev/null", O_RDONLY);
   if (input >= 0) dup2(input, 0);
   const int output = run.outputFd >= 0 ? run.outputFd : 2;
-  if (chdir(run.workingDir.c_str()) == 0 && dup2(output, 1) >= 0 && dup2(output, 2) >= 0)
+  const int errors = run.errorFd >= 0 ? run.errorFd : output;
+  if (chdir(run.workingDir.c_str()) == 0 && dup2(output, 1) >= 0 && dup2(errors, 2) >= 0)
     execve(args[0], args, env);
   const int error = errno;
   ssize_t written = write(reportFd, &error, sizeof error);

@@ -14,6 +14,7 @@ struct TChildRun {
   std::vector<std::string> environment;  // "NAME=value" entries, the whole environment
   std::string workingDir;
   int outputFd = -1;                     // receives stdout and stderr; -1 keeps makepk's stderr
+  int errorFd = -1;                      // receives stderr instead, when not -1
   int timeoutSeconds = 600;
 };
 

@@ -101,6 +101,24 @@ std::vector<TFontNeed*> Makeable(const std::vector<TFontNeed*>& missing) {
   return makeable;
 }
 
+// A Type 1 font of the map files by ps2pk at its design size, any other
+// by mktexpk.
+TMadeFont MakeFont(TPkMaker& maker, const TMetafontMode& mode, const TOutput& output, const TFontNeed& need) {
+  TMadeFont made;
+  const std::optional<TTypeOneFont> typeOne = maker.TypeOneFontOf(need.name, made.problem);
+  if (!made.problem.Empty()) return made;
+  if (typeOne) {
+    output.Note(FormatPair("生成 %s, %d dpi (ps2pk, %s, 设计尺寸 %.2fpt) ...",
+                           "making %s at %d dpi (ps2pk, %s, design size %.2fpt) ...", need.name.c_str(), need.dpi,
+                           typeOne->map.fontFile.c_str(), typeOne->metrics.DesignPoints()));
+    return maker.MakeTypeOne(need.name, need.dpi, mode.base, *typeOne);
+  }
+  const std::string magnification = MetafontMagnification(need.dpi, mode.base);
+  output.Note(FormatPair("生成 %s, %d dpi (mode %s, mag %s) ...", "making %s at %d dpi (mode %s, mag %s) ...",
+                         need.name.c_str(), need.dpi, mode.name, magnification.c_str()));
+  return maker.Make(need.name, need.dpi, mode);
+}
+
 void MakeFonts(const TViewerOptions& options, bool quiet, int maxFonts, const TOutput& output,
                const std::vector<TFontNeed*>& missing) {
   std::vector<TFontNeed*> makeable = Makeable(missing);
@@ -109,10 +127,10 @@ void MakeFonts(const TViewerOptions& options, bool quiet, int maxFonts, const TO
     makeable[k]->problem = FormatPair("一次最多生成%d个字库 (-L)", "more than %d fonts in one run (-L)", maxFonts);
   if (makeable.size() > std::size_t(maxFonts)) makeable.resize(std::size_t(maxFonts));
   if (makeable.empty()) return;
-  const std::string mktexpk = FindOnPath("mktexpk");
-  TPkMaker maker(mktexpk, quiet);
+  const TTexLiveTools tools = TTexLiveTools::OnPath();
+  TPkMaker maker(tools, quiet);
   TMessage problem;
-  if (mktexpk.empty())
+  if (tools.mktexpk.empty())
     problem = TMessage("在PATH中找不到mktexpk (TeX Live)", "mktexpk (TeX Live) not found on PATH");
   else
     maker.Prepare(problem);
@@ -127,10 +145,7 @@ void MakeFonts(const TViewerOptions& options, bool quiet, int maxFonts, const TO
       need->problem = TMessage("被中断", "interrupted");
       continue;
     }
-    const std::string magnification = MetafontMagnification(need->dpi, mode.base);
-    output.Note(FormatPair("生成 %s, %d dpi (mode %s, mag %s) ...", "making %s at %d dpi (mode %s, mag %s) ...",
-                           need->name.c_str(), need->dpi, mode.name, magnification.c_str()));
-    const TMadeFont made = maker.Make(need->name, need->dpi, mode);
+    const TMadeFont made = MakeFont(maker, mode, output, *need);
     if (!made.made) {
       need->problem = made.problem;
       need->details = made.details;
