@@ -95,13 +95,13 @@ TEST_F(VirtualFontsTest, PacketsPlaceTheBaseCharactersWhereTheirCommandsPutThem)
   WriteVirtualFont();
   ASSERT_EQ(OpenAndLoad(VirtualDocument()), 0) << platform.LastBoxText();
   ASSERT_EQ(document.Fonts.PkFonts.size(), 3u);
-  EXPECT_TRUE(IsVirtualFont(document, 0));
+  EXPECT_TRUE(IsVirtualFont(document.Fonts, 0));
   const int base = FontNamed("base"), wide = FontNamed("wide");
   ASSERT_GE(base, 1);
   ASSERT_GE(wide, 1);
   EXPECT_EQ(document.Fonts.PkFonts[std::size_t(base)].scale, 655360);  // half of 20 pt
   EXPECT_EQ(document.Fonts.PkFonts[std::size_t(base)].definedBy, 0);
-  EXPECT_EQ(FontDpi(document, std::size_t(wide)), 1200);
+  EXPECT_EQ(FontDpi(document.Fonts.PkFonts[std::size_t(wide)], document.File.Mag, document.options.ResX), 1200);
   // The prescan asked for the base fonts' characters, not the virtual font's.
   EXPECT_EQ(document.Fonts.PkGlyphs.CountOf(0), 0u);
   EXPECT_EQ(document.Fonts.PkGlyphs.CountOf(std::size_t(base)), 2u);
@@ -237,11 +237,39 @@ TEST_F(VirtualFontsTest, AVirtualFontMultiplyingItselfIsRefusedAtTheFontBound) {
       << platform.LastBoxText();
 }
 
+// Packets over packets multiply: "outer" z sets 5000 "mid" a, each of
+// which sets 5000 base A, so one z stands for 25 million glyphs. The page
+// is refused before its display list is made, and each packet is walked
+// once however often its character stands.
+TEST_F(VirtualFontsTest, APageOfMoreItemsThanAListHoldsIsRefused) {
+  WritePk("base", {PkChar('A', Square)});
+  constexpr int Fanout = 5000;
+  const auto repeated = [](std::uint32_t code) {
+    return Packet([code](DviWriter& w) {
+      for (int k = 0; k < Fanout; ++k) w.SetChar(code);
+    });
+  };
+  VfWriter mid;
+  mid.Preamble().FontDef(0, "base").Character('a', 1 << 20, repeated('A'), true).Post();
+  texFonts.vf["mid"] = dir.Write("texlive/mid.vf", mid.Bytes());
+  VfWriter outer;
+  outer.Preamble().FontDef(0, "mid").Character('z', 1 << 20, repeated('a'), true).Post();
+  texFonts.vf["outer"] = dir.Write("texlive/outer.vf", outer.Bytes());
+  // Within the bound, a character counts its packet's items wherever it stands.
+  ASSERT_EQ(OpenAndLoad(MakeFontDocument({TFontUse("mid", {'a', 'a', 'a'})})), 0) << platform.LastBoxText();
+  EXPECT_EQ(document.Page.DisplayList.Capacity(), 3u * Fanout + 1);
+
+  EXPECT_NE(OpenAndLoad(MakeFontDocument({TFontUse("outer", {'z'})})), 0);
+  EXPECT_FALSE(document.IsOpen);
+  EXPECT_NE(platform.LastBoxText().find("Page 1 holds more than 16777216 items"), std::string::npos)
+      << platform.LastBoxText();
+}
+
 TEST_F(VirtualFontsTest, APkFileComesBeforeAVirtualFont) {
   WriteVirtualFont();
   WritePk("vt", {PkChar('a', Square), PkChar('b', Square), PkChar('c', Square)}, 1200);
   ASSERT_EQ(OpenAndLoad(VirtualDocument()), 0) << platform.LastBoxText();
-  EXPECT_FALSE(IsVirtualFont(document, 0));
+  EXPECT_FALSE(IsVirtualFont(document.Fonts, 0));
   EXPECT_EQ(document.Fonts.PkFonts.size(), 1u);
   EXPECT_EQ(document.Fonts.PkPaths[0], PkPath("vt", 1200));
 }
@@ -254,7 +282,7 @@ TEST_F(VirtualFontsTest, AReloadKeepsTheBaseFontsGlyphs) {
   ASSERT_EQ(std::remove(PkPath("base").c_str()), 0);
   ASSERT_EQ(std::remove(PkPath("wide", 1200).c_str()), 0);
   ASSERT_EQ(OpenAndLoad(VirtualDocument()), 0) << platform.LastBoxText();
-  ReleaseSetAsideGlyphs(document);
+  ReleaseSetAsideGlyphs(document.SetAside);
   EXPECT_TRUE(platform.Starts().empty());
   ASSERT_EQ(InterpretPage(document, 0), 0) << platform.LastBoxText();
   EXPECT_EQ(document.Page.DisplayList.Size(), 7u);
