@@ -93,8 +93,6 @@ struct TFontDefinition {
   std::string name;             // area and name joined
 };
 
-enum TFontClass { FontClassPk, FontClassChinese, FontClassDummy };
-
 bool EqualsIgnoringCase(const std::string& text, std::size_t count, const char* other) {
   if (text.size() < count) return false;
   for (std::size_t i = 0; i < count; ++i) {
@@ -103,10 +101,10 @@ bool EqualsIgnoringCase(const std::string& text, std::size_t count, const char* 
   return true;
 }
 
-TFontClass ClassOf(const std::string& name) {
-  if (name.size() == 7 && EqualsIgnoringCase(name, 7, "ccdummy")) return FontClassDummy;
-  if (EqualsIgnoringCase(name, 5, "ccfnt")) return FontClassChinese;
-  return FontClassPk;
+TFontKind KindOf(const std::string& name) {
+  if (name.size() == 7 && EqualsIgnoringCase(name, 7, "ccdummy")) return TFontKind::Dummy;
+  if (EqualsIgnoringCase(name, 5, "ccfnt")) return TFontKind::Chinese;
+  return TFontKind::Pk;
 }
 
 // The rest of a fnt_def command whose opcode has been read.
@@ -247,7 +245,7 @@ void CheckFontDefinitions(TDviDocument& document, TDviData& data, std::int64_t f
       DocumentError(document, FormatPair("字库号%u在文件尾重复定义", "Font no. %u is defined twice in the postamble",
                                          unsigned(font.number)));
     defined[font.number] = true;
-    if (ClassOf(font.name) == FontClassDummy) document.Fonts.DummyFontNumber = std::int16_t(font.number);
+    if (KindOf(font.name) == TFontKind::Dummy) document.Fonts.DummyFontNumber = std::int16_t(font.number);
   }
 }
 
@@ -273,7 +271,7 @@ void ReadFontLists(TDviDocument& document, TDviData& data, std::int64_t fontsSta
     if (!IsFontDef(command)) break;
     TFontDefinition font = ReadFontDefinition(document, data, command);
     if (std::int32_t(font.number) == document.Fonts.DummyFontNumber) continue;
-    if (ClassOf(font.name) == FontClassChinese) {
+    if (KindOf(font.name) == TFontKind::Chinese) {
       document.Fonts.CcFonts.push_back(MakeCcFont(document, font));
     } else {
       document.Fonts.PkFonts.push_back(TPkFontDef{std::uint8_t(font.number), font.checksum, font.scale,

@@ -95,7 +95,7 @@ int InterpretPage(TDviDocument& document, int page) {
 int SelectFont(TDviDocument& document, int number) {
   const auto& pk = document.Fonts.PkFonts;
   if (document.Fonts.DviPkFontCount > 0) {
-    document.Page.FontKind = FontKindPk;
+    document.Page.FontKind = TFontKind::Pk;
     // Invariant: the font, if defined, lies in [low, high); the base fonts
     // of virtual fonts after the DVI file's own are not DVI font numbers.
     std::size_t low = 0, high = document.Fonts.DviPkFontCount;
@@ -110,12 +110,12 @@ int SelectFont(TDviDocument& document, int number) {
   }
   for (std::size_t i = 0; i < document.Fonts.CcFonts.size(); ++i) {
     if (document.Fonts.CcFonts[i].number == number) {
-      document.Page.FontKind = FontKindChinese;
+      document.Page.FontKind = TFontKind::Chinese;
       return int(i);
     }
   }
   if (number == document.Fonts.DummyFontNumber) {
-    document.Page.FontKind = FontKindDummy;
+    document.Page.FontKind = TFontKind::Dummy;
     return -1;
   }
   DocumentError(document, TMessage::Same(Format("Undefined font no.: %d, location=%ld", number,
@@ -125,7 +125,7 @@ int SelectFont(TDviDocument& document, int number) {
 void SelectPageFont(TDviDocument& document, std::uint32_t number, TPageFont& font) {
   font.index = SelectFont(document, int(number % 256));
   font.selected = true;
-  if (document.Page.FontKind == FontKindChinese) document.Page.CurrentCcFont = font.index;
+  if (document.Page.FontKind == TFontKind::Chinese) document.Page.CurrentCcFont = font.index;
 }
 
 void RequireFont(TDviDocument& document, const TPageFont& font) {
@@ -147,11 +147,11 @@ bool ReadSpecial(TByteReader& reader, std::uint32_t length, std::string& text) {
 }
 
 std::int32_t SetCharacter(TDviDocument& document, int font, std::uint8_t c, std::int32_t h, std::int32_t v) {
-  if (document.Page.FontKind == FontKindChinese) {
+  if (document.Page.FontKind == TFontKind::Chinese) {
     int code = 0;
     return CompleteHanziCode(document, c, code) ? PlaceHanzi(document, code, h, v) : 0;
   }
-  if (document.Page.FontKind == FontKindDummy) {
+  if (document.Page.FontKind == TFontKind::Dummy) {
     SetZiti(document, c);
     return 0;
   }

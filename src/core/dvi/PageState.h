@@ -15,8 +15,10 @@ struct TStackEntry {
   std::int32_t h, v, w, x, y, z;   // DVI units
 };
 
-// Font kinds as the interpreter tracks them.
-enum TFontKind { FontKindChinese = 0, FontKindPk = 1, FontKindDummy = 2 };
+// What a font of the DVI file is: a Chinese font (ccfnt...), a PK font
+// (or a virtual font over PK fonts), or the dummy font (ccdummy) whose
+// characters choose the ziti.
+enum class TFontKind : std::uint8_t { Chinese, Pk, Dummy };
 
 struct TPageState {
   TDisplayList DisplayList;
@@ -24,7 +26,7 @@ struct TPageState {
   std::size_t PictureNameCapacity = 0;
   std::vector<TStackEntry> Stack;
 
-  int FontKind = FontKindPk;
+  TFontKind FontKind = TFontKind::Pk;
   int CurrentCcFont = 0;
   // The ziti in force; it outlives the document (a close carries it over).
   std::uint8_t CurrentZiti = 0;

@@ -44,13 +44,13 @@ class TPageScanner {
   // Without counting only the dummy font's zitis matter; a page that is not
   // shown cannot fail for a character before its first font.
   std::int32_t Character(std::uint8_t c, const TStackEntry&) {
-    if (!counting_ && !(font_.selected && document_.Page.FontKind == FontKindDummy)) return 0;
+    if (!counting_ && !(font_.selected && document_.Page.FontKind == TFontKind::Dummy)) return 0;
     RequireFont(document_, font_);
-    if (document_.Page.FontKind == FontKindDummy) {
+    if (document_.Page.FontKind == TFontKind::Dummy) {
       SetZiti(document_, c);
-    } else if (document_.Page.FontKind == FontKindPk && IsVirtualFont(document_, std::size_t(font_.index))) {
+    } else if (document_.Page.FontKind == TFontKind::Pk && IsVirtualFont(document_, std::size_t(font_.index))) {
       RecordVirtualCharacter(document_, std::size_t(font_.index), c, counts_.items);
-    } else if (document_.Page.FontKind == FontKindPk) {
+    } else if (document_.Page.FontKind == TFontKind::Pk) {
       SetBit(document_.Fonts.PkUsedMaps[std::size_t(font_.index)].data(), c);
       ++counts_.items;
     } else {
