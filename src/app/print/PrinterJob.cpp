@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrinterInfo>
 
+#include "print/CupsJobStatus.h"
 #include "print/PainterDevice.h"
 
 namespace zerevuviv {
@@ -90,6 +91,10 @@ TPrintOutcome PrintOnPrinter(TZerevuVivdowPrintout& printout, QPrinter& printer,
   if (outcome.pagesPrinted < 0 || !ended || printer.printerState() == QPrinter::Error) {
     outcome.pagesPrinted = std::max(outcome.pagesPrinted, 0);
     outcome.failure = PrinterFailure(printer);
+  } else if (HandsJobsToCups(printer)) {
+    // The job went to CUPS inside End(); its answer is still the last one.
+    outcome.failure = CupsJobRefusal(LastCupsStatus(), printer.printerName().toStdString());
+    if (outcome.failure) outcome.pagesPrinted = 0;
   }
   return outcome;
 }
