@@ -120,6 +120,7 @@ void ResetGlyphTables(TDviDocument& document) {
   }
   document.Fonts.PkGlyphs.Clear();
   document.Fonts.PkUsedMaps.assign(document.Fonts.PkFonts.size(), std::array<std::uint8_t, 32>{});
+  for (TDocumentVirtualFont& vf : document.Fonts.VirtualFonts) vf.itemCounts.fill(0);
   document.Fonts.SlotCellSizes.clear();
 }
 
@@ -131,6 +132,9 @@ void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest) {
     document.messenger.ShowProgress(FormatPair("扫描第%ld页", "Scanning page %ld", long(page.count0)));
     TPageCounts counts;
     ScanPage(document, true, counts);
+    if (counts.items > MaxPageItems)
+      DocumentError(document, FormatPair("第%ld页含有超过%d个项目", "Page %ld holds more than %d items",
+                                         long(page.count0), int(MaxPageItems)));
     largest.items = std::max(largest.items, counts.items);
     largest.nameBytes = std::max(largest.nameBytes, counts.nameBytes);
   } else if (!document.Fonts.CcFonts.empty()) {

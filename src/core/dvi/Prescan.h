@@ -10,6 +10,10 @@
 
 namespace zerevuviv {
 
+// The most display items a page may place (a list of 256 MB): packets of
+// virtual fonts that set packets multiply far beyond any page TeX makes.
+constexpr std::size_t MaxPageItems = std::size_t(1) << 24;
+
 // What one scanned page needs.
 struct TPageCounts {
   std::size_t items = 1;      // its TItemType::PageEnd included

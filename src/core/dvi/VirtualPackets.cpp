@@ -1,6 +1,8 @@
 #include "dvi/VirtualPackets.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "dvi/CommandWalker.h"
 #include "dvi/DocumentError.h"
@@ -12,6 +14,11 @@ namespace zerevuviv {
 namespace {
 
 constexpr std::size_t PacketStackLevels = 32;  // push nesting inside one packet
+// Item counts stop here instead of wrapping: packets over packets multiply.
+constexpr std::size_t SaturatedCount = SIZE_MAX / 2;
+
+// total + n, both at most SaturatedCount, held at SaturatedCount.
+void AddItems(std::size_t& total, std::size_t n) { total = std::min(total + n, SaturatedCount); }
 
 // One packet's commands, as the command walker's hooks: its characters and
 // rules placed (the interpreter) or recorded and counted (the prescan).
@@ -30,13 +37,13 @@ class TPacketHooks {
     if (IsVirtualFont(document_, base)) return RunPacket(document_, counted_, base, c, at.h, at.v, depth_ + 1);
     if (!counted_) return SetCharacter(document_, int(base), c, at.h, at.v);
     document_.Fonts.PkUsedMaps[base][c >> 3] = std::uint8_t(document_.Fonts.PkUsedMaps[base][c >> 3] | 1u << (c & 7));
-    ++*counted_;
+    AddItems(*counted_, 1);
     return 0;
   }
 
   void Rule(std::int32_t a, std::int32_t b, const TStackEntry& at) {
     if (counted_)
-      ++*counted_;
+      AddItems(*counted_, 1);
     else
       AppendRule(document_, a, b, at.h, at.v);
   }
@@ -62,22 +69,34 @@ class TPacketHooks {
 
   // The packet of character c of virtual font `font` at (h, v); returns the
   // character's advance. `counted` is the prescan's item count, null while
-  // placing.
+  // placing; the prescan walks each packet once, as its items and the base
+  // characters it records are the same wherever the character stands.
   static std::int32_t RunPacket(TDviDocument& document, std::size_t* counted, std::size_t font, std::uint8_t c,
                                 std::int32_t h, std::int32_t v, int depth) {
     if (depth > MaxVirtualFontDepth) DocumentError(document, TMessage("虚拟字库嵌套太深", "Virtual fonts nest too deeply"));
     const TPkFontDef& def = document.Fonts.PkFonts[font];
-    const TDocumentVirtualFont& vf = document.Fonts.VirtualFonts[std::size_t(def.virtualFont)];
+    TDocumentVirtualFont& vf = document.Fonts.VirtualFonts[std::size_t(def.virtualFont)];
     const TVfCharacter& character = vf.font.characters[c];
     if (!character.defined)
       DocumentError(document, FormatPair("虚拟字库\"%s\"中没有字符%d", "Virtual font \"%s\" has no character %d",
                                          vf.path.c_str(), int(c)));
+    const std::int32_t advance = ScaleFixWord(character.tfmWidth, def.scale);
+    std::size_t* const known = counted ? &vf.itemCounts[c] : nullptr;
+    if (known && *known != 0) {
+      AddItems(*counted, *known - 1);
+      return advance;
+    }
     // ReadVirtualFont has checked that every command lies wholly inside.
     const std::uint8_t* start = vf.font.packets.data() + character.packetStart;
     TMemoryBytes in(start, start + character.packetLength);
-    TPacketHooks hooks(document, counted, vf, def.scale, in, depth);
+    std::size_t own = 0;
+    TPacketHooks hooks(document, counted ? &own : nullptr, vf, def.scale, in, depth);
     TCommandWalker<TMemoryBytes, TPacketHooks>(in, hooks, TStackEntry{h, v, 0, 0, 0, 0}).RunAll();
-    return ScaleFixWord(character.tfmWidth, def.scale);
+    if (known) {
+      *known = own + 1;
+      AddItems(*counted, own);
+    }
+    return advance;
   }
 
  private:

@@ -31,6 +31,9 @@ struct TDocumentVirtualFont {
   std::string path;
   TVirtualFont font;
   std::vector<int> localFonts;  // PkFonts index of each of font.localFonts
+  // The prescan's: the display items each character's packet places, plus
+  // one (0: not counted yet), so that every packet is walked only once.
+  std::array<std::size_t, 256> itemCounts{};
 };
 
 struct TCcFontDef {

@@ -237,6 +237,34 @@ TEST_F(VirtualFontsTest, AVirtualFontMultiplyingItselfIsRefusedAtTheFontBound) {
       << platform.LastBoxText();
 }
 
+// Packets over packets multiply: "outer" z sets 5000 "mid" a, each of
+// which sets 5000 base A, so one z stands for 25 million glyphs. The page
+// is refused before its display list is made, and each packet is walked
+// once however often its character stands.
+TEST_F(VirtualFontsTest, APageOfMoreItemsThanAListHoldsIsRefused) {
+  WritePk("base", {PkChar('A', Square)});
+  constexpr int Fanout = 5000;
+  const auto repeated = [](std::uint32_t code) {
+    return Packet([code](DviWriter& w) {
+      for (int k = 0; k < Fanout; ++k) w.SetChar(code);
+    });
+  };
+  VfWriter mid;
+  mid.Preamble().FontDef(0, "base").Character('a', 1 << 20, repeated('A'), true).Post();
+  texFonts.vf["mid"] = dir.Write("texlive/mid.vf", mid.Bytes());
+  VfWriter outer;
+  outer.Preamble().FontDef(0, "mid").Character('z', 1 << 20, repeated('a'), true).Post();
+  texFonts.vf["outer"] = dir.Write("texlive/outer.vf", outer.Bytes());
+  // Within the bound, a character counts its packet's items wherever it stands.
+  ASSERT_EQ(OpenAndLoad(MakeFontDocument({TFontUse("mid", {'a', 'a', 'a'})})), 0) << platform.LastBoxText();
+  EXPECT_EQ(document.Page.DisplayList.Capacity(), 3u * Fanout + 1);
+
+  EXPECT_NE(OpenAndLoad(MakeFontDocument({TFontUse("outer", {'z'})})), 0);
+  EXPECT_FALSE(document.IsOpen);
+  EXPECT_NE(platform.LastBoxText().find("Page 1 holds more than 16777216 items"), std::string::npos)
+      << platform.LastBoxText();
+}
+
 TEST_F(VirtualFontsTest, APkFileComesBeforeAVirtualFont) {
   WriteVirtualFont();
   WritePk("vt", {PkChar('a', Square), PkChar('b', Square), PkChar('c', Square)}, 1200);
