@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "BenchDocument.h"
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/Prescan.h"
-#include "writers/FaceOutlines.h"
 #include "fonts/FontLoading.h"
 #include "fonts/GlyphTables.h"
 #include "fonts/OutlineFont.h"
 #include "fonts/OutlineScan.h"
 #include "platform/FreeTypeRasterizer.h"
+#include "writers/FaceOutlines.h"
 
 namespace zerevuviv {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/PageInterpreter.h"
 #include "dvi/Prescan.h"

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "BenchDocument.h"
-#include "writers/BmfEncoder.h"
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "dvi/PageInterpreter.h"
 #include "platform/MemoryDevice.h"
 #include "render/PageRenderer.h"
 #include "session/ViewGeometry.h"
+#include "writers/BmfEncoder.h"
 
 namespace zerevuviv {
 namespace {

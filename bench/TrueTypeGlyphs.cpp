@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "BenchDocument.h"
+#include "base/DocumentError.h"
 #include "dvi/ChineseText.h"
-#include "dvi/DocumentError.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/Prescan.h"
-#include "fonts/Gb2312Unicode.h"
 #include "fonts/FontLoading.h"
+#include "fonts/Gb2312Unicode.h"
 #include "fonts/GlyphTables.h"
 #include "fonts/TrueTypeAssignments.h"
 #include "fonts/TrueTypeGlyphs.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "dvi/ByteReader.h"
+#include "base/ByteReader.h"
 #include "fonts/GlyphTables.h"
 #include "fonts/PkRaster.h"
 

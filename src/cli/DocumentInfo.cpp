@@ -57,7 +57,8 @@ void PrintPkFonts(const TDviDocument& document, std::FILE* out) {
                  "%s\n    {\"number\": %s, \"name\": %s, \"checksum\": %u, \"scale\": %d, \"design_size\": %d, "
                  "\"dpi\": %d, \"glyphs\": %u, \"path\": %s%s}",
                  i ? "," : "", number.c_str(), JsonString(font.name).c_str(), font.checksum, font.scale,
-                 font.designSize, FontDpi(document, i), loaded ? document.Fonts.PkGlyphs.CountOf(i) : 0u, path.c_str(),
+                 font.designSize, FontDpi(document.Fonts.PkFonts[i], document.File.Mag, document.options.ResX),
+                 loaded ? document.Fonts.PkGlyphs.CountOf(i) : 0u, path.c_str(),
                  VirtualFontFields(document, i).c_str());
   }
   std::fprintf(out, "%s],\n", document.Fonts.PkFonts.empty() ? "" : "\n  ");
@@ -70,7 +71,7 @@ std::string SlotSource(const TDviDocument& document, int slot) {
     return "truetype:" + document.Settings.TrueTypeFonts->Of(slot / 2)->logFont.FaceName();
   if (slot == 0) return UserFontPath(document.File.FileName);
   const std::string& file = document.Settings.SlotFonts[std::size_t(slot)].fileName;
-  return file.empty() ? std::string() : document.options.FontDir + file;
+  return file.empty() ? std::string() : SlotFontDir(document.options) + file;
 }
 
 // The slots in which Chinese font `font` has glyphs, with their glyph size

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "platform/PngImage.h"
 
 namespace zerevuviv {

@@ -82,7 +82,8 @@ TEST_F(PkFontsAgainstTex, EveryGlyphEqualsWhatPktypeReads) {
     SCOPED_TRACE(document.Fonts.PkFonts[font].name);
     ASSERT_FALSE(document.Fonts.PkPaths[font].empty());
     const test::PktypeReport pktype =
-        test::RunPktype(document.Fonts.PkPaths[font], document.Fonts.PkFonts[font].name, FontDpi(document, font));
+        test::RunPktype(document.Fonts.PkPaths[font], document.Fonts.PkFonts[font].name,
+                        FontDpi(document.Fonts.PkFonts[font], document.File.Mag, document.options.ResX));
     ASSERT_TRUE(pktype.error.empty()) << pktype.error;
     std::map<int, const test::PktypeGlyph*> byCode;
     for (const test::PktypeGlyph& g : pktype.glyphs) byCode.emplace(g.code, &g);  // first occurrence wins

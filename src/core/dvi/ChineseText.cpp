@@ -1,6 +1,6 @@
 #include "dvi/ChineseText.h"
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "dvi/DviScale.h"
 #include "dvi/PageInterpreter.h"
 

@@ -18,9 +18,9 @@
 
 #include <cstdint>
 
-#include "dvi/ByteReader.h"
+#include "base/ByteReader.h"
+#include "base/DviOpcodes.h"
 #include "dvi/DviDocument.h"
-#include "dvi/DviOpcodes.h"
 
 namespace zerevuviv {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "dvi/DocumentError.h"
-#include "dvi/DviOpcodes.h"
+#include "base/DocumentError.h"
+#include "base/DviOpcodes.h"
 #include "fonts/VirtualFonts.h"
 #include "messages/Message.h"
 #include "options/NumberParsing.h"

@@ -14,4 +14,9 @@ void CloseDocument(TDviDocument& document) {
   document.IsOpen = false;
 }
 
+void TDviDocument::CloseAndShow(const TMessage& message) {
+  CloseDocument(*this);
+  if (!message.Empty()) messenger.ShowError(message);
+}
+
 }  // namespace zerevuviv

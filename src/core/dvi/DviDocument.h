@@ -8,8 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "dvi/DviFile.h"
+#include "base/DocumentError.h"
+#include "base/DviFile.h"
 #include "dvi/PageState.h"
+#include "fonts/DocumentFonts.h"
 #include "fonts/FontLoaderScratch.h"
 #include "fonts/FontSettings.h"
 #include "fonts/FontTables.h"
@@ -19,7 +21,7 @@
 
 namespace zerevuviv {
 
-class TDviDocument {
+class TDviDocument final : public TFailurePath {
  public:
   TDviDocument(TViewerOptions& options, TMessenger& messenger, std::string programPath = std::string())
       : options(options), messenger(messenger) {
@@ -27,6 +29,13 @@ class TDviDocument {
   }
   TDviDocument(const TDviDocument&) = delete;
   TDviDocument& operator=(const TDviDocument&) = delete;
+
+  // The failure path: CloseDocument, then the message unless it is empty.
+  void CloseAndShow(const TMessage& message) override;
+  // What the font loaders work on.
+  operator TDocumentFonts() {
+    return TDocumentFonts{options, messenger, *this, File, Fonts, Loader, Settings, SetAside};
+  }
 
   TViewerOptions& options;
   TMessenger& messenger;

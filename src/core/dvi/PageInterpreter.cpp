@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/DocumentError.h"
 #include "dvi/ChineseText.h"
 #include "dvi/CommandWalker.h"
-#include "dvi/DocumentError.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/DviScale.h"
 #include "dvi/Specials.h"
@@ -155,7 +155,8 @@ std::int32_t SetCharacter(TDviDocument& document, int font, std::uint8_t c, std:
     SetZiti(document, c);
     return 0;
   }
-  if (IsVirtualFont(document, std::size_t(font))) return SetVirtualCharacter(document, std::size_t(font), c, h, v);
+  if (IsVirtualFont(document.Fonts, std::size_t(font)))
+    return SetVirtualCharacter(document, std::size_t(font), c, h, v);
   const std::int32_t index = FindPkGlyph(document.Fonts.PkGlyphs, std::size_t(font), c);
   if (index < 0) DocumentError(document, TMessage("非法字符", "Forbiden char. no. found"));
   const TPkGlyph& glyph = document.Fonts.PkGlyphs.glyphs[std::size_t(index)];

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/DviOpcodes.h"
 #include "dvi/DviDocument.h"
-#include "dvi/DviOpcodes.h"
 
 namespace zerevuviv {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/DocumentError.h"
 #include "dvi/ChineseText.h"
 #include "dvi/CommandWalker.h"
-#include "dvi/DocumentError.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/PageInterpreter.h"
 #include "dvi/Specials.h"
@@ -48,7 +48,7 @@ class TPageScanner {
     RequireFont(document_, font_);
     if (document_.Page.FontKind == TFontKind::Dummy) {
       SetZiti(document_, c);
-    } else if (document_.Page.FontKind == TFontKind::Pk && IsVirtualFont(document_, std::size_t(font_.index))) {
+    } else if (document_.Page.FontKind == TFontKind::Pk && IsVirtualFont(document_.Fonts, std::size_t(font_.index))) {
       RecordVirtualCharacter(document_, std::size_t(font_.index), c, counts_.items);
     } else if (document_.Page.FontKind == TFontKind::Pk) {
       SetBit(document_.Fonts.PkUsedMaps[std::size_t(font_.index)].data(), c);

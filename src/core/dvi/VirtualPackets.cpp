@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/DocumentError.h"
 #include "dvi/CommandWalker.h"
-#include "dvi/DocumentError.h"
 #include "dvi/PageInterpreter.h"
 #include "fonts/VirtualFonts.h"
 
@@ -34,7 +34,7 @@ class TPacketHooks {
 
   std::int32_t Character(std::uint8_t c, const TStackEntry& at) {
     const std::size_t base = std::size_t(font_);
-    if (IsVirtualFont(document_, base)) return RunPacket(document_, counted_, base, c, at.h, at.v, depth_ + 1);
+    if (IsVirtualFont(document_.Fonts, base)) return RunPacket(document_, counted_, base, c, at.h, at.v, depth_ + 1);
     if (!counted_) return SetCharacter(document_, int(base), c, at.h, at.v);
     document_.Fonts.PkUsedMaps[base][c >> 3] = std::uint8_t(document_.Fonts.PkUsedMaps[base][c >> 3] | 1u << (c & 7));
     AddItems(*counted_, 1);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dvi/ByteReader.h"
+#include "base/ByteReader.h"
 #include "fonts/OutlineFont.h"
 
 namespace zerevuviv {

@@ -6,7 +6,7 @@
 #include <new>
 #include <tuple>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "fonts/OutlineGlyphs.h"
 #include "fonts/PkFont.h"
 #include "fonts/SlotFonts.h"
@@ -35,7 +35,7 @@ std::int16_t TruncateToShort(double value) {
 }
 
 // Points per DVI unit at the document's magnification, for progress texts.
-double PointsPerUnit(const TDviDocument& document) {
+double PointsPerUnit(const TDocumentFonts& document) {
   return double(document.File.Num) / double(document.File.Den) * 0.00001 / 2.54 * 72.27 * double(document.File.Mag) * 0.001;
 }
 
@@ -45,7 +45,7 @@ TMessage PaddedProgress(const TMessage& text) {
   return TMessage(Format("%-60s", text.chinese.c_str()), Format("%-60s", text.english.c_str()));
 }
 
-void AllocateWorkingStorage(TDviDocument& document) {
+void AllocateWorkingStorage(const TDocumentFonts& document) {
   const bool chinese = !document.Fonts.CcFonts.empty();
   if (chinese)
     document.Loader.OutlineIndex.assign(OutlineIndexEntries, 0);
@@ -57,7 +57,7 @@ void AllocateWorkingStorage(TDviDocument& document) {
   document.Loader.GlyphBuffer.resize(document.Loader.GlyphBufferSize);
 }
 
-void LoadPkFonts(TDviDocument& document) {
+void LoadPkFonts(const TDocumentFonts& document) {
   const double points = PointsPerUnit(document);
   const std::size_t fonts = std::min(document.Fonts.PkFonts.size(), document.Fonts.PkGlyphs.FontCount());
   for (std::size_t f = 0; f < fonts; ++f) {
@@ -73,14 +73,14 @@ void LoadPkFonts(TDviDocument& document) {
 
 // The Chinese glyphs come from their own loaders: the TrueType faces
 // assigned to zitis first, the outline font files for all other slots.
-void LoadTrueTypeZitis(TDviDocument& document) { LoadTrueTypeGlyphs(document); }
+void LoadTrueTypeZitis(const TDocumentFonts& document) { LoadTrueTypeGlyphs(document); }
 
 // The order of the set-aside Chinese list: slot and code ascending, then
 // width and height descending.
 auto CjkKey(int slot, int code, int width, int height) { return std::make_tuple(slot, code, -width, -height); }
 auto CjkKey(const TSetAsideCjkGlyph& entry) { return CjkKey(entry.slot, entry.code, entry.width, entry.height); }
 
-void SetCjkGlyphsAside(TDviDocument& document, const TSlotGlyphSize& slotGlyphSize) {
+void SetCjkGlyphsAside(const TDocumentFonts& document, const TSlotGlyphSize& slotGlyphSize) {
   std::size_t count = 0;
   for (const TZitiSlot& slot : document.Fonts.ZitiSlots) count += slot.Count();
   if (count == 0 || !slotGlyphSize) return;
@@ -107,10 +107,10 @@ void SetCjkGlyphsAside(TDviDocument& document, const TSlotGlyphSize& slotGlyphSi
 }
 
 // Copies one font's records; the bitmaps move, the scaled images stay.
-TSetAsidePkFont SetPkFontAside(TDviDocument& document, std::size_t f) {
+TSetAsidePkFont SetPkFontAside(const TDocumentFonts& document, std::size_t f) {
   TSetAsidePkFont entry;
   entry.name = document.Fonts.PkFonts[f].name;
-  entry.dpi = FontDpi(document, f);
+  entry.dpi = FontDpi(document.Fonts.PkFonts[f], document.File.Mag, document.options.ResX);
   if (f >= document.Fonts.PkGlyphs.FontCount()) return entry;
   entry.glyphs.resize(document.Fonts.PkGlyphs.CountOf(f));
   for (std::uint32_t k = 0; k < entry.glyphs.size(); ++k) {
@@ -129,7 +129,7 @@ TSetAsidePkFont SetPkFontAside(TDviDocument& document, std::size_t f) {
   return entry;
 }
 
-void SetPkGlyphsAside(TDviDocument& document) {
+void SetPkGlyphsAside(const TDocumentFonts& document) {
   try {
     document.SetAside.SetAsidePkFonts.reserve(document.Fonts.PkFonts.size());
   } catch (const std::bad_alloc&) {
@@ -147,31 +147,28 @@ void SetPkGlyphsAside(TDviDocument& document) {
 
 }  // namespace
 
-std::int16_t FontDpi(const TDviDocument& document, std::size_t font) {
-  const TPkFontDef& def = document.Fonts.PkFonts[font];
-  return TruncateToShort(double(def.scale) * (double(document.File.Mag) * 0.001) / double(def.designSize) *
-                             document.options.ResX +
-                         0.5);
+std::int16_t FontDpi(const TPkFontDef& font, std::uint32_t mag, double resX) {
+  return TruncateToShort(double(font.scale) * (double(mag) * 0.001) / double(font.designSize) * resX + 0.5);
 }
 
-TGlyphBitmap CopyGlyph(TDviDocument& document, int width, int height) {
+TGlyphBitmap CopyGlyph(TFontLoaderScratch& loader, const TFontSettings& settings, int width, int height) {
   const std::size_t bytes = GlyphBytes(width, height);
-  if (bytes > document.Settings.GlyphMemoryLimit - std::min(document.Loader.GlyphMemory, document.Settings.GlyphMemoryLimit))
+  if (bytes > settings.GlyphMemoryLimit - std::min(loader.GlyphMemory, settings.GlyphMemoryLimit))
     throw std::bad_alloc();
   TGlyphBitmap bitmap(bytes);
-  document.Loader.GlyphMemory += bytes;
-  const std::size_t available = std::min(bitmap.size(), document.Loader.GlyphBuffer.size());
-  std::copy_n(document.Loader.GlyphBuffer.begin(), available, bitmap.begin());
+  loader.GlyphMemory += bytes;
+  const std::size_t available = std::min(bitmap.size(), loader.GlyphBuffer.size());
+  std::copy_n(loader.GlyphBuffer.begin(), available, bitmap.begin());
   return bitmap;
 }
 
-void ReserveGlyphBuffer(TDviDocument& document, std::size_t bytes) {
-  if (bytes > document.Settings.GlyphMemoryLimit - std::min(document.Loader.GlyphMemory, document.Settings.GlyphMemoryLimit))
+void ReserveGlyphBuffer(TFontLoaderScratch& loader, const TFontSettings& settings, std::size_t bytes) {
+  if (bytes > settings.GlyphMemoryLimit - std::min(loader.GlyphMemory, settings.GlyphMemoryLimit))
     throw std::bad_alloc();
-  if (bytes > document.Loader.GlyphBufferSize) document.Loader.GlyphBufferSize = bytes;
-  if (document.Loader.GlyphBuffer.size() >= document.Loader.GlyphBufferSize) return;
-  document.Loader.GlyphBuffer = {};
-  document.Loader.GlyphBuffer.resize(document.Loader.GlyphBufferSize);
+  if (bytes > loader.GlyphBufferSize) loader.GlyphBufferSize = bytes;
+  if (loader.GlyphBuffer.size() >= loader.GlyphBufferSize) return;
+  loader.GlyphBuffer = {};
+  loader.GlyphBuffer.resize(loader.GlyphBufferSize);
 }
 
 std::string ExpandedPkTemplateOf(const std::string& pkPathTemplate) {
@@ -195,14 +192,12 @@ std::string ExpandPkTemplate(const std::string& expandedTemplate, int dpi) {
   return expanded;
 }
 
-int LoadFonts(TDviDocument& document) {
-  return RunDocumentOperation(document, [&] {
+int LoadFonts(const TDocumentFonts& document) {
+  return RunDocumentOperation(document.failure, [&] {
     document.Loader.GeneratorRun = false;
-    TViewerOptions& options = document.options;
-    AppendDirSeparator(options.PkPathTemplate);
-    AppendDirSeparator(options.FontDir);
-    document.Loader.ExpandedPkTemplate = ExpandedPkTemplateOf(options.PkPathTemplate);
-    if (FindDpiPlace(document.Loader.ExpandedPkTemplate) == std::string::npos) DocumentError(document, NoDpiPlace);
+    document.Loader.ExpandedPkTemplate = ExpandedPkTemplateOf(document.options.PkPathTemplate);
+    if (FindDpiPlace(document.Loader.ExpandedPkTemplate) == std::string::npos)
+      DocumentError(document.failure, NoDpiPlace);
     AllocateWorkingStorage(document);
     const bool chinese = !document.Fonts.CcFonts.empty();
     if (chinese) ReadSlotFonts(document);
@@ -217,21 +212,21 @@ int LoadFonts(TDviDocument& document) {
   });
 }
 
-void SetGlyphsAside(TDviDocument& document, const TSlotGlyphSize& slotGlyphSize) {
-  ReleaseSetAsideGlyphs(document);
+void SetGlyphsAside(const TDocumentFonts& document, const TSlotGlyphSize& slotGlyphSize) {
+  ReleaseSetAsideGlyphs(document.SetAside);
   SetCjkGlyphsAside(document, slotGlyphSize);
   SetPkGlyphsAside(document);
 }
 
-void ReleaseSetAsideGlyphs(TDviDocument& document) {
-  std::vector<TSetAsidePkFont>().swap(document.SetAside.SetAsidePkFonts);
-  std::vector<TSetAsideCjkGlyph>().swap(document.SetAside.SetAsideCjkGlyphs);
+void ReleaseSetAsideGlyphs(TSetAsideGlyphs& setAside) {
+  std::vector<TSetAsidePkFont>().swap(setAside.SetAsidePkFonts);
+  std::vector<TSetAsideCjkGlyph>().swap(setAside.SetAsideCjkGlyphs);
 }
 
-void TakeBackPkGlyphs(TDviDocument& document, std::size_t font) {
+void TakeBackPkGlyphs(const TDocumentFonts& document, std::size_t font) {
   if (font >= document.Fonts.PkGlyphs.FontCount()) return;
   const std::string& name = document.Fonts.PkFonts[font].name;
-  const std::int16_t dpi = FontDpi(document, font);
+  const std::int16_t dpi = FontDpi(document.Fonts.PkFonts[font], document.File.Mag, document.options.ResX);
   auto same = std::find_if(document.SetAside.SetAsidePkFonts.begin(), document.SetAside.SetAsidePkFonts.end(),
                            [&](const TSetAsidePkFont& entry) { return entry.name == name && entry.dpi == dpi; });
   if (same == document.SetAside.SetAsidePkFonts.end()) return;
@@ -253,8 +248,8 @@ void TakeBackPkGlyphs(TDviDocument& document, std::size_t font) {
   }
 }
 
-TGlyphBitmap TakeSetAsideCjkGlyph(TDviDocument& document, int slot, int code, int width, int height) {
-  std::vector<TSetAsideCjkGlyph>& list = document.SetAside.SetAsideCjkGlyphs;
+TGlyphBitmap TakeSetAsideCjkGlyph(TSetAsideGlyphs& setAside, int slot, int code, int width, int height) {
+  std::vector<TSetAsideCjkGlyph>& list = setAside.SetAsideCjkGlyphs;
   const auto key = CjkKey(slot, code, width, height);
   if (list.empty() || key < CjkKey(list.front()) || CjkKey(list.back()) < key) return TGlyphBitmap();
   auto take = [](TSetAsideCjkGlyph& entry) {

@@ -7,25 +7,26 @@
 #include <functional>
 #include <string>
 
-#include "dvi/DviDocument.h"
+#include "fonts/DocumentFonts.h"
 
 namespace zerevuviv {
 
 // Gives every glyph record of the document its bitmap: the PK fonts first,
 // then the Chinese glyphs. 0 on success, 1 on failure (reported, document closed).
-int LoadFonts(TDviDocument& document);
+int LoadFonts(const TDocumentFonts& document);
 
-// The resolution in dots per inch at which PK font `font` is looked for.
-std::int16_t FontDpi(const TDviDocument& document, std::size_t font);
+// The resolution in dots per inch at which PK font `font` is looked for
+// at magnification `mag` and `resX` dots per inch.
+std::int16_t FontDpi(const TPkFontDef& font, std::uint32_t mag, double resX);
 
 // A new bitmap holding the first GlyphBytes(width, height) bytes of
 // GlyphBuffer, counted in GlyphMemory. std::bad_alloc (the memory message)
 // instead when it would take GlyphMemory beyond GlyphMemoryLimit.
-TGlyphBitmap CopyGlyph(TDviDocument& document, int width, int height);
+TGlyphBitmap CopyGlyph(TFontLoaderScratch& loader, const TFontSettings& settings, int width, int height);
 // Makes GlyphBufferSize at least `bytes` and GlyphBuffer that long; the
 // buffer only grows while the document is open. std::bad_alloc when a glyph
 // of `bytes` could not be had within GlyphMemoryLimit.
-void ReserveGlyphBuffer(TDviDocument& document, std::size_t bytes);
+void ReserveGlyphBuffer(TFontLoaderScratch& loader, const TFontSettings& settings, std::size_t bytes);
 
 // The PK path template: the options' template without one trailing "/" or
 // "\\"; its first "$d" or "$D" is where a resolution is written.
@@ -46,15 +47,15 @@ using TSlotGlyphSize = std::function<TGlyphSize(int slot, int cellWidth, int cel
 // into the set-aside lists. Chinese glyphs are set aside only with a
 // `slotGlyphSize`, which gives their keys. Never reports: when memory runs
 // out less is set aside, and those glyphs are loaded again.
-void SetGlyphsAside(TDviDocument& document, const TSlotGlyphSize& slotGlyphSize = TSlotGlyphSize());
+void SetGlyphsAside(const TDocumentFonts& document, const TSlotGlyphSize& slotGlyphSize = TSlotGlyphSize());
 // After the reload, whether it succeeded or not: frees what is still set aside.
-void ReleaseSetAsideGlyphs(TDviDocument& document);
+void ReleaseSetAsideGlyphs(TSetAsideGlyphs& setAside);
 
 // Moves the set-aside glyphs of a font with the same name at the same
 // FontDpi into PK font `font`'s records that share their code.
-void TakeBackPkGlyphs(TDviDocument& document, std::size_t font);
+void TakeBackPkGlyphs(const TDocumentFonts& document, std::size_t font);
 // The set-aside bitmap for (slot, code, width, height), cleared in the list;
 // empty when there is none.
-TGlyphBitmap TakeSetAsideCjkGlyph(TDviDocument& document, int slot, int code, int width, int height);
+TGlyphBitmap TakeSetAsideCjkGlyph(TSetAsideGlyphs& setAside, int slot, int code, int width, int height);
 
 }  // namespace zerevuviv

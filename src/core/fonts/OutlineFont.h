@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dvi/ByteReader.h"
+#include "base/ByteReader.h"
 #include "fonts/OutlineFormat.h"
 
 namespace zerevuviv {

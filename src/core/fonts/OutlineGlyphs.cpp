@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "fonts/FontLoading.h"
 #include "fonts/OutlineScan.h"
 #include "fonts/SlotFonts.h"
@@ -33,7 +33,7 @@ TMessage Padded(const TMessage& text) {
   return TMessage(Format("%-60s", text.chinese.c_str()), Format("%-60s", text.english.c_str()));
 }
 
-void ShowGlyphProgress(TDviDocument& document, int slot, std::size_t k, int quWei) {
+void ShowGlyphProgress(const TDocumentFonts& document, int slot, std::size_t k, int quWei) {
   const int index = int(k);
   const TMessage text =
       slot == 0 ? FormatPair("装载用户字库 - %-5d(code=%04d)", "Loading user font - %-5d(code=%04d)", index, quWei)
@@ -60,15 +60,16 @@ struct TOutlineJob {
 };
 
 // The records without a bitmap once the set-aside glyphs have been taken back.
-std::vector<TOutlineJob> CollectJobs(TDviDocument& document, int slot) {
+std::vector<TOutlineJob> CollectJobs(const TDocumentFonts& document, int slot) {
   std::vector<TOutlineJob> jobs;
   std::vector<TCjkGlyph>& glyphs = document.Fonts.ZitiSlots[std::size_t(slot)].glyphs;
   for (std::size_t k = 0; k < glyphs.size(); ++k) {
     TCjkGlyph& record = glyphs[k];
     if (record.sizeIndex >= document.Fonts.CcFonts.size()) continue;
     const TCcFontDef& cell = document.Fonts.CcFonts[record.sizeIndex];
-    const TGlyphSize size = SlotGlyphSize(document, slot, cell.width, cell.height);
-    if (record.bitmap.empty()) record.bitmap = TakeSetAsideCjkGlyph(document, slot, record.code, size.width, size.height);
+    const TGlyphSize size = SlotGlyphSize(document.Settings, slot, cell.width, cell.height);
+    if (record.bitmap.empty())
+      record.bitmap = TakeSetAsideCjkGlyph(document.SetAside, slot, record.code, size.width, size.height);
     if (record.bitmap.empty()) {
       TOutlineJob job;
       job.k = k;
@@ -91,7 +92,7 @@ void ReadRecords(TOutlineFont& font, std::vector<TOutlineJob>& jobs, const std::
 // Draws the jobs on the loader's threads, each with its own crossing lists;
 // the calling thread takes the results in the slot's order, showing progress
 // and asking about damaged glyphs as a glyph-by-glyph loading would.
-void DrawJobs(TDviDocument& document, int slot, std::vector<TOutlineJob>& jobs) {
+void DrawJobs(const TDocumentFonts& document, int slot, std::vector<TOutlineJob>& jobs) {
   const int threads = ThreadsFor(document.Settings.Threads);
   const std::size_t workAreaSize = document.Loader.OutlineWorkArea.size();
   std::vector<std::vector<std::uint8_t>> workAreas(std::size_t(std::max(threads, 1)));
@@ -128,11 +129,11 @@ void DrawJobs(TDviDocument& document, int slot, std::vector<TOutlineJob>& jobs) 
     RunOrdered(jobs.size(), threads, draw, keep);
   } catch (const TLoadingEnds& end) {
     // Only now, with every thread ended, may the document close.
-    DocumentError(document, end.message);
+    DocumentError(document.failure, end.message);
   }
 }
 
-void LoadSlot(TDviDocument& document, int slot) {
+void LoadSlot(const TDocumentFonts& document, int slot) {
   document.messenger.ShowProgress(std::string());
   TOutlineFontGuard guard(document.Loader.OutlineFont);
   std::vector<TOutlineJob> jobs = CollectJobs(document, slot);
@@ -144,7 +145,7 @@ void LoadSlot(TDviDocument& document, int slot) {
 
 }  // namespace
 
-void LoadOutlineGlyphs(TDviDocument& document) {
+void LoadOutlineGlyphs(const TDocumentFonts& document) {
   if (document.Fonts.CcFonts.empty()) return;
   const int slots = std::min<int>(ZitiSlotCount, int(document.Fonts.ZitiSlots.size()));
   for (int s = 0; s < slots; ++s) {
@@ -156,9 +157,8 @@ void LoadOutlineGlyphs(TDviDocument& document) {
   }
 }
 
-int RenderOutlineGlyph(TDviDocument& document, int code, int width, int height) {
-  return RenderOutlineGlyph(document.Loader.OutlineFont, code, width, height, document.Loader.GlyphBuffer,
-                            document.Loader.OutlineWorkArea);
+int RenderOutlineGlyph(TFontLoaderScratch& loader, int code, int width, int height) {
+  return RenderOutlineGlyph(loader.OutlineFont, code, width, height, loader.GlyphBuffer, loader.OutlineWorkArea);
 }
 
 }  // namespace zerevuviv

@@ -5,7 +5,7 @@
 // scan-converted from the slot's outline font file.
 #pragma once
 
-#include "dvi/DviDocument.h"
+#include "fonts/DocumentFonts.h"
 
 namespace zerevuviv {
 
@@ -13,11 +13,11 @@ namespace zerevuviv {
 // when one of its glyphs must be drawn and is closed when the slot is done
 // (also when a failure leaves early). A glyph that fails to decode asks the
 // user: Yes keeps what was drawn, No closes the document silently.
-void LoadOutlineGlyphs(TDviDocument& document);
+void LoadOutlineGlyphs(const TDocumentFonts& document);
 
 // Glyph `code` of the document's open outline font at width x height
 // pixels into GlyphBuffer, with the crossing lists in OutlineWorkArea.
 // 0 or an outline_error code.
-int RenderOutlineGlyph(TDviDocument& document, int code, int width, int height);
+int RenderOutlineGlyph(TFontLoaderScratch& loader, int code, int width, int height);
 
 }  // namespace zerevuviv

@@ -5,16 +5,16 @@
 
 #include <unistd.h>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "fonts/FontLoading.h"
 #include "fonts/PkGenerator.h"
 #include "fonts/PkRaster.h"
-#include "platform/TexFontFinder.h"
 #include "fonts/TfmWidth.h"
 #include "messages/Messenger.h"
 #include "options/NumberParsing.h"
 #include "platform/FileAccess.h"
 #include "platform/PrintableText.h"
+#include "platform/TexFontFinder.h"
 
 namespace zerevuviv {
 
@@ -91,14 +91,14 @@ std::optional<TPkPacket> ReadPkPacketHeader(TByteReader& in, std::uint8_t flag) 
 
 namespace {
 
-TPkPacket ReadPacketHeader(TDviDocument& document, std::uint8_t flag) {
+TPkPacket ReadPacketHeader(const TDocumentFonts& document, std::uint8_t flag) {
   const std::optional<TPkPacket> packet = ReadPkPacketHeader(document.Loader.PkReader, flag);
-  if (!packet) DocumentError(document, CharacterTooBig);
+  if (!packet) DocumentError(document.failure, CharacterTooBig);
   return *packet;
 }
 
 // DVI units per TFM width unit of a font of scaled size `scale`.
-double WidthFactor(const TDviDocument& document, std::size_t font) {
+double WidthFactor(const TDocumentFonts& document, std::size_t font) {
   return double(document.Fonts.PkFonts[font].scale) / 1048576.0 / 65536.0 / 72.27 * 100000.0 * 2.54 *
          double(document.File.Den) / double(document.File.Num);
 }
@@ -109,7 +109,7 @@ double WidthFactor(const TDviDocument& document, std::size_t font) {
 // the font's factor, rounded.
 class TAdvanceScale {
  public:
-  TAdvanceScale(const TDviDocument& document, std::size_t font)
+  TAdvanceScale(const TDocumentFonts& document, std::size_t font)
       : texUnit_(document.File.Num == TexDviNum && document.File.Den == TexDviDen),
         scale_(document.Fonts.PkFonts[font].scale),
         factor_(WidthFactor(document, font)) {}
@@ -127,7 +127,7 @@ class TAdvanceScale {
 };
 
 // Records where font `font`'s glyphs come from: the file just opened.
-std::string NoteOpenedPath(TDviDocument& document, std::size_t font) {
+std::string NoteOpenedPath(const TDocumentFonts& document, std::size_t font) {
   if (document.Fonts.PkPaths.size() < document.Fonts.PkFonts.size()) document.Fonts.PkPaths.resize(document.Fonts.PkFonts.size());
   document.Fonts.PkPaths[font] = document.Loader.PkReader.OpenedPath();
   return document.Loader.PkReader.OpenedPath();
@@ -136,11 +136,11 @@ std::string NoteOpenedPath(TDviDocument& document, std::size_t font) {
 // Finds and opens the font's file at dpi - 1, dpi, dpi + 1 (the template,
 // then TeX Live's trees), running the generator once per LoadFonts when none
 // exists. The path actually opened.
-std::string OpenPkFile(TDviDocument& document, std::size_t font, int dpi) {
+std::string OpenPkFile(const TDocumentFonts& document, std::size_t font, int dpi) {
   const std::string& name = document.Fonts.PkFonts[font].name;
   const std::string& expandedTemplate = document.Loader.ExpandedPkTemplate;
   if (!IsSafePkFontName(name) || FindDpiPlace(expandedTemplate) == std::string::npos)
-    DocumentError(document, CannotLoad(PkFilePath(expandedTemplate, dpi, name)));
+    DocumentError(document.failure, CannotLoad(PkFilePath(expandedTemplate, dpi, name)));
   for (;;) {
     std::string path;
     for (int r = dpi - 1; r <= dpi + 1; ++r) {
@@ -152,16 +152,16 @@ std::string OpenPkFile(TDviDocument& document, std::size_t font, int dpi) {
       const std::string texLive = document.Settings.TexFonts->FindPk(name, r);
       if (!texLive.empty() && document.Loader.PkReader.Open(texLive)) return NoteOpenedPath(document, font);
     }
-    if (document.Loader.GeneratorRun) DocumentError(document, CannotLoad(path));
+    if (document.Loader.GeneratorRun) DocumentError(document.failure, CannotLoad(path));
     document.Loader.GeneratorRun = true;
-    if (RunPkGenerator(document) != 0) DocumentError(document, TMessage());
+    if (RunPkGenerator(document) != 0) DocumentError(document.failure, TMessage());
   }
 }
 
 // Decodes the needed glyphs of one open PK file into the font's records.
 class TPkFileReader {
  public:
-  TPkFileReader(TDviDocument& document, std::size_t font, std::string path)
+  TPkFileReader(const TDocumentFonts& document, std::size_t font, std::string path)
       : document_(document),
         in_(document.Loader.PkReader),
         path_(std::move(path)),
@@ -215,9 +215,9 @@ class TPkFileReader {
     for (std::uint32_t k = 0; k < count_; ++k) {
       TPkGlyph& record = Record(k);
       if (!record.bitmap.empty()) continue;
-      ReserveGlyphBuffer(document_, 1);
+      ReserveGlyphBuffer(document_.Loader, document_.Settings, 1);
       document_.Loader.GlyphBuffer[0] = 0;
-      record.bitmap = CopyGlyph(document_, 1, 1);
+      record.bitmap = CopyGlyph(document_.Loader, document_.Settings, 1, 1);
       record.width = record.height = 1;
       record.hoff = record.voff = 0;
       record.advance = 0;
@@ -268,7 +268,8 @@ class TPkFileReader {
     RefuseOversizedGlyph(packet);
     const int width = std::max<int>(packet.width, 1);
     const int height = std::max<int>(packet.height, 1);
-    ReserveGlyphBuffer(document_, std::max(GlyphBytes(width, height), GlyphBytes(height, width)));
+    ReserveGlyphBuffer(document_.Loader, document_.Settings,
+                       std::max(GlyphBytes(width, height), GlyphBytes(height, width)));
     int error = 0;
     if (packet.width > 0 && packet.height > 0) {
       error = UnpackPkRaster(in_, std::uint16_t(packet.rasterLength), packet.dynF, packet.blackFirst, packet.width,
@@ -278,7 +279,7 @@ class TPkFileReader {
     }
     in_.Seek(rasterEnd);
     TPkGlyph& record = Record(next_);
-    record.bitmap = CopyGlyph(document_, width, height);
+    record.bitmap = CopyGlyph(document_.Loader, document_.Settings, width, height);
     record.width = std::uint16_t(width);
     record.height = std::uint16_t(height);
     record.hoff = packet.hoff;
@@ -294,17 +295,20 @@ class TPkFileReader {
   void RefuseOversizedGlyph(const TPkPacket& packet) {
     const TPkFontDef& def = document_.Fonts.PkFonts[font_];
     const double designInches = double(def.designSize) * double(document_.File.Num) / double(document_.File.Den) / 254000.0;
-    const double limit = GlyphSizeFactor * designInches * FontDpi(document_, font_) + GlyphSizeMargin;
+    const double limit = GlyphSizeFactor * designInches *
+                             FontDpi(document_.Fonts.PkFonts[font_], document_.File.Mag, document_.options.ResX) +
+                         GlyphSizeMargin;
     if (packet.width <= limit && packet.height <= limit) return;
     in_.Close();
     const std::string shown = PrintableText(path_);
-    DocumentError(document_, FormatPair("字符%d (字库文件\"%s\") 有%dx%d点, 远大于该字库在此分辨率下的大小",
-                                        "Character %d of \"%s\" is %dx%d pixels, far larger than its font at this "
-                                        "resolution",
-                                        int(packet.code), shown.c_str(), int(packet.width), int(packet.height)));
+    DocumentError(document_.failure,
+                  FormatPair("字符%d (字库文件\"%s\") 有%dx%d点, 远大于该字库在此分辨率下的大小",
+                             "Character %d of \"%s\" is %dx%d pixels, far larger than its font at this "
+                             "resolution",
+                             int(packet.code), shown.c_str(), int(packet.width), int(packet.height)));
   }
 
-  TDviDocument& document_;
+  const TDocumentFonts& document_;
   TByteReader& in_;
   const std::string path_;
   const std::size_t font_;
@@ -342,7 +346,7 @@ bool LiesInPkTree(const std::string& expandedTemplate, const std::string& path) 
   return !dpi.empty() && std::all_of(dpi.begin(), dpi.end(), IsDigit);
 }
 
-void RejectPkFile(TDviDocument& document, const std::string& path, const TMessage& text) {
+void RejectPkFile(const TDocumentFonts& document, const std::string& path, const TMessage& text) {
   document.Loader.PkReader.Close();
   const bool deleted = LiesInPkTree(document.Loader.ExpandedPkTemplate, path) && DeleteFile(path);
   // The frame is English in both languages.
@@ -350,12 +354,12 @@ void RejectPkFile(TDviDocument& document, const std::string& path, const TMessag
     return deleted ? Format("%s.\n\"%s\" deleted.\nPlease reopen the DVI file.", reason.c_str(), path.c_str())
                    : Format("%s.\n\"%s\"", reason.c_str(), path.c_str());
   };
-  DocumentError(document, TMessage(notice(text.chinese), notice(text.english)));
+  DocumentError(document.failure, TMessage(notice(text.chinese), notice(text.english)));
 }
 
-void LoadPkFont(TDviDocument& document, std::size_t font) {
+void LoadPkFont(const TDocumentFonts& document, std::size_t font) {
   if (font >= document.Fonts.PkGlyphs.FontCount() || document.Fonts.PkGlyphs.CountOf(font) == 0) return;
-  const std::int16_t dpi = FontDpi(document, font);
+  const std::int16_t dpi = FontDpi(document.Fonts.PkFonts[font], document.File.Mag, document.options.ResX);
   TakeBackPkGlyphs(document, font);
   const auto begin = document.Fonts.PkGlyphs.glyphs.begin() + document.Fonts.PkGlyphs.Begin(font);
   const auto end = document.Fonts.PkGlyphs.glyphs.begin() + document.Fonts.PkGlyphs.End(font);

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "dvi/ByteReader.h"
-#include "dvi/DviDocument.h"
+#include "base/ByteReader.h"
+#include "fonts/DocumentFonts.h"
 
 namespace zerevuviv {
 
@@ -32,11 +32,11 @@ std::optional<TPkPacket> ReadPkPacketHeader(TByteReader& in, std::uint8_t flag);
 // first, then decoded from the font's file, which is opened only when a
 // glyph is still missing (and generated when it cannot be found). Every
 // failure ends in DocumentError; a damaged file is deleted first.
-void LoadPkFont(TDviDocument& document, std::size_t font);
+void LoadPkFont(const TDocumentFonts& document, std::size_t font);
 
 // Closes the PK file, deletes `path` (the file actually opened) when it lies
 // in the PK tree, and fails with `text` in the deletion notice.
-[[noreturn]] void RejectPkFile(TDviDocument& document, const std::string& path, const TMessage& text);
+[[noreturn]] void RejectPkFile(const TDocumentFonts& document, const std::string& path, const TMessage& text);
 
 // A font name that stays inside its directory when a path is built from it:
 // not empty, no "/", no "..", no NUL.

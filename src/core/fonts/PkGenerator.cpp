@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "options/NumberParsing.h"
 #include "platform/FileAccess.h"
 
 namespace zerevuviv {
@@ -10,11 +11,14 @@ namespace {
 
 // The generator's arguments, one entry each: nothing in them is ever seen by
 // a shell.
-std::vector<std::string> GeneratorArguments(const TDviDocument& document, const std::string& generator) {
+std::vector<std::string> GeneratorArguments(const TDocumentFonts& document, const std::string& generator) {
   const TViewerOptions& options = document.options;
   const long mag = document.File.Mag == 0 ? 1000L : long(document.File.Mag);
   // A document name beginning with "-" must not read as an option.
   const std::string& name = document.File.FileName;
+  // The template as the loaders read it: with a separator at its end.
+  std::string pkTemplate = options.PkPathTemplate;
+  AppendDirSeparator(pkTemplate);
   const std::string documentArgument = !name.empty() && name[0] == '-' ? "./" + name : name;
   return {generator,
           "-C",
@@ -22,7 +26,7 @@ std::vector<std::string> GeneratorArguments(const TDviDocument& document, const 
           "-Q",
           Format("-R%0.2fx%0.2f", options.ResX, options.ResY),
           Format("-M%ld", mag),
-          "-P" + options.PkPathTemplate,
+          "-P" + pkTemplate,
           documentArgument};
 }
 
@@ -35,7 +39,7 @@ std::string PkGeneratorPath(const std::string& programPath) {
   return dir + "makepk";
 }
 
-int RunPkGenerator(TDviDocument& document) {
+int RunPkGenerator(const TDocumentFonts& document) {
   // The generator reads the document itself; it is reopened when next read.
   document.File.Reader.Close();
   const std::string generator = PkGeneratorPath(document.Settings.programPath);

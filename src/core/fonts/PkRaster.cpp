@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "dvi/ByteReader.h"
+#include "base/ByteReader.h"
 #include "fonts/GlyphTables.h"
 
 namespace zerevuviv {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <cstdio>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "fonts/TrueTypeGlyphs.h"
 #include "options/NumberParsing.h"
 #include "platform/FileAccess.h"
@@ -103,12 +103,13 @@ bool IsPlainFileName(const std::string& name) {
   return name.find('/') == std::string::npos && name.find("..") == std::string::npos;
 }
 
-void FillSlotCellSizes(TDviDocument& document) {
+void FillSlotCellSizes(const TDocumentFonts& document) {
   const std::size_t fonts = document.Fonts.CcFonts.size();
   document.Fonts.SlotCellSizes.assign(ZitiSlotCount * fonts, TCellSize());
   for (int s = 0; s < ZitiSlotCount; ++s) {
     for (std::size_t f = 0; f < fonts; ++f) {
-      const TGlyphSize size = SlotGlyphSize(document, s, document.Fonts.CcFonts[f].width, document.Fonts.CcFonts[f].height);
+      const TGlyphSize size =
+          SlotGlyphSize(document.Settings, s, document.Fonts.CcFonts[f].width, document.Fonts.CcFonts[f].height);
       document.Fonts.SlotCellSizes[std::size_t(s) * fonts + f] = {std::int16_t(size.width), std::int16_t(size.height)};
     }
   }
@@ -131,15 +132,21 @@ TSlotFontTable ParseSlotFonts(const std::string& text) {
   return table;
 }
 
-void ReadSlotFonts(TDviDocument& document) {
-  const std::string path = document.options.FontDir + DefinitionFileName;
+void ReadSlotFonts(const TDocumentFonts& document) {
+  const std::string path = SlotFontDir(document.options) + DefinitionFileName;
   std::FILE* file = OpenForReading(path);
   if (!file)
-    DocumentError(document, FormatPair("找不到文件\"%s\".", "**Error : file \"%s\" not found.", path.c_str()));
+    DocumentError(document.failure, FormatPair("找不到文件\"%s\".", "**Error : file \"%s\" not found.", path.c_str()));
   const std::string text = ReadWholeFile(file);
   std::fclose(file);
   document.Settings.SlotFonts = ParseSlotFonts(text);
   FillSlotCellSizes(document);
+}
+
+std::string SlotFontDir(const TViewerOptions& options) {
+  std::string dir = options.FontDir;
+  AppendDirSeparator(dir);
+  return dir;
 }
 
 std::string UserFontPath(const std::string& documentName) {
@@ -150,23 +157,23 @@ std::string UserFontPath(const std::string& documentName) {
   return documentName.substr(0, dot) + ".PZ";
 }
 
-void OpenSlotFont(TDviDocument& document, int slot) {
+void OpenSlotFont(const TDocumentFonts& document, int slot) {
   if (slot == 0 && document.Loader.OutlineFont.Open(UserFontPath(document.File.FileName)) == 0) return;
   const std::string& name = document.Settings.SlotFonts[std::size_t(slot)].fileName;
   if (name.empty())
-    DocumentError(document, FormatPair("字库没定义 (ziti=%c).", "Undefined font (ziti=%c).", '@' + slot / 2));
-  const std::string& dir = document.options.FontDir;
+    DocumentError(document.failure, FormatPair("字库没定义 (ziti=%c).", "Undefined font (ziti=%c).", '@' + slot / 2));
+  const std::string dir = SlotFontDir(document.options);
   const int e = IsPlainFileName(name) ? document.Loader.OutlineFont.Open(dir + name) : outline_error::File;
   if (e != 0)
-    DocumentError(document, FormatPair("FONTDRV: 字库\"%s%s\"打开失败, 错误码=%d.",
-                                       "FONTDRV: cannot open font \"%s%s\", error code=%d.", dir.c_str(),
-                                       name.c_str(), e));
+    DocumentError(document.failure,
+                  FormatPair("FONTDRV: 字库\"%s%s\"打开失败, 错误码=%d.",
+                             "FONTDRV: cannot open font \"%s%s\", error code=%d.", dir.c_str(), name.c_str(), e));
 }
 
-TGlyphSize SlotGlyphSize(const TDviDocument& document, int slot, int width, int height) {
-  if (const std::optional<TCellSize> cell = TrueTypeCell(document, slot / 2, width, height))
+TGlyphSize SlotGlyphSize(const TFontSettings& settings, int slot, int width, int height) {
+  if (const std::optional<TCellSize> cell = TrueTypeCell(settings, slot / 2, width, height))
     return TGlyphSize{std::max<int>(cell->width, 1), std::max<int>(cell->height, 1)};
-  const std::int32_t scale = document.Settings.SlotFonts[std::size_t(slot)].scale;
+  const std::int32_t scale = settings.SlotFonts[std::size_t(slot)].scale;
   // Sizes are 16-bit: a huge cell scaled up keeps the largest one.
   auto scaled = [scale](int length) {
     const std::int32_t value = (std::int32_t(length) * scale + 5000) / 10000;
@@ -175,8 +182,8 @@ TGlyphSize SlotGlyphSize(const TDviDocument& document, int slot, int width, int 
   return TGlyphSize{scaled(width), scaled(height)};
 }
 
-TSlotGlyphSize SlotGlyphSizeOf(const TDviDocument& document) {
-  return [&document](int slot, int width, int height) { return SlotGlyphSize(document, slot, width, height); };
+TSlotGlyphSize SlotGlyphSizeOf(const TFontSettings& settings) {
+  return [&settings](int slot, int width, int height) { return SlotGlyphSize(settings, slot, width, height); };
 }
 
 }  // namespace zerevuviv

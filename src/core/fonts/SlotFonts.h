@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "dvi/DviDocument.h"
+#include "fonts/DocumentFonts.h"
 #include "fonts/FontLoading.h"
 
 namespace zerevuviv {
@@ -30,7 +30,11 @@ TSlotFontTable ParseSlotFonts(const std::string& text);
 // Reads FontDir + "ccfonts.def" into SlotFonts and fills SlotCellSizes with
 // SlotGlyphSize of every slot and Chinese font. A missing file is
 // DocumentError.
-void ReadSlotFonts(TDviDocument& document);
+void ReadSlotFonts(const TDocumentFonts& document);
+
+// FontDir with a separator at its end unless it is empty or ends in "/",
+// ":" or "\\": where "ccfonts.def" and the slot files are opened.
+std::string SlotFontDir(const TViewerOptions& options);
 
 // The user font beside the document: its name with the extension replaced
 // by (or, without one, extended by) ".PZ".
@@ -39,13 +43,13 @@ std::string UserFontPath(const std::string& documentName);
 // Opens the outline font of `slot` as the document's OutlineFont: for slot
 // 0 the user font when it opens, otherwise FontDir + the slot's file name.
 // Failures are DocumentError.
-void OpenSlotFont(TDviDocument& document, int slot);
+void OpenSlotFont(const TDocumentFonts& document, int slot);
 
 // The size at which `slot` draws a character of a width x height nominal
 // cell: the TrueType cell when the slot's ziti has a TrueType face,
 // otherwise the cell times the slot's scale, rounded; at least 1 x 1.
-TGlyphSize SlotGlyphSize(const TDviDocument& document, int slot, int width, int height);
+TGlyphSize SlotGlyphSize(const TFontSettings& settings, int slot, int width, int height);
 // The same as SetGlyphsAside takes it.
-TSlotGlyphSize SlotGlyphSizeOf(const TDviDocument& document);
+TSlotGlyphSize SlotGlyphSizeOf(const TFontSettings& settings);
 
 }  // namespace zerevuviv

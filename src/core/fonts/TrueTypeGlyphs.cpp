@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "fonts/FontLoading.h"
 #include "platform/FreeTypeRasterizer.h"
 #include "render/RasterPrimitives.h"
@@ -45,7 +45,7 @@ TMessage PaddedProgress(const TMessage& text) {
 // is the document's user font), 2z; -1 for none.
 std::array<int, 2> FaceSlots(int z) { return {2 * z + 1, z >= 1 ? 2 * z : -1}; }
 
-bool SlotExists(const TDviDocument& document, int slot) {
+bool SlotExists(const TDocumentFonts& document, int slot) {
   return slot >= 0 && std::size_t(slot) < document.Fonts.ZitiSlots.size();
 }
 
@@ -57,14 +57,14 @@ struct TRequest {
 
 // The ziti's records without a bitmap after the set-aside glyphs have been
 // taken back: slot 2z + 1, then slot 2z.
-void CollectRequests(TDviDocument& document, int z, std::vector<TRequest>& requests) {
+void CollectRequests(const TDocumentFonts& document, int z, std::vector<TRequest>& requests) {
   for (const int slot : FaceSlots(z)) {
     if (!SlotExists(document, slot)) continue;
     for (TCjkGlyph& record : document.Fonts.ZitiSlots[std::size_t(slot)].glyphs) {
       if (!record.bitmap.empty() || record.sizeIndex >= document.Fonts.CcFonts.size()) continue;
       const TCcFontDef& nominal = document.Fonts.CcFonts[record.sizeIndex];
-      const TCellSize cell = TrueTypeCell(document, z, nominal.width, nominal.height).value_or(TCellSize());
-      record.bitmap = TakeSetAsideCjkGlyph(document, slot, record.code, cell.width, cell.height);
+      const TCellSize cell = TrueTypeCell(document.Settings, z, nominal.width, nominal.height).value_or(TCellSize());
+      record.bitmap = TakeSetAsideCjkGlyph(document.SetAside, slot, record.code, cell.width, cell.height);
       if (record.bitmap.empty()) requests.push_back({&record, slot});
     }
   }
@@ -78,7 +78,7 @@ void SortRequests(std::vector<TRequest>& requests) {
   });
 }
 
-std::size_t RecordCount(const TDviDocument& document, int z) {
+std::size_t RecordCount(const TDocumentFonts& document, int z) {
   std::size_t count = 0;
   for (const int slot : FaceSlots(z))
     if (SlotExists(document, slot)) count += document.Fonts.ZitiSlots[std::size_t(slot)].Count();
@@ -98,7 +98,7 @@ struct TDrawnGlyph {
 // threads, each with a font of its own, and gives the calling thread the
 // glyphs in order: progress every 16th request, a question for each glyph
 // the face could not give.
-void RenderSameSize(TDviDocument& document, const std::string& face, const std::vector<TRequest>& requests,
+void RenderSameSize(const TDocumentFonts& document, const std::string& face, const std::vector<TRequest>& requests,
                     std::size_t first, std::size_t last, TTrueTypeFont& font) {
   int threads = ThreadsFor(document.Settings.Threads);
   std::vector<std::unique_ptr<TTrueTypeFont>> clones(std::size_t(std::max(threads, 1)));
@@ -148,7 +148,7 @@ void RenderSameSize(TDviDocument& document, const std::string& face, const std::
     RunOrdered(last - first, threads, draw, keep);
   } catch (const TDeclined&) {
     // Only now, with every thread ended, may the document close.
-    DocumentError(document, TMessage());
+    DocumentError(document.failure, TMessage());
   }
 }
 
@@ -169,8 +169,8 @@ bool NothingToDraw(const std::vector<TRequest>& requests, std::size_t first, std
 // Draws the sorted requests of ziti z, selecting the face once per nominal
 // size. A face that cannot be selected skips the rest of the ziti when the
 // user goes on.
-void RenderRequests(TDviDocument& document, int z, const std::string& face, const std::vector<TRequest>& requests,
-                    TGlyphRasterizer& rasterizer) {
+void RenderRequests(const TDocumentFonts& document, int z, const std::string& face,
+                    const std::vector<TRequest>& requests, TGlyphRasterizer& rasterizer) {
   TTrueTypeFont font(document.Settings.TrueTypeFonts, rasterizer);
   for (std::size_t first = 0; first < requests.size();) {
     const std::size_t last = EndOfSize(requests, first);
@@ -178,7 +178,7 @@ void RenderRequests(TDviDocument& document, int z, const std::string& face, cons
       const TCcFontDef& nominal = document.Fonts.CcFonts[requests[first].record->sizeIndex];
       if (font.SelectTrueTypeFont(z, nominal.width, nominal.height) != 0) {
         if (document.messenger.Warn(TMessage("字库打开失败", "Cannot open TrueType font"), true)) return;
-        DocumentError(document, TMessage());
+        DocumentError(document.failure, TMessage());
       }
       RenderSameSize(document, face, requests, first, last, font);
     }
@@ -186,7 +186,7 @@ void RenderRequests(TDviDocument& document, int z, const std::string& face, cons
   }
 }
 
-void LoadTrueTypeZiti(TDviDocument& document, int z, std::vector<TRequest>& requests,
+void LoadTrueTypeZiti(const TDocumentFonts& document, int z, std::vector<TRequest>& requests,
                       const std::function<TGlyphRasterizer&()>& rasterizer) {
   const std::size_t count = RecordCount(document, z);
   if (count == 0) return;
@@ -198,7 +198,7 @@ void LoadTrueTypeZiti(TDviDocument& document, int z, std::vector<TRequest>& requ
     requests.reserve(count);
   } catch (const std::bad_alloc&) {
     if (document.messenger.Warn(TMessage("内存不够", "No enough memory"), true)) return;
-    DocumentError(document, TMessage());
+    DocumentError(document.failure, TMessage());
   }
   CollectRequests(document, z, requests);
   if (requests.empty()) return;
@@ -219,11 +219,11 @@ std::optional<std::string> TrueTypeFace(const TTrueTypeAssignments* assignments,
   return assignment.logFont.FaceName();
 }
 
-std::optional<TCellSize> TrueTypeCell(const TDviDocument& document, int ziti, int width, int height) {
+std::optional<TCellSize> TrueTypeCell(const TFontSettings& settings, int ziti, int width, int height) {
   TCellSize cell;
   cell.width = std::int16_t(width);
   cell.height = std::int16_t(height);
-  if (!TrueTypeFace(document.Settings.TrueTypeFonts, ziti, &cell)) return std::nullopt;
+  if (!TrueTypeFace(settings.TrueTypeFonts, ziti, &cell)) return std::nullopt;
   return cell;
 }
 
@@ -292,7 +292,7 @@ TGlyphBitmap TTrueTypeFont::RenderTrueTypeGlyph(unsigned gbCode) {
   return glyph;
 }
 
-void LoadTrueTypeGlyphs(TDviDocument& document) {
+void LoadTrueTypeGlyphs(const TDocumentFonts& document) {
   if (document.Fonts.CcFonts.empty() || document.Settings.TrueTypeFonts == nullptr) return;
   std::unique_ptr<TFreeTypeRasterizer> freeType;  // made only when a face must draw
   const std::function<TGlyphRasterizer&()> rasterizer = [&]() -> TGlyphRasterizer& {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "dvi/DviDocument.h"
+#include "fonts/DocumentFonts.h"
 #include "fonts/TrueTypeAssignments.h"
 #include "platform/GlyphRasterizer.h"
 
@@ -22,7 +22,7 @@ std::optional<std::string> TrueTypeFace(const TTrueTypeAssignments* assignments,
 // The TrueType cell in which the document's ziti draws a character of the
 // nominal cell width x height; none when the ziti has no TrueType face.
 // The slot glyph size of a ziti with a face is this cell.
-std::optional<TCellSize> TrueTypeCell(const TDviDocument& document, int ziti, int width, int height);
+std::optional<TCellSize> TrueTypeCell(const TFontSettings& settings, int ziti, int width, int height);
 
 // The one TrueType font selected at a time, with its cell geometry.
 class TTrueTypeFont {
@@ -65,6 +65,6 @@ class TTrueTypeFont {
 // for z >= 1, slot 2z), except the ideographic space, which stays blank.
 // Glyphs set aside by a reload are taken back first. A failure asks whether
 // to go on; No ends the loading through DocumentError without a further message.
-void LoadTrueTypeGlyphs(TDviDocument& document);
+void LoadTrueTypeGlyphs(const TDocumentFonts& document);
 
 }  // namespace zerevuviv

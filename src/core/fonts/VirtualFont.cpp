@@ -1,6 +1,6 @@
 #include "fonts/VirtualFont.h"
 
-#include "dvi/DviOpcodes.h"
+#include "base/DviOpcodes.h"
 
 namespace zerevuviv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "fonts/FontLoading.h"
 #include "fonts/PkFont.h"
 #include "platform/FileAccess.h"
@@ -25,9 +25,9 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 }
 
 // Whether the font has a PK file where the loader will look for one.
-bool HasPkFile(TDviDocument& document, const std::string& expandedTemplate, std::size_t font) {
+bool HasPkFile(const TDocumentFonts& document, const std::string& expandedTemplate, std::size_t font) {
   const std::string& name = document.Fonts.PkFonts[font].name;
-  const int dpi = FontDpi(document, font);
+  const int dpi = FontDpi(document.Fonts.PkFonts[font], document.File.Mag, document.options.ResX);
   // The template first at all three resolutions, as the loader looks: asking
   // TeX Live's trees is far dearer and is needed only when the template has
   // no file at all.
@@ -41,30 +41,31 @@ bool HasPkFile(TDviDocument& document, const std::string& expandedTemplate, std:
 
 // The PkFonts index of a local font at its size in this document: an entry
 // of the same name and sizes, or a new base font.
-int BaseFontIndex(TDviDocument& document, const TPkFontDef& base) {
+int BaseFontIndex(const TDocumentFonts& document, const TPkFontDef& base) {
   for (std::size_t f = 0; f < document.Fonts.PkFonts.size(); ++f) {
     const TPkFontDef& known = document.Fonts.PkFonts[f];
     if (known.name == base.name && known.scale == base.scale && known.designSize == base.designSize) return int(f);
   }
   if (document.Fonts.PkFonts.size() >= MaxDocumentFonts)
-    DocumentError(document, FormatPair("虚拟字库引入的字库超过%d个", "Virtual fonts bring in more than %d fonts",
-                                       int(MaxDocumentFonts)));
+    DocumentError(document.failure, FormatPair("虚拟字库引入的字库超过%d个", "Virtual fonts bring in more than %d fonts",
+                                               int(MaxDocumentFonts)));
   document.Fonts.PkFonts.push_back(base);
   return int(document.Fonts.PkFonts.size() - 1);
 }
 
-void ReadDocumentVirtualFont(TDviDocument& document, std::size_t font, const std::string& path) {
+void ReadDocumentVirtualFont(const TDocumentFonts& document, std::size_t font, const std::string& path) {
   TDocumentVirtualFont entry;
   entry.path = path;
   std::vector<std::uint8_t> bytes;
   if (!ReadWholeFile(path, bytes))
-    DocumentError(document, FormatPair("虚拟字库文件\"%s\"打开失败", "Cannot load virtual font \"%s\"", path.c_str()));
+    DocumentError(document.failure,
+                  FormatPair("虚拟字库文件\"%s\"打开失败", "Cannot load virtual font \"%s\"", path.c_str()));
   std::optional<TMessage> problem = ReadVirtualFont(bytes, entry.font);
   if (!problem && entry.font.designSize == 0)
     problem = TMessage("非法虚拟字库文件(设计尺寸为0)", "Invalid VF file (design size 0)");
   if (problem)
-    DocumentError(document, TMessage(Format("%s: %s", path.c_str(), problem->chinese.c_str()),
-                                     Format("%s: %s", path.c_str(), problem->english.c_str())));
+    DocumentError(document.failure, TMessage(Format("%s: %s", path.c_str(), problem->chinese.c_str()),
+                                             Format("%s: %s", path.c_str(), problem->english.c_str())));
   // Local sizes are fix_words of the size at which the virtual font is used.
   const std::int64_t size = document.Fonts.PkFonts[font].scale;
   const std::int64_t designSize = document.Fonts.PkFonts[font].designSize;
@@ -81,20 +82,21 @@ void ReadDocumentVirtualFont(TDviDocument& document, std::size_t font, const std
   document.Fonts.VirtualFonts.push_back(std::move(entry));
 }
 
-[[noreturn]] void TooDeep(TDviDocument& document, std::size_t font) {
-  DocumentError(document, FormatPair("虚拟字库\"%s\"嵌套太深或引用自身", "Virtual font \"%s\" nests too deeply or refers to itself",
-                                     document.Fonts.PkFonts[font].name.c_str()));
+[[noreturn]] void TooDeep(const TDocumentFonts& document, std::size_t font) {
+  DocumentError(document.failure, FormatPair("虚拟字库\"%s\"嵌套太深或引用自身",
+                                             "Virtual font \"%s\" nests too deeply or refers to itself",
+                                             document.Fonts.PkFonts[font].name.c_str()));
 }
 
 // Depth-first over the virtual fonts: a font met again while its own local
 // fonts are being walked is a loop.
 class TNestingCheck {
  public:
-  explicit TNestingCheck(TDviDocument& document)
+  explicit TNestingCheck(const TDocumentFonts& document)
       : document_(document), depth_(document.Fonts.PkFonts.size(), Unvisited) {}
 
   int Depth(std::size_t font, int level) {
-    if (!IsVirtualFont(document_, font)) return 0;
+    if (!IsVirtualFont(document_.Fonts, font)) return 0;
     if (depth_[font] == InProgress || level > MaxVirtualFontDepth) TooDeep(document_, font);
     if (depth_[font] != Unvisited) return depth_[font];
     depth_[font] = InProgress;
@@ -108,13 +110,13 @@ class TNestingCheck {
 
  private:
   static constexpr int Unvisited = -1, InProgress = -2;
-  TDviDocument& document_;
+  const TDocumentFonts& document_;
   std::vector<int> depth_;
 };
 
 }  // namespace
 
-void LoadVirtualFonts(TDviDocument& document) {
+void LoadVirtualFonts(const TDocumentFonts& document) {
   if (!document.Settings.TexFonts) return;
   const std::string expandedTemplate = ExpandedPkTemplateOf(document.options.PkPathTemplate);
   // The list grows while it is walked: base fonts are looked at in turn.

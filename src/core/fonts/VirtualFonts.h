@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "dvi/DviDocument.h"
+#include "fonts/DocumentFonts.h"
 
 namespace zerevuviv {
 
@@ -21,10 +21,10 @@ constexpr std::size_t MaxDocumentFonts = 4096;
 // adds its local fonts, and theirs in turn. Nothing without document.Settings.TexFonts.
 // A damaged VF file, nesting beyond MaxVirtualFontDepth, a font that refers
 // to itself or more than MaxDocumentFonts fonts end in DocumentError.
-void LoadVirtualFonts(TDviDocument& document);
+void LoadVirtualFonts(const TDocumentFonts& document);
 
-inline bool IsVirtualFont(const TDviDocument& document, std::size_t font) {
-  return font < document.Fonts.PkFonts.size() && document.Fonts.PkFonts[font].virtualFont >= 0;
+inline bool IsVirtualFont(const TFontTables& fonts, std::size_t font) {
+  return font < fonts.PkFonts.size() && fonts.PkFonts[font].virtualFont >= 0;
 }
 
 }  // namespace zerevuviv

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "dvi/EmSpecial.h"
 
 namespace zerevuviv {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/PageInterpreter.h"
 #include "dvi/Prescan.h"
@@ -284,10 +284,10 @@ TReloadResult TDocumentSession::Reload() {
       shown ? TShownPlace{pageIndex_, geometry_.ScrollX(), geometry_.ScrollY()} : awaited_->place;
   // Only the failure that closes the shown document interrupts the user.
   boxes_.StartRecording(!shown);
-  if (shown) SetGlyphsAside(document_, SlotGlyphSizeOf(document_));
+  if (shown) SetGlyphsAside(document_, SlotGlyphSizeOf(document_.Settings));
   pageIndex_ = place.pageIndex;
   const int failed = LoadDocument();
-  if (shown) ReleaseSetAsideGlyphs(document_);
+  if (shown) ReleaseSetAsideGlyphs(document_.SetAside);
   boxes_.StopHolding();
   if (failed != 0 || !docOpen_) {
     AwaitGoodVersion(name, place, tried);
@@ -379,7 +379,7 @@ std::vector<std::string> TDocumentSession::MissingPkFontFiles() const {
   for (std::size_t f = 0; f < fonts; ++f) {
     if (document_.Fonts.PkGlyphs.CountOf(f) == 0) continue;
     const std::string& name = document_.Fonts.PkFonts[f].name;
-    const int dpi = FontDpi(document_, f);
+    const int dpi = FontDpi(document_.Fonts.PkFonts[f], document_.File.Mag, document_.options.ResX);
     bool found = false;
     for (int r = dpi - 1; r <= dpi + 1 && !found; ++r) {
       found = !ResolveFileName(PkFilePath(expanded, r, name)).empty() ||

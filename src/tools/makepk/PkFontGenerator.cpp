@@ -10,7 +10,7 @@
 #include "ChildProcess.h"
 #include "MetafontModes.h"
 #include "PkMaker.h"
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/Prescan.h"
 #include "fonts/FontLoading.h"
@@ -18,8 +18,8 @@
 #include "fonts/VirtualFonts.h"
 #include "platform/FileAccess.h"
 #include "platform/HeadlessPlatform.h"
-#include "platform/TexFontFinder.h"
 #include "platform/PrintableText.h"
+#include "platform/TexFontFinder.h"
 
 namespace zerevuviv {
 
@@ -72,11 +72,11 @@ bool ReadFontNeeds(TViewerOptions& options, const std::string& document, std::ve
   if (OpenDocument(dvi, document) != 0 || PrescanDocument(dvi) != 0) return false;
   std::set<std::pair<std::string, int>> seen;
   for (std::size_t font = 0; font < dvi.Fonts.PkFonts.size(); ++font) {
-    if (IsVirtualFont(dvi, font)) continue;
+    if (IsVirtualFont(dvi.Fonts, font)) continue;
     if (font >= dvi.Fonts.PkGlyphs.FontCount() || dvi.Fonts.PkGlyphs.CountOf(font) == 0) continue;  // no page sets it
     TFontNeed need;
     need.name = dvi.Fonts.PkFonts[font].name;
-    need.dpi = FontDpi(dvi, font);
+    need.dpi = FontDpi(dvi.Fonts.PkFonts[font], dvi.File.Mag, dvi.options.ResX);
     if (seen.insert({need.name, need.dpi}).second) needs.push_back(need);
   }
   CloseDocument(dvi);

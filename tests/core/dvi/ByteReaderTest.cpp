@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "dvi/ByteReader.h"
+#include "base/ByteReader.h"
 #include "support/DviWriter.h"
 #include "support/TempDir.h"
 

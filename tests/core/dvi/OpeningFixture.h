@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/DviDocument.h"
 #include "messages/Messenger.h"

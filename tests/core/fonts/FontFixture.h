@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/DviDocument.h"
 #include "dvi/Prescan.h"

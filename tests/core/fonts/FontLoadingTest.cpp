@@ -49,13 +49,13 @@ TEST(PkTemplateTest, ExpandsTheFirstDollarDAndKeepsEverythingElse) {
   EXPECT_EQ(PkFilePath("/fonts/DPI$d", 601, "cmr10"), "/fonts/DPI601/cmr10.PK");
 }
 
-TEST_F(FontLoadingTest, CompletesTheTemplatesAndPreparesTheLoaderStorage) {
+TEST_F(FontLoadingTest, LeavesTheOptionsAsTheyWereAndPreparesTheLoaderStorage) {
   options.PkPathTemplate = dir.Path() + "/PIXEL/DPI$d";
   options.FontDir = dir.Path() + "/HZFONTS";
   WritePk("cmr10", {PkChar('A', OldArt)});
   ASSERT_EQ(OpenAndLoad(MakeFontDocument({TFontUse()})), 0) << platform.LastBoxText();
-  EXPECT_EQ(options.PkPathTemplate, dir.Path() + "/PIXEL/DPI$d/");
-  EXPECT_EQ(options.FontDir, dir.Path() + "/HZFONTS/");
+  EXPECT_EQ(options.PkPathTemplate, dir.Path() + "/PIXEL/DPI$d");
+  EXPECT_EQ(options.FontDir, dir.Path() + "/HZFONTS");
   EXPECT_EQ(document.Loader.ExpandedPkTemplate, dir.Path() + "/PIXEL/DPI$d");
   // Without Chinese fonts: the small work area and no outline index.
   EXPECT_EQ(document.Loader.OutlineWorkArea.size(), 16384u);
@@ -66,8 +66,10 @@ TEST_F(FontLoadingTest, CompletesTheTemplatesAndPreparesTheLoaderStorage) {
   TFontSetup chinese;
   chinese.WritePk("cmr10", {PkChar('A', OldArt)});
   chinese.dir.Write("HZFONTS/ccfonts.def", std::string());  // read whenever there are Chinese fonts
+  // "ccfonts.def" is found in a FontDir without a separator at its end.
   ASSERT_EQ(chinese.OpenAndLoad(MakeFontDocument({TFontUse()}, 1000, {"ccfnt24"})), 0)
       << chinese.platform.LastBoxText();
+  EXPECT_EQ(chinese.options.FontDir, chinese.dir.Path() + "/HZFONTS");
   EXPECT_EQ(chinese.document.Loader.OutlineWorkArea.size(), 65520u);
   EXPECT_EQ(chinese.document.Loader.OutlineIndex.size() * 4, 15044u);
 }
@@ -108,7 +110,7 @@ TEST_F(FontLoadingTest, FontDpiFollowsSizeMagnificationAndResolution) {
     document.Fonts.PkFonts = {font};
     document.File.Mag = c.mag;
     options.ResX = c.resX;
-    EXPECT_EQ(FontDpi(document, 0), c.dpi);
+    EXPECT_EQ(FontDpi(document.Fonts.PkFonts[0], document.File.Mag, document.options.ResX), c.dpi);
   }
 }
 
@@ -143,8 +145,8 @@ TEST_F(FontLoadingTest, GlyphBufferGrowsForTheLargerOfBothOrientations) {
   EXPECT_EQ(Glyph(0, 'W')->bitmap.size(), 5625u);
 
   document.Loader.GlyphBuffer.assign({0xF0, 0x0F, 0xAA, 0x55});
-  EXPECT_EQ(CopyGlyph(document, 12, 2), (TGlyphBitmap{0xF0, 0x0F, 0xAA, 0x55}));
-  EXPECT_EQ(CopyGlyph(document, 3, 1), (TGlyphBitmap{0xF0}));
+  EXPECT_EQ(CopyGlyph(document.Loader, document.Settings, 12, 2), (TGlyphBitmap{0xF0, 0x0F, 0xAA, 0x55}));
+  EXPECT_EQ(CopyGlyph(document.Loader, document.Settings, 3, 1), (TGlyphBitmap{0xF0}));
 }
 
 // A reload opens the changed document again; glyphs of unchanged fonts come
@@ -154,7 +156,7 @@ class ReloadTest : public TFontFixture {
   int Reload(const std::vector<std::uint8_t>& dvi) {
     SetGlyphsAside(document);
     const int result = OpenAndLoad(dvi);
-    ReleaseSetAsideGlyphs(document);
+    ReleaseSetAsideGlyphs(document.SetAside);
     return result;
   }
 };
@@ -213,7 +215,7 @@ TEST_F(ReloadTest, GlyphsAreTakenOnlyBySameNameAndResolution) {
     SetGlyphsAside(setup.document);
     setup.options.MagOverride = c.magOverride;
     ASSERT_EQ(setup.OpenAndLoad(MakeFontDocument({{c.after, {'A'}}})), 0) << setup.platform.LastBoxText();
-    ReleaseSetAsideGlyphs(setup.document);
+    ReleaseSetAsideGlyphs(setup.document.SetAside);
     EXPECT_EQ(setup.Art(0, 'A'), NewArt);
     EXPECT_EQ(setup.document.Fonts.PkPaths[0], setup.PkPath(c.after, c.dpi));
   }
@@ -232,7 +234,7 @@ TEST_F(ReloadTest, SetAsideRecordsLeaveTheOldDocumentWithoutBitmaps) {
   EXPECT_EQ(ArtFromBitmap(kept.glyphs[0].bitmap.data(), kept.glyphs[0].width, kept.glyphs[0].height), OldArt);
   EXPECT_TRUE(Glyph(0, 'A')->bitmap.empty());
   EXPECT_TRUE(Glyph(0, 'B')->bitmap.empty());
-  ReleaseSetAsideGlyphs(document);
+  ReleaseSetAsideGlyphs(document.SetAside);
   EXPECT_TRUE(document.SetAside.SetAsidePkFonts.empty());
 }
 
@@ -265,18 +267,18 @@ TEST(SetAsideCjkTest, TakesEachEntryOnceByBisection) {
     const std::vector<Key> absent = {{0, 0, 24, 24}, {1, 5, 22, 22}, {2, 7, 24, 23}, {2, 7, 25, 24},
                                      {4, 0, 1, 1},   {53, 3008, 1, 1}, {54, 0, 1, 1}};
     for (const Key& key : absent)
-      EXPECT_TRUE(TakeSetAsideCjkGlyph(document, key.slot, key.code, key.width, key.height).empty())
+      EXPECT_TRUE(TakeSetAsideCjkGlyph(document.SetAside, key.slot, key.code, key.width, key.height).empty())
           << key.slot << "/" << key.code << "/" << key.width << "/" << key.height;
     for (std::size_t k = 0; k < size; ++k) {
       const Key& key = keys[k];
-      EXPECT_EQ(TakeSetAsideCjkGlyph(document, key.slot, key.code, key.width, key.height),
+      EXPECT_EQ(TakeSetAsideCjkGlyph(document.SetAside, key.slot, key.code, key.width, key.height),
                 TGlyphBitmap{std::uint8_t(k + 1)})
           << k;
-      EXPECT_TRUE(TakeSetAsideCjkGlyph(document, key.slot, key.code, key.width, key.height).empty()) << k;
+      EXPECT_TRUE(TakeSetAsideCjkGlyph(document.SetAside, key.slot, key.code, key.width, key.height).empty()) << k;
     }
   }
   document.SetAside.SetAsideCjkGlyphs.clear();
-  EXPECT_TRUE(TakeSetAsideCjkGlyph(document, 1, 5, 24, 24).empty());
+  EXPECT_TRUE(TakeSetAsideCjkGlyph(document.SetAside, 1, 5, 24, 24).empty());
 }
 
 TEST(SetAsideCjkTest, SetsChineseGlyphsAsideUnderTheirSlotGlyphSize) {
@@ -314,12 +316,12 @@ TEST(SetAsideCjkTest, SetsChineseGlyphsAsideUnderTheirSlotGlyphSize) {
   ASSERT_EQ(document.SetAside.SetAsideCjkGlyphs.size(), 4u);
   for (const TZitiSlot& slot : document.Fonts.ZitiSlots)
     for (const TCjkGlyph& glyph : slot.glyphs) EXPECT_TRUE(glyph.bitmap.empty());
-  EXPECT_TRUE(TakeSetAsideCjkGlyph(document, 2, 3, 24, 20).empty());
-  EXPECT_EQ(TakeSetAsideCjkGlyph(document, 2, 3, 25, 22), TGlyphBitmap{2});
-  EXPECT_EQ(TakeSetAsideCjkGlyph(document, 2, 3, 31, 32), TGlyphBitmap{1});
-  EXPECT_EQ(TakeSetAsideCjkGlyph(document, 2, 9, 25, 22), TGlyphBitmap{3});
-  EXPECT_EQ(TakeSetAsideCjkGlyph(document, 5, 0, 30, 30), TGlyphBitmap{4});
-  ReleaseSetAsideGlyphs(document);
+  EXPECT_TRUE(TakeSetAsideCjkGlyph(document.SetAside, 2, 3, 24, 20).empty());
+  EXPECT_EQ(TakeSetAsideCjkGlyph(document.SetAside, 2, 3, 25, 22), TGlyphBitmap{2});
+  EXPECT_EQ(TakeSetAsideCjkGlyph(document.SetAside, 2, 3, 31, 32), TGlyphBitmap{1});
+  EXPECT_EQ(TakeSetAsideCjkGlyph(document.SetAside, 2, 9, 25, 22), TGlyphBitmap{3});
+  EXPECT_EQ(TakeSetAsideCjkGlyph(document.SetAside, 5, 0, 30, 30), TGlyphBitmap{4});
+  ReleaseSetAsideGlyphs(document.SetAside);
   EXPECT_TRUE(document.SetAside.SetAsideCjkGlyphs.empty());
 }
 

@@ -212,11 +212,11 @@ TEST_F(OutlineGlyphsTest, AReloadTakesBackEveryUnchangedGlyphWithoutOpeningAFont
   const GlyphArt level2 = CjkArt(3, 0, 24, 24);
   const GlyphArt triangle = CjkArt(2, 1, 16, 16);
 
-  SetGlyphsAside(document, SlotGlyphSizeOf(document));
+  SetGlyphsAside(document, SlotGlyphSizeOf(document.Settings));
   ASSERT_EQ(document.SetAside.SetAsideCjkGlyphs.size(), 4u);
   for (const char* name : {"KAI.HZ", "SYM.HZ", "KAI2.HZ"}) ASSERT_EQ(std::remove(FontPath(name).c_str()), 0);
   ASSERT_EQ(OpenAndLoad(dvi), 0) << platform.LastBoxText();
-  ReleaseSetAsideGlyphs(document);
+  ReleaseSetAsideGlyphs(document.SetAside);
   EXPECT_EQ(CjkArt(3, 0, 24, 24), level2);
   EXPECT_EQ(CjkArt(2, 1, 16, 16), triangle);
   EXPECT_EQ(CjkArt(1, 0, 16, 16), BoxArt(16, 16, 2, 3, 9, 12));
@@ -224,9 +224,9 @@ TEST_F(OutlineGlyphsTest, AReloadTakesBackEveryUnchangedGlyphWithoutOpeningAFont
   // A changed scale is a different size: that glyph is drawn again.
   WriteFont("KAI2.HZ", OutlineFontWriter(OutlineTreeIndexed, 16, 16).AddGlyph(0, Triangle));
   WriteDefinition(SlotFontsDefinition({{"USER.HZ", 1}, {"SYM.HZ", 1}, {"KAI.HZ", 1}, {"KAI2.HZ", 1.25}}));
-  SetGlyphsAside(document, SlotGlyphSizeOf(document));
+  SetGlyphsAside(document, SlotGlyphSizeOf(document.Settings));
   ASSERT_EQ(OpenAndLoad(dvi), 0) << platform.LastBoxText();
-  ReleaseSetAsideGlyphs(document);
+  ReleaseSetAsideGlyphs(document.SetAside);
   EXPECT_EQ(CjkArt(3, 0, 20, 20)[1], ".........**.........");
   EXPECT_EQ(CjkArt(2, 1, 16, 16), triangle);
 }
@@ -261,7 +261,7 @@ TEST_F(OutlineGlyphsTest, ZitisDrawnByTrueTypeNeverOpenAnOutlineFont) {
       ChineseDocument([](DviWriter& w) { w.Special("ZiTi=A").SetChar(48).SetChar(33).SetChar(88).SetChar(33); });
   ASSERT_EQ(OpenAndLoad(dvi), 0) << platform.LastBoxText();
   EXPECT_TRUE(platform.Boxes().empty());
-  const std::optional<TCellSize> cell = TrueTypeCell(document, 1, 16, 16);
+  const std::optional<TCellSize> cell = TrueTypeCell(document.Settings, 1, 16, 16);
   ASSERT_TRUE(cell.has_value());
   EXPECT_GT(cell->width, 16);
   // The slots draw at the TrueType cell, and the interpreter places them so.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dvi/ByteReader.h"
+#include "base/ByteReader.h"
 #include "fonts/GlyphTables.h"
 #include "support/PkWriter.h"
 #include "support/ProcessRunner.h"

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dvi/DocumentError.h"
+#include "base/DocumentError.h"
+#include "dvi/DviDocument.h"
 #include "support/OutlineFontWriter.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
@@ -120,10 +121,10 @@ TEST_F(SlotFontsTest, SlotGlyphSizesScaleTheCellAndAreAtLeastOnePixel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.scale << " " << c.width << "x" << c.height);
     document.Settings.SlotFonts[4].scale = std::int16_t(c.scale);
-    const TGlyphSize size = SlotGlyphSize(document, 4, c.width, c.height);
+    const TGlyphSize size = SlotGlyphSize(document.Settings, 4, c.width, c.height);
     EXPECT_EQ(size.width, c.w);
     EXPECT_EQ(size.height, c.h);
-    const TGlyphSize viaFunction = SlotGlyphSizeOf(document)(4, c.width, c.height);
+    const TGlyphSize viaFunction = SlotGlyphSizeOf(document.Settings)(4, c.width, c.height);
     EXPECT_EQ(viaFunction.width, c.w);
   }
 }

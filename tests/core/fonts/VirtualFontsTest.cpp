@@ -95,13 +95,13 @@ TEST_F(VirtualFontsTest, PacketsPlaceTheBaseCharactersWhereTheirCommandsPutThem)
   WriteVirtualFont();
   ASSERT_EQ(OpenAndLoad(VirtualDocument()), 0) << platform.LastBoxText();
   ASSERT_EQ(document.Fonts.PkFonts.size(), 3u);
-  EXPECT_TRUE(IsVirtualFont(document, 0));
+  EXPECT_TRUE(IsVirtualFont(document.Fonts, 0));
   const int base = FontNamed("base"), wide = FontNamed("wide");
   ASSERT_GE(base, 1);
   ASSERT_GE(wide, 1);
   EXPECT_EQ(document.Fonts.PkFonts[std::size_t(base)].scale, 655360);  // half of 20 pt
   EXPECT_EQ(document.Fonts.PkFonts[std::size_t(base)].definedBy, 0);
-  EXPECT_EQ(FontDpi(document, std::size_t(wide)), 1200);
+  EXPECT_EQ(FontDpi(document.Fonts.PkFonts[std::size_t(wide)], document.File.Mag, document.options.ResX), 1200);
   // The prescan asked for the base fonts' characters, not the virtual font's.
   EXPECT_EQ(document.Fonts.PkGlyphs.CountOf(0), 0u);
   EXPECT_EQ(document.Fonts.PkGlyphs.CountOf(std::size_t(base)), 2u);
@@ -269,7 +269,7 @@ TEST_F(VirtualFontsTest, APkFileComesBeforeAVirtualFont) {
   WriteVirtualFont();
   WritePk("vt", {PkChar('a', Square), PkChar('b', Square), PkChar('c', Square)}, 1200);
   ASSERT_EQ(OpenAndLoad(VirtualDocument()), 0) << platform.LastBoxText();
-  EXPECT_FALSE(IsVirtualFont(document, 0));
+  EXPECT_FALSE(IsVirtualFont(document.Fonts, 0));
   EXPECT_EQ(document.Fonts.PkFonts.size(), 1u);
   EXPECT_EQ(document.Fonts.PkPaths[0], PkPath("vt", 1200));
 }
@@ -282,7 +282,7 @@ TEST_F(VirtualFontsTest, AReloadKeepsTheBaseFontsGlyphs) {
   ASSERT_EQ(std::remove(PkPath("base").c_str()), 0);
   ASSERT_EQ(std::remove(PkPath("wide", 1200).c_str()), 0);
   ASSERT_EQ(OpenAndLoad(VirtualDocument()), 0) << platform.LastBoxText();
-  ReleaseSetAsideGlyphs(document);
+  ReleaseSetAsideGlyphs(document.SetAside);
   EXPECT_TRUE(platform.Starts().empty());
   ASSERT_EQ(InterpretPage(document, 0), 0) << platform.LastBoxText();
   EXPECT_EQ(document.Page.DisplayList.Size(), 7u);

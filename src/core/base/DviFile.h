@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dvi/ByteReader.h"
+#include "base/ByteReader.h"
 
 namespace zerevuviv {
 

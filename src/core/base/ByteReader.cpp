@@ -1,4 +1,4 @@
-#include "dvi/ByteReader.h"
+#include "base/ByteReader.h"
 
 #include <algorithm>
 #include <cstring>

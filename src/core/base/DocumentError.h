@@ -7,7 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "dvi/DviDocument.h"
+#include "base/ByteReader.h"
+#include "messages/Message.h"
 
 namespace zerevuviv {
 
@@ -15,13 +16,23 @@ struct TDocumentFailure {};
 
 extern const TMessage MemoryError;  // "内存申请错" / "Memory allocation error"
 
-[[noreturn]] void DocumentError(TDviDocument& document, const TMessage& message);
+// What a failing operation ends: the open document, which closes itself and
+// then shows the message (none when it is empty: it has been told already).
+class TFailurePath {
+ public:
+  virtual void CloseAndShow(const TMessage& message) = 0;
+
+ protected:
+  ~TFailurePath() = default;
+};
+
+[[noreturn]] void DocumentError(TFailurePath& document, const TMessage& message);
 
 // Runs one document operation: 0 when it completes, 1 when it failed (the
 // failure has been reported and the document closed). A read past the end of
 // a file and an exhausted memory become DocumentError here.
 template <class Body>
-int RunDocumentOperation(TDviDocument& document, Body&& body) {
+int RunDocumentOperation(TFailurePath& document, Body&& body) {
   try {
     try {
       std::forward<Body>(body)();
