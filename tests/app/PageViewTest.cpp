@@ -338,6 +338,19 @@ TEST_F(PageViewTest, AfterAFailedReloadTheFixedDocumentIsShownAgainByItself) {
   EXPECT_EQ(window.windowTitle().toStdString(), "doc.dvi - Page 2");
   EXPECT_TRUE(window.ButtonAction(CmNextPage)->isEnabled());
   EXPECT_EQ(frame->Boxes().size(), 1u);
+
+  // Close, enabled while the viewer waits, ends the waiting.
+  WriteDocument(badPage.Bytes());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Boxes().size() == 2; }, 5000));
+  EXPECT_TRUE(window.MenuAction(CmClose)->isEnabled());
+  EXPECT_FALSE(window.MenuAction(CmNextPage)->isEnabled());
+  QTest::keyClick(&window.View(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(window.ReloadNotice()->text(), "");
+  EXPECT_FALSE(window.MenuAction(CmClose)->isEnabled());
+  WriteDocument(Document({1, 2, 3}));
+  QTest::qWait(3 * TDocumentWatcher::SettleMs + 300);
+  QApplication::sendEvent(&window.View(), &focus);
+  EXPECT_FALSE(window.View().HasDocument());
 }
 
 // A reload that stops at a question (a Chinese character code the fonts do
