@@ -255,8 +255,7 @@ TCcFontDef MakeCcFont(const TDviFile& file, const TViewerOptions& options, const
   cc.width = std::max<std::int16_t>(1, RoundShort(font.designSize * file.PixelsPerUnitX));
   // A Chinese font's checksum is its character height in points with 20
   // fraction bits.
-  const double height =
-      font.checksum * options.ResY / (72.27 * 1048576.0) * double(file.Mag) * 0.001;
+  const double height = font.checksum * options.ResY / (72.27 * 1048576.0) * double(file.Mag) * 0.001;
   cc.height = std::max<std::int16_t>(1, RoundShort(height));
   return cc;
 }

@@ -96,7 +96,8 @@ class TPageScanner {
     const TSlotIndex at = SlotOf(document_.File, document_.Page, code);
     TZitiSlot& slot = document_.Fonts.ZitiSlots[std::size_t(at.slot)];
     const std::size_t fonts = document_.Fonts.CcFonts.size();
-    if (slot.usedMap.empty()) slot.usedMap.assign((std::size_t(SlotRangeSize(document_.File, at.slot)) * fonts + 7) / 8, 0);
+    if (slot.usedMap.empty())
+      slot.usedMap.assign((std::size_t(SlotRangeSize(document_.File, at.slot)) * fonts + 7) / 8, 0);
     SetBit(slot.usedMap.data(), std::size_t(at.index) * fonts + std::size_t(document_.Page.CurrentCcFont));
   }
 
