@@ -40,26 +40,20 @@ namespace {
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
-// A thread count: 1 .. 1024.
-bool ParseThreads(const char* text, int& value) {
-  if (*text < '1' || *text > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  const long parsed = std::strtol(text, &end, 10);
-  if (errno != 0 || *end != '\0' || parsed > 1024) return false;
-  value = int(parsed);
-  return true;
-}
-
-bool ParsePageIndex(const char* text, int& value) {
+// A number of decimal digits alone (no sign, no blank) in lowest .. highest.
+bool ParseBoundedNumber(const char* text, long lowest, long highest, int& value) {
   if (*text < '0' || *text > '9') return false;
   errno = 0;
   char* end = nullptr;
   const long parsed = std::strtol(text, &end, 10);
-  if (errno != 0 || *end != '\0' || parsed > 65535) return false;
+  if (errno != 0 || *end != '\0' || parsed < lowest || parsed > highest) return false;
   value = int(parsed);
   return true;
 }
+
+bool ParseThreads(const char* text, int& value) { return ParseBoundedNumber(text, 1, 1024, value); }
+
+bool ParsePageIndex(const char* text, int& value) { return ParseBoundedNumber(text, 0, 65535, value); }
 
 }  // namespace
 

@@ -139,7 +139,7 @@ TEST(ParallelRender, TheSampleComesOutTheSameOnEveryThreadCount) {
 TEST(ParallelRender, TheThreadCountIsChecked) {
   TempDir dir;
   const std::string dvi = dir.Write("rules.dvi", RulePages(2, 0));
-  for (const char* bad : {"-j0", "-jx", "--jobs=", "--jobs=2000", "-j"}) {
+  for (const char* bad : {"-j0", "-jx", "--jobs=", "--jobs=2000", "-j", "-j1025", "-j+2", "--jobs=-3", "--jobs=2x"}) {
     SCOPED_TRACE(bad);
     const test::ProcessResult result = Render({bad, "--info", dvi});
     EXPECT_EQ(result.exitCode, 2);

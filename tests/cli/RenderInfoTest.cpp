@@ -45,6 +45,20 @@ TEST(RenderCommandLine, OwnOptionsAreCheckedAndHelpPrintsUsage) {
   EXPECT_EQ(Render({"--info"}).exitCode, 2);  // no document
 }
 
+TEST(RenderCommandLine, APageIndexIsDigitsAloneUpTo65535) {
+  TempDir dir;
+  const std::string dvi = dir.Write("doc.dvi", MakeDvi({{1}}));
+  for (const char* bad : {"", "-1", "+1", " 1", "1x", "65536", "99999999999999999999"}) {
+    SCOPED_TRACE(bad);
+    const test::ProcessResult result = Render({std::string("--dump-page=") + bad, dvi});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("invalid page index"), std::string::npos) << result.err;
+  }
+  const test::ProcessResult first = Render({"--dump-page=0", dvi});
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.out.find("ItemPageEnd"), std::string::npos);
+}
+
 TEST(RenderCommandLine, ViewerOptionsKeepTheirMeaning) {
   TempDir dir;
   const std::string dvi = dir.Write("doc.dvi", MakeDvi({{1}, {2}, {3}}));

@@ -18,10 +18,15 @@ int UnsignedBytes(std::uint32_t value) {
 namespace {
 
 void CheckByteCount(int count) {
-  if (count < 1 || count > 4) throw std::invalid_argument("DviWriter: byte count must be 1..4");
+  if (count < 1 || count > 4) throw std::invalid_argument("byte count must be 1..4");
 }
 
 }  // namespace
+
+void AppendUnsigned(std::vector<std::uint8_t>& bytes, std::uint32_t value, int count) {
+  CheckByteCount(count);
+  for (int i = count - 1; i >= 0; --i) bytes.push_back(std::uint8_t(value >> (8 * i)));
+}
 
 DviWriter& DviWriter::Raw(std::uint8_t byte) {
   bytes_.push_back(byte);
@@ -34,8 +39,7 @@ DviWriter& DviWriter::Raw(const std::vector<std::uint8_t>& bytes) {
 }
 
 DviWriter& DviWriter::Unsigned(std::uint32_t value, int count) {
-  CheckByteCount(count);
-  for (int i = count - 1; i >= 0; --i) bytes_.push_back(std::uint8_t(value >> (8 * i)));
+  AppendUnsigned(bytes_, value, count);
   return *this;
 }
 

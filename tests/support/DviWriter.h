@@ -143,6 +143,11 @@ class DviWriter {
 // The fewest bytes (1..4) that hold `value` unsigned.
 int UnsignedBytes(std::uint32_t value);
 
+// Appends the low `count` bytes of `value` big-endian, as the DVI and VF
+// commands hold their parameters; a count outside 1..4 throws
+// std::invalid_argument.
+void AppendUnsigned(std::vector<std::uint8_t>& bytes, std::uint32_t value, int count);
+
 // A font definition for MakeDvi.
 struct DviFont {
   std::uint32_t number = 0;

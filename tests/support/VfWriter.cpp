@@ -19,7 +19,7 @@ VfWriter& VfWriter::Raw(const std::vector<std::uint8_t>& bytes) {
 }
 
 VfWriter& VfWriter::Unsigned(std::uint32_t value, int count) {
-  for (int i = count - 1; i >= 0; --i) bytes_.push_back(std::uint8_t(value >> (8 * i)));
+  AppendUnsigned(bytes_, value, count);
   return *this;
 }
 

@@ -33,6 +33,9 @@ std::optional<TMessage> ReadLocalFont(TMemoryBytes& in, std::uint8_t opcode, TVi
   const std::uint32_t area = in.Unsigned(1), name = in.Unsigned(1);
   if (!in.Has(area + name)) return Truncated();
   for (std::uint32_t i = 0; i < area + name; ++i) local.name += char(in.Unsigned(1));
+  // Each definition is compared with those before it.
+  if (font.localFonts.size() >= MaxDocumentFonts)
+    return FormatPair("非法虚拟字库文件(超过%d个字库)", "Invalid VF file (more than %d fonts)", int(MaxDocumentFonts));
   if (font.LocalFontIndex(local.number) >= 0)
     return FormatPair("非法虚拟字库文件(字库%u定义了两次)", "Invalid VF file (font %u is defined twice)", local.number);
   font.localFonts.push_back(std::move(local));
@@ -47,17 +50,18 @@ std::optional<TMessage> CheckPacket(const TVirtualFont& font, std::uint32_t code
   auto broken = [&](const char* zh, const char* en) {
     return FormatPair(zh, en, code, unsigned(in.Offset()));
   };
+  auto endsInsideCommand = [&] {
+    return broken("非法虚拟字库文件(字符%u的命令不完整, 位置%u)", "Invalid VF file (character %u ends inside a command, at %u)");
+  };
   while (!in.AtEnd()) {
     const std::uint8_t op = in.Unsigned(1);
     if (op == OpBop || op == OpEop || op >= OpFntDef1)
       return broken("非法虚拟字库文件(字符%u的DVI命令中, 位置%u)", "Invalid VF file (forbidden command in character %u, at %u)");
     const int parameters = DviParameterBytes[op];
-    if (!in.Has(std::size_t(parameters)))
-      return broken("非法虚拟字库文件(字符%u的命令不完整, 位置%u)", "Invalid VF file (character %u ends inside a command, at %u)");
+    if (!in.Has(std::size_t(parameters))) return endsInsideCommand();
     if (op >= OpXxx1) {
       const std::uint32_t text = in.Unsigned(parameters);
-      if (!in.Has(text))
-        return broken("非法虚拟字库文件(字符%u的命令不完整, 位置%u)", "Invalid VF file (character %u ends inside a command, at %u)");
+      if (!in.Has(text)) return endsInsideCommand();
       in.Skip(text);
     } else if (op >= OpFntNum0) {
       const std::uint32_t number = op < OpFnt1 ? std::uint32_t(op - OpFntNum0) : in.Unsigned(parameters);
