@@ -245,6 +245,12 @@ void TPageView::PaintPage(QPainter& painter, const QRect& logicalRect) {
 
 void TPageView::KeepPicture(const QRect& deviceRect, const QImage& image) {
   const double dpr = viewport()->devicePixelRatioF();
+  // A paint of the whole client area (a page turn, a zoom) is kept as it is,
+  // without a copy.
+  if (deviceRect == QRect(QPoint(0, 0), ClientSize())) {
+    keptPicture_ = image;
+    return;
+  }
   if (keptPicture_.size() != ClientSize() || keptPicture_.devicePixelRatio() != dpr) {
     keptPicture_ = QImage(ClientSize(), QImage::Format_RGB32);
     keptPicture_.setDevicePixelRatio(dpr);
