@@ -86,8 +86,8 @@ std::int16_t Fraction(std::int32_t dvi, double pixelsPerUnit, std::int16_t pixel
 }
 
 void SetPosition(const TDviDocument& document, std::int32_t h, std::int32_t v, TDisplayItem& item) {
-  item.x = ScaleToPixels(h, ScaleRound, document.File.FixedX);
-  item.y = ScaleToPixels(v, ScaleRound, document.File.FixedY);
+  item.x = ScaleToPixels(h, TScaleMode::Round, document.File.FixedX);
+  item.y = ScaleToPixels(v, TScaleMode::Round, document.File.FixedY);
   item.width = Fraction(h, document.File.PixelsPerUnitX, item.x);
   item.height = Fraction(v, document.File.PixelsPerUnitY, item.y);
 }
