@@ -21,6 +21,7 @@
 #include "support/DviWriter.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
+#include "support/TexTools.h"
 
 namespace zerevuviv {
 namespace {
@@ -53,6 +54,14 @@ case "$name" in
 esac
 printf '\367\131fake' > "$dest/$name.${dpi}pk"
 echo "$dest/$name.${dpi}pk"
+)SH";
+
+// Writes its arguments as one line into $FAKE_PS2PK_LOG and a PK file of
+// no characters (10 pt, checksum 1) as the last one.
+const char* const FakePs2pk = R"SH(#!/bin/sh
+echo "$*" >> "$FAKE_PS2PK_LOG"
+for last; do :; done
+printf '\367\131\000\000\240\000\000\000\000\000\001\000\000\000\000\000\000\000\000\365' > "$last"
 )SH";
 
 using TCall = std::map<std::string, std::string>;
@@ -90,6 +99,8 @@ class MakepkTest : public ::testing::Test {
   void SetUp() override {
     const std::string fake = dir_.Write("fakebin/mktexpk", std::string(FakeMktexpk));
     ASSERT_EQ(::chmod(fake.c_str(), 0755), 0);
+    const std::string fakePs2pk = dir_.Write("fakebin/ps2pk", std::string(FakePs2pk));
+    ASSERT_EQ(::chmod(fakePs2pk.c_str(), 0755), 0);
     dir_.MakeDir("tmp");
     ASSERT_TRUE(IsFile(Makepk())) << "build the makepk program first";
   }
@@ -110,7 +121,8 @@ class MakepkTest : public ::testing::Test {
   std::vector<std::string> Environment(const char* path = nullptr) const {
     const char* inherited = std::getenv("PATH");
     const std::string searchPath = path ? path : dir_.Path() + "/fakebin:" + (inherited ? inherited : "/usr/bin:/bin");
-    return {"PATH=" + searchPath, "FAKE_MKTEXPK_LOG=" + dir_.File("calls.txt"), "TMPDIR=" + TmpRoot()};
+    return {"PATH=" + searchPath, "FAKE_MKTEXPK_LOG=" + dir_.File("calls.txt"),
+            "FAKE_PS2PK_LOG=" + dir_.File("ps2pk.txt"), "TMPDIR=" + TmpRoot()};
   }
   test::ProcessResult Run(const std::vector<std::string>& arguments, const char* path = nullptr) const {
     std::vector<std::string> argv = {Makepk()};
@@ -261,6 +273,65 @@ TEST_F(MakepkTest, MakesMissingFontsIntoTheTemplateOnceInAPrivateScratchTree) {
   EXPECT_EQ(second.exitCode, 0) << second.err;
   EXPECT_NE(second.out.find("(0 made now)"), std::string::npos) << second.out;
   EXPECT_TRUE(TakeCalls().empty());
+}
+
+// A Type 1 font of TeX Live's map files without a metafont source is drawn
+// by ps2pk at its TFM file's design size, with the map line's font file,
+// encoding, slant and extension, and gets the TFM file's checksum and
+// design size; a metafont font still goes to mktexpk.
+TEST_F(MakepkTest, TypeOneFontsOfTheMapFilesGoToPs2pkAtTheirDesignSize) {
+  for (const char* program : {"kpsewhich", "tftopl"})
+    if (!test::HaveProgram(program)) GTEST_SKIP() << program;
+  const std::string dvi = Document({Font(0, "ec-lmr17"), Font(1, "pbkdo8r"), Font(2, "pcrr8rn", TwelvePoints),
+                                    Font(3, "cmr10")});
+  const test::ProcessResult result = RunAsViewer(dvi);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<TCall> calls = TakeCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].at("name"), "cmr10");
+
+  std::ifstream log(dir_.File("ps2pk.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line.substr(0, line.rfind(' ')));
+  const std::vector<std::string> expected = {
+      "-v -X600 -R600 -P17.279999 -elm-ec.enc lmr17.pfb",
+      "-v -X600 -R600 -P10.000000 -S.167 -e8r.enc ubkd8a.pfb",
+      "-v -X720 -R600 -P10.000000 -E.85 -e8r.enc ucrr8a.pfb",
+  };
+  EXPECT_EQ(lines, expected);
+  for (const auto& [dpi, name] : std::vector<std::pair<int, std::string>>{{600, "ec-lmr17"}, {600, "pbkdo8r"},
+                                                                          {720, "pcrr8rn"}}) {
+    SCOPED_TRACE(name);
+    const test::TfmFacts tfm = test::RunTftopl(name);
+    ASSERT_TRUE(tfm.ok);
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(PkFile(dpi, name));
+    ASSERT_EQ(bytes.size(), 20u);
+    auto word = [&](std::size_t at) {
+      return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
+             bytes[at + 3];
+    };
+    EXPECT_NEAR(word(3) / 1048576.0, tfm.designSizePoints, 1e-6);
+    EXPECT_EQ(word(7), tfm.checksum);
+  }
+}
+
+// A map line of a font without a TFM file: no design size to draw it at, so
+// the font is reported and nothing is run.
+TEST_F(MakepkTest, ATypeOneFontWithoutTfmFileIsReported) {
+  if (!test::HaveProgram("kpsewhich")) GTEST_SKIP() << "kpsewhich";
+  dir_.Write("maps/psfonts.map", std::string("zzfont ZzFont <zzfont.pfb\n"));
+  const std::string dvi = Document({Font(0, "zzfont")});
+  std::vector<std::string> environment = Environment();
+  environment.push_back("TEXFONTMAPS=" + dir_.File("maps"));
+  const test::ProcessResult result =
+      test::RunProcess({Makepk(), "-E", "-Q", "-P" + Template(), dvi}, environment);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("  zzfont at 600 dpi: no TFM file found for the Type 1 font zzfont (its design size is "
+                            "needed)\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_TRUE(TakeCalls().empty());
+  EXPECT_FALSE(IsFile(dir_.File("ps2pk.txt")));
 }
 
 // The viewer's search: dpi - 1, dpi, dpi + 1, names without regard to case.

@@ -33,6 +33,9 @@ std::optional<TMessage> ReadLocalFont(TMemoryBytes& in, std::uint8_t opcode, TVi
   const std::uint32_t area = in.Unsigned(1), name = in.Unsigned(1);
   if (!in.Has(area + name)) return Truncated();
   for (std::uint32_t i = 0; i < area + name; ++i) local.name += char(in.Unsigned(1));
+  // Each definition is compared with those before it.
+  if (font.localFonts.size() >= MaxDocumentFonts)
+    return FormatPair("非法虚拟字库文件(超过%d个字库)", "Invalid VF file (more than %d fonts)", int(MaxDocumentFonts));
   if (font.LocalFontIndex(local.number) >= 0)
     return FormatPair("非法虚拟字库文件(字库%u定义了两次)", "Invalid VF file (font %u is defined twice)", local.number);
   font.localFonts.push_back(std::move(local));

@@ -46,6 +46,12 @@ class TMemoryBytes {
   const std::uint8_t* const end_;
 };
 
+// The most fonts a document holds: its own and the base fonts its virtual
+// fonts bring in. A virtual font that names itself at other sizes would
+// otherwise multiply them at every level; a VF file defining more local
+// fonts is refused.
+constexpr std::size_t MaxDocumentFonts = 4096;
+
 struct TVfLocalFont {
   std::uint32_t number = 0;      // as the packets select it
   std::uint32_t checksum = 0;

@@ -11,10 +11,6 @@ namespace zerevuviv {
 
 // Virtual fonts may name virtual fonts; deeper nesting is taken for a loop.
 constexpr int MaxVirtualFontDepth = 8;
-// The most fonts a document holds: its own and the base fonts its virtual
-// fonts bring in. A virtual font that names itself at other sizes would
-// otherwise multiply them at every level.
-constexpr std::size_t MaxDocumentFonts = 4096;
 
 // For every ordinary font without a PK file (template at dpi - 1 .. dpi + 1,
 // then TeX Live's trees) whose VF file TeX Live's search finds: reads it and

@@ -102,6 +102,13 @@ TEST(VirtualFontTest, DamagedFilesAreRefusedWithTheirReason) {
        "sets a character before any font"},
       {"a font defined twice", [](VfWriter& w) { w.Preamble().FontDef(3, "base").FontDef(3, "other").Post(); },
        "font 3 is defined twice"},
+      {"more fonts than a document holds",
+       [](VfWriter& w) {
+         w.Preamble();
+         for (std::uint32_t k = 0; k <= MaxDocumentFonts; ++k) w.FontDef(k, "base");
+         w.Post();
+       },
+       "more than 4096 fonts"},
       {"a stray command", [](VfWriter& w) { w.Preamble().FontDef(0, "base").Raw(250).Post(); }, "command 250 at"},
   };
   for (const Case& c : cases) {
