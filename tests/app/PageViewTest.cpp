@@ -5,6 +5,9 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -335,6 +338,62 @@ TEST_F(PageViewTest, AfterAFailedReloadTheFixedDocumentIsShownAgainByItself) {
   EXPECT_EQ(window.windowTitle().toStdString(), "doc.dvi - Page 2");
   EXPECT_TRUE(window.ButtonAction(CmNextPage)->isEnabled());
   EXPECT_EQ(frame->Boxes().size(), 1u);
+}
+
+// A reload that stops at a question (a Chinese character code the fonts do
+// not have) leaves the last picture on the screen while the box waits: the
+// paints under the box show the page, not blank paper.
+TEST_F(PageViewTest, PaintsUnderABoxOfAReloadShowThePageShownBefore) {
+  WriteDocument(Document({1, 2}));
+  auto frame = std::make_unique<test::TFrameFixture>(
+      false, std::vector<std::string>{"-P" + dir.Path() + "/PIXEL/DPI$d", "-I" + dir.Path() + "/HZFONTS", "-Z0.5",
+                                      DocumentPath()},
+      test::BuildProgramPath(), "invalid Chinese character");
+  TMainWindow& window = frame->Window();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }));
+  QApplication::processEvents();
+  const QImage before = test::ViewImage(window);
+
+  // The same pages, the first with a pair of codes outside GB2312's rows
+  // (and no outline font is needed).
+  dir.Write("HZFONTS/ccfonts.def", std::string());
+  DviWriter w;
+  w.Preamble();
+  for (std::int32_t page : {1, 2}) {
+    w.BeginPage({page});
+    if (page == 1) {
+      w.FontDef(0, "cmr10", 0, 655360, 655360);
+      w.FontDef(1, "ccfnt10", 10u << 20, 655360, 655360);
+      w.FontNum(1).SetChar(120).SetChar(33);
+    }
+    w.FontNum(0).SetChar('A');
+    w.EndPage();
+  }
+  w.Postamble();
+  w.FontDef(0, "cmr10", 0, 655360, 655360);
+  w.FontDef(1, "ccfnt10", 10u << 20, 655360, 655360);
+  w.PostPost();
+
+  QImage underTheBox;
+  QTimer lookForTheBox;
+  lookForTheBox.setInterval(10);
+  QObject::connect(&lookForTheBox, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    // The prescan asks, and the page's reading asks again.
+    if (underTheBox.isNull()) underTheBox = test::ViewImage(window);
+    box->button(QMessageBox::Yes)->click();
+  });
+  lookForTheBox.start();
+  WriteDocument(w.Bytes());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !underTheBox.isNull(); }, 5000));
+  EXPECT_EQ(underTheBox, before);
+  const auto reloaded = [&] {
+    return window.View().Session().DocumentStamp().file.length == std::int64_t(w.Bytes().size());
+  };
+  ASSERT_TRUE(QTest::qWaitFor(reloaded, 5000)) << frame->Boxes().back().text;
+  EXPECT_TRUE(window.View().HasDocument());
+  EXPECT_EQ(frame->Boxes().size(), 2u);
 }
 
 TEST_F(PageViewTest, AStartDocumentWithoutSelectedPagesOrUnreadableLeavesTheGreyView) {

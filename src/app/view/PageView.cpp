@@ -207,13 +207,13 @@ void TPageView::paintEvent(QPaintEvent* event) {
     return;
   }
   if (!HasDocument()) {
+    keptPicture_ = QImage();
     painter.fillRect(event->rect(), NoDocumentGrey);
     return;
   }
   if (!session_.PageReady() || session_.PageIndex() < 0 || session_.PrintMode() != TPrintMode::Screen) {
-    // While a page is read or printed the last picture stays; only a
-    // first paint without one shows paper.
-    painter.fillRect(event->rect(), Paper);
+    // While a page is read or printed the last picture stays.
+    PaintKeptPicture(painter, event->rect());
     return;
   }
   // While the ruler is shown the view shows its picture; a new picture of
@@ -234,8 +234,37 @@ void TPageView::PaintPage(QPainter& painter, const QRect& logicalRect) {
   rect.top = picture.top();
   rect.right = picture.right() + 1;
   rect.bottom = picture.bottom() + 1;
-  session_.Paint(screen, rect);
-  painter.drawImage(QPointF(device.left() / dpr, device.top() / dpr), screen.Image(dpr));
+  if (!session_.Paint(screen, rect)) {
+    PaintKeptPicture(painter, logicalRect);
+    return;
+  }
+  const QImage image = screen.Image(dpr);
+  painter.drawImage(QPointF(device.left() / dpr, device.top() / dpr), image);
+  KeepPicture(device, image);
+}
+
+void TPageView::KeepPicture(const QRect& deviceRect, const QImage& image) {
+  const double dpr = viewport()->devicePixelRatioF();
+  if (keptPicture_.size() != ClientSize() || keptPicture_.devicePixelRatio() != dpr) {
+    keptPicture_ = QImage(ClientSize(), QImage::Format_RGB32);
+    keptPicture_.setDevicePixelRatio(dpr);
+    keptPicture_.fill(Paper);
+  }
+  QPainter kept(&keptPicture_);
+  kept.drawImage(QPointF(deviceRect.left() / dpr, deviceRect.top() / dpr), image);
+}
+
+// Paper where nothing was drawn yet (the first page of a document).
+void TPageView::PaintKeptPicture(QPainter& painter, const QRect& logicalRect) {
+  if (keptPicture_.isNull()) {
+    painter.fillRect(logicalRect, Paper);
+    return;
+  }
+  painter.save();
+  painter.setClipRect(logicalRect);
+  painter.fillRect(logicalRect, Paper);
+  painter.drawImage(QPointF(0, 0), keptPicture_);
+  painter.restore();
 }
 
 void TPageView::focusInEvent(QFocusEvent* event) {

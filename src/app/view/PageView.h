@@ -100,6 +100,8 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
  private:
   void OpenStartDocument();
   void PaintPage(QPainter& painter, const QRect& logicalRect);
+  void KeepPicture(const QRect& deviceRect, const QImage& image);
+  void PaintKeptPicture(QPainter& painter, const QRect& logicalRect);
   void ReloadChangedFile();
   void ReportBrokenFile();
   void GeneratorFinished();
@@ -128,6 +130,9 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<TRuler> ruler_;  // while the left button is held down
   QImage rulerPicture_;            // the client area as shown, with the ruler in it
+  // The client area as the page was last drawn into it: shown while the
+  // page cannot be drawn (a box that a load or a page read shows).
+  QImage keptPicture_;
 };
 
 }  // namespace zerevuviv

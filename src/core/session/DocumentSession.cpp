@@ -356,9 +356,9 @@ void TDocumentSession::ScrollTo(std::int64_t x, std::int64_t y) {
   view_->GeometryChanged();
 }
 
-void TDocumentSession::Paint(TOutputDevice& dc, const TViewRect& rect) {
-  if (printMode_ != TPrintMode::Screen || painting_) return;
-  if (!pageReady_ || pageIndex_ < 0 || !docOpen_) return;
+bool TDocumentSession::Paint(TOutputDevice& dc, const TViewRect& rect) {
+  if (printMode_ != TPrintMode::Screen || painting_) return false;
+  if (!pageReady_ || pageIndex_ < 0 || !docOpen_) return false;
   TReentryGuard guard(painting_);
   TDrawParameters parameters;
   parameters.originX = geometry_.OriginX();
@@ -366,6 +366,7 @@ void TDocumentSession::Paint(TOutputDevice& dc, const TViewRect& rect) {
   parameters.printMode = printMode_;
   parameters.rect = rect;
   renderer_.DrawPage(document_, dc, parameters);
+  return true;
 }
 
 std::unique_ptr<TMemoryDevice> TDocumentSession::RenderPicture(const TImageRequest& request) {

@@ -151,8 +151,10 @@ class TDocumentSession {
   void Viewport(TViewportCommand command);
   void ScrollTo(std::int64_t x, std::int64_t y);
 
-  // Draws the current page into `rect` (picture coordinates) of `dc`.
-  void Paint(TOutputDevice& dc, const TViewRect& rect);
+  // Draws the current page into `rect` (picture coordinates) of `dc`; false
+  // when nothing could be drawn now (no page ready, printing, or a paint
+  // from a box that another paint shows).
+  bool Paint(TOutputDevice& dc, const TViewRect& rect);
   // The whole picture of the current page as one image, as a paint of the
   // whole view would draw it; null when too large (reported).
   std::unique_ptr<TMemoryDevice> RenderPicture(const TImageRequest& request = TImageRequest());
