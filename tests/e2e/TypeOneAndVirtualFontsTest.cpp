@@ -1,7 +1,9 @@
 // LaTeX documents in today's fonts: Latin Modern in T1 (Type 1 fonts made
 // into PK files by makepk with ps2pk) and Times and Palatino (virtual fonts
-// over 8r Type 1 fonts). Rendered at 600 dpi 1:1 they agree with dvipng's
-// rendering of the same DVI file from the same VF and PK files, and every
+// over 8r Type 1 fonts), and Latin Modern away from 10 pt. Rendered at 600
+// dpi 1:1 they agree with dvipng's rendering of the same DVI file from the
+// same VF and PK files, and with dvipng drawing the Type 1 fonts with
+// FreeType; the PK files makepk made agree with their TFM files; every
 // virtual character's packet starts where dvitype puts the character.
 #include <gtest/gtest.h>
 
@@ -98,13 +100,36 @@ class TypeOneAndVirtualFontsTest : public ::testing::TestWithParam<Document> {
     return links;
   }
 
+  // Our page at 600 dpi 1:1 against dvipng's (`options` and `environment`
+  // choose how it draws the fonts), the figures printed with `label`.
+  void CompareWithDvipng(const std::vector<std::string>& options, const std::vector<std::string>& environment,
+                         const char* label, test::Agreement& a) const {
+    const test::ProcessResult ours = Render({"-Z1", "-B0px:0px", "--output=" + dir_.File("ours.png")});
+    ASSERT_EQ(ours.exitCode, 0) << ours.err;
+    std::vector<std::string> argv = {"dvipng"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {"-D", "600", "-Q", "1", "-O", "0in,0in", "-T", "8.5in,11in", "-o",
+                             dir_.File("theirs.png"), dvi_});
+    const test::ProcessResult theirs = test::RunProcess(argv, environment);
+    ASSERT_EQ(theirs.exitCode, 0) << theirs.err;
+    // dvipng also opens base fonts that no character uses; every glyph it
+    // draws must be there.
+    ASSERT_EQ(theirs.err.find("unable to draw glyph"), std::string::npos) << theirs.err;
+
+    test::GreyImage mine, peer;
+    ASSERT_TRUE(test::ReadPngGrey(dir_.File("ours.png"), mine));
+    ASSERT_TRUE(test::ReadPngGrey(dir_.File("theirs.png"), peer));
+    a = test::Compare(mine, peer);
+    std::printf("%s at 600 dpi%s: %ld dark pixels, overlap %.4f, ours near theirs %.5f, theirs near ours %.5f, "
+                "ink ratio %.3f\n",
+                GetParam().name, label, a.darkPixels, a.overlap, a.oursNearTheirs, a.theirsNearOurs, a.inkRatio);
+  }
+
   TempDir dir_;
   std::string dvi_;
 };
 
 TEST_P(TypeOneAndVirtualFontsTest, AtFullSizeThePixelsAgreeWithDvipng) {
-  const test::ProcessResult ours = Render({"-Z1", "-B0px:0px", "--output=" + dir_.File("ours.png")});
-  ASSERT_EQ(ours.exitCode, 0) << ours.err;
   const test::ProcessResult infoRun = Render({"--info"});
   ASSERT_EQ(infoRun.exitCode, 0) << infoRun.err;
   const JsonValue info = test::ParseJson(infoRun.out);
@@ -112,22 +137,10 @@ TEST_P(TypeOneAndVirtualFontsTest, AtFullSizeThePixelsAgreeWithDvipng) {
   for (const JsonValue& font : info["pk_fonts"].items) anyVirtual |= font["virtual"].kind != JsonValue::Null;
   EXPECT_EQ(anyVirtual, GetParam().virtualFonts);
 
-  const test::ProcessResult theirs = test::RunProcess(
-      {"dvipng", "--freetype0", "-D", "600", "-Q", "1", "-O", "0in,0in", "-T", "8.5in,11in", "-o",
-       dir_.File("theirs.png"), dvi_},
-      {"MKTEXPK=0", "TEXMFVAR=" + dir_.File("texmf-var"), "PKFONTS=" + LinkPkFiles(info) + ":"});
-  ASSERT_EQ(theirs.exitCode, 0) << theirs.err;
-  // dvipng also opens base fonts that no character uses; every glyph it
-  // draws must be there.
-  ASSERT_EQ(theirs.err.find("unable to draw glyph"), std::string::npos) << theirs.err;
-
-  test::GreyImage mine, peer;
-  ASSERT_TRUE(test::ReadPngGrey(dir_.File("ours.png"), mine));
-  ASSERT_TRUE(test::ReadPngGrey(dir_.File("theirs.png"), peer));
-  const test::Agreement a = test::Compare(mine, peer);
-  std::printf("%s at 600 dpi: %ld dark pixels, overlap %.4f, ours near theirs %.5f, theirs near ours %.5f, "
-              "ink ratio %.3f\n",
-              GetParam().name, a.darkPixels, a.overlap, a.oursNearTheirs, a.theirsNearOurs, a.inkRatio);
+  test::Agreement a;
+  ASSERT_NO_FATAL_FAILURE(CompareWithDvipng(
+      {"--freetype0"}, {"MKTEXPK=0", "TEXMFVAR=" + dir_.File("texmf-var"), "PKFONTS=" + LinkPkFiles(info) + ":"},
+      "", a));
   EXPECT_GT(a.darkPixels, 10000);
   EXPECT_GE(a.overlap, 0.90);
   EXPECT_GE(a.oursNearTheirs, 0.999);
@@ -148,22 +161,11 @@ TEST_P(TypeOneAndVirtualFontsTest, AtFullSizeThePixelsAgreeWithDvipng) {
 class TypeOneFontsAgainstFreeType : public TypeOneAndVirtualFontsTest {};
 
 TEST_P(TypeOneFontsAgainstFreeType, AtFullSizeThePixelsAgreeWithDvipngsFreeType) {
-  const test::ProcessResult ours = Render({"-Z1", "-B0px:0px", "--output=" + dir_.File("ours.png")});
-  ASSERT_EQ(ours.exitCode, 0) << ours.err;
   // No PK file at all for dvipng: every glyph comes from FreeType.
-  const test::ProcessResult theirs = test::RunProcess(
-      {"dvipng", "-D", "600", "-Q", "1", "-O", "0in,0in", "-T", "8.5in,11in", "-o", dir_.File("theirs.png"), dvi_},
-      {"MKTEXPK=0", "TEXMFVAR=" + dir_.File("texmf-var"), "PKFONTS=" + dir_.MakeDir("no-pk") + "//"});
-  ASSERT_EQ(theirs.exitCode, 0) << theirs.err;
-  ASSERT_EQ(theirs.err.find("unable to draw glyph"), std::string::npos) << theirs.err;
-
-  test::GreyImage mine, peer;
-  ASSERT_TRUE(test::ReadPngGrey(dir_.File("ours.png"), mine));
-  ASSERT_TRUE(test::ReadPngGrey(dir_.File("theirs.png"), peer));
-  const test::Agreement a = test::Compare(mine, peer);
-  std::printf("%s at 600 dpi against FreeType: %ld dark pixels, overlap %.4f, ours near theirs %.5f, "
-              "theirs near ours %.5f, ink ratio %.3f\n",
-              GetParam().name, a.darkPixels, a.overlap, a.oursNearTheirs, a.theirsNearOurs, a.inkRatio);
+  test::Agreement a;
+  ASSERT_NO_FATAL_FAILURE(CompareWithDvipng(
+      {}, {"MKTEXPK=0", "TEXMFVAR=" + dir_.File("texmf-var"), "PKFONTS=" + dir_.MakeDir("no-pk") + "//"},
+      " against FreeType", a));
   EXPECT_GT(a.darkPixels, 10000);
   EXPECT_GE(a.overlap, 0.65);
   EXPECT_GE(a.oursNearTheirs, 0.99);
