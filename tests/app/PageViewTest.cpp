@@ -40,6 +40,23 @@ class PageViewTest : public SessionFixture {
     QTest::sendKeyEvent(QTest::Click, &window.View(), key, text, Qt::NoModifier);
   }
   static int Page(TMainWindow& window) { return window.View().Session().PageIndex(); }
+  // Opens the three pages of doc.dvi at 1:1, goes to the second and moves
+  // down and right; the scroll bars' values come back in x and y.
+  std::unique_ptr<test::TFrameFixture> ShowMovedSecondPage(int& x, int& y) {
+    WriteDocument(Document({1, 2, 3}));
+    auto frame = Frame(false, {"-Z1", DocumentPath()});
+    TMainWindow& window = frame->Window();
+    window.resize(600, 500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }));
+    Key(window, Qt::Key_PageDown);
+    Key(window, Qt::Key_Down);
+    Key(window, Qt::Key_Right);
+    x = window.View().horizontalScrollBar()->value();
+    y = window.View().verticalScrollBar()->value();
+    EXPECT_GT(x, 0);
+    EXPECT_GT(y, 0);
+    return frame;
+  }
 };
 
 std::vector<int> EnabledMenuCommands(TMainWindow& window) {
@@ -212,17 +229,9 @@ TEST_F(PageViewTest, ViewportKeysMoveTheScrollBars) {
 // TeX deletes the file and writes it anew while the viewer is in the
 // background: the watcher reloads it, the page and the scroll position stay.
 TEST_F(PageViewTest, ARewriteInTheBackgroundIsShownAtTheSamePageAndPosition) {
-  WriteDocument(Document({1, 2, 3}));
-  auto frame = Frame(false, {"-Z1", DocumentPath()});
+  int x = 0, y = 0;
+  auto frame = ShowMovedSecondPage(x, y);
   TMainWindow& window = frame->Window();
-  window.resize(600, 500);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }));
-  Key(window, Qt::Key_PageDown);
-  Key(window, Qt::Key_Down);
-  Key(window, Qt::Key_Right);
-  const int x = window.View().horizontalScrollBar()->value(), y = window.View().verticalScrollBar()->value();
-  ASSERT_GT(x, 0);
-  ASSERT_GT(y, 0);
 
   ASSERT_EQ(std::remove(DocumentPath().c_str()), 0);
   QTest::qWait(2 * TDocumentWatcher::SettleMs);
@@ -283,18 +292,10 @@ TEST_F(PageViewTest, AFileBeingWrittenKeepsThePageUntilItIsWholeOrStaysBroken) {
 // further broken versions bring no box, and the fixed document, once latex
 // has run again, is shown by itself at the page and position it had.
 TEST_F(PageViewTest, AfterAFailedReloadTheFixedDocumentIsShownAgainByItself) {
-  WriteDocument(Document({1, 2, 3}));
-  auto frame = Frame(false, {"-Z1", DocumentPath()});
+  int x = 0, y = 0;
+  auto frame = ShowMovedSecondPage(x, y);
   TMainWindow& window = frame->Window();
-  window.resize(600, 500);
   window.View().SetStaysBrokenMs(300);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }));
-  Key(window, Qt::Key_PageDown);
-  Key(window, Qt::Key_Down);
-  Key(window, Qt::Key_Right);
-  const int x = window.View().horizontalScrollBar()->value(), y = window.View().verticalScrollBar()->value();
-  ASSERT_GT(x, 0);
-  ASSERT_GT(y, 0);
 
   std::vector<std::uint8_t> broken = Document({1, 2, 3});
   broken.resize(broken.size() - 30);
@@ -312,16 +313,8 @@ TEST_F(PageViewTest, AfterAFailedReloadTheFixedDocumentIsShownAgainByItself) {
   QApplication::sendEvent(&window.View(), &focus);
   // Another broken version, whole on the outside with a page that cannot be
   // read: the watcher reads it, quietly.
-  DviWriter badPage;
-  badPage.Preamble();
-  for (std::int32_t page : {1, 2, 3}) {
-    badPage.BeginPage({page});
-    if (page == 2) badPage.Raw(250);
-    badPage.EndPage();
-  }
-  badPage.Postamble();
-  badPage.PostPost();
-  WriteDocument(badPage.Bytes());
+  const std::vector<std::uint8_t> badPage = DocumentWithUnreadablePage(3, 2);
+  WriteDocument(badPage);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.ReloadNotice()->text() != notice; }, 5000));
   QApplication::sendEvent(&window.View(), &focus);
   EXPECT_EQ(frame->Boxes().size(), 1u) << frame->Boxes().back().text;
@@ -338,6 +331,19 @@ TEST_F(PageViewTest, AfterAFailedReloadTheFixedDocumentIsShownAgainByItself) {
   EXPECT_EQ(window.windowTitle().toStdString(), "doc.dvi - Page 2");
   EXPECT_TRUE(window.ButtonAction(CmNextPage)->isEnabled());
   EXPECT_EQ(frame->Boxes().size(), 1u);
+
+  // Close, enabled while the viewer waits, ends the waiting.
+  WriteDocument(badPage);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Boxes().size() == 2; }, 5000));
+  EXPECT_TRUE(window.MenuAction(CmClose)->isEnabled());
+  EXPECT_FALSE(window.MenuAction(CmNextPage)->isEnabled());
+  QTest::keyClick(&window.View(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(window.ReloadNotice()->text(), "");
+  EXPECT_FALSE(window.MenuAction(CmClose)->isEnabled());
+  WriteDocument(Document({1, 2, 3}));
+  QTest::qWait(3 * TDocumentWatcher::SettleMs + 300);
+  QApplication::sendEvent(&window.View(), &focus);
+  EXPECT_FALSE(window.View().HasDocument());
 }
 
 // A reload that stops at a question (a Chinese character code the fonts do

@@ -52,6 +52,8 @@ bool TCommandHandler::HasHandler(int number) const { return Find(number) != null
 bool TCommandHandler::IsEnabled(int number) const {
   const TEntry* entry = Find(number);
   if (!entry) return false;
+  // Close also ends the wait for a good version after a failed reload.
+  if (EnglishNumber(number) == CmClose && window_.View().Session().AwaitingGoodVersion()) return true;
   return !entry->needsDocument || window_.View().HasDocument();
 }
 

@@ -89,6 +89,21 @@ class SessionFixture : public ::testing::Test {
     return w.Bytes();
   }
 
+  // Pages numbered 1 to `pages`, whole on the outside, the page numbered
+  // `unreadable` holding an undefined DVI command.
+  static std::vector<std::uint8_t> DocumentWithUnreadablePage(std::int32_t pages, std::int32_t unreadable) {
+    DviWriter w;
+    w.Preamble();
+    for (std::int32_t page = 1; page <= pages; ++page) {
+      w.BeginPage({page});
+      if (page == unreadable) w.Raw(250);
+      w.EndPage();
+    }
+    w.Postamble();
+    w.PostPost();
+    return w.Bytes();
+  }
+
   // Replaces the document the way TeX leaves it: a new file under the old name.
   std::string WriteDocument(const std::vector<std::uint8_t>& bytes) {
     const std::string path = dir.Write("doc.dvi.new", bytes);

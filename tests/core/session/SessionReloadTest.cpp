@@ -179,16 +179,7 @@ TEST_F(SessionReloadTest, AfterAFailedReloadTheNextGoodVersionIsShownWhereTheLas
   EXPECT_NE(firstNotice.find("; it is read again when it changes"), std::string::npos) << firstNotice;
   EXPECT_EQ(firstNotice.find('\n'), std::string::npos);
 
-  // A page that cannot be read: whole on the outside, an undefined command inside.
-  DviWriter badPage;
-  badPage.Preamble();
-  for (std::int32_t page : {1, 2}) {
-    badPage.BeginPage({page});
-    if (page == 2) badPage.Raw(250);
-    badPage.EndPage();
-  }
-  badPage.Postamble();
-  badPage.PostPost();
+  const std::vector<std::uint8_t> badPage = DocumentWithUnreadablePage(2, 2);
   struct Step {
     const char* what;
     std::function<void()> change;
@@ -203,7 +194,7 @@ TEST_F(SessionReloadTest, AfterAFailedReloadTheNextGoodVersionIsShownWhereTheLas
        TReloadMode::WhileWriting, TReloadResult::Incomplete},
       {"not a DVI file at all", [&] { WriteDocument({'n', 'o', 't', ' ', 'D', 'V', 'I'}); }, TReloadMode::Report,
        TReloadResult::Failed},
-      {"whole, with a page that cannot be read", [&] { WriteDocument(badPage.Bytes()); }, TReloadMode::WhileWriting,
+      {"whole, with a page that cannot be read", [&] { WriteDocument(badPage); }, TReloadMode::WhileWriting,
        TReloadResult::Failed},
   };
   for (const Step& step : steps) {
