@@ -71,7 +71,7 @@ void BM_LoadTrueTypeGlyphsOfDocument(benchmark::State& state) {
     if (!opened || LoadFonts(document) != 0) return state.SkipWithError("the document did not load");
     state.PauseTiming();
     glyphs = document.Fonts.ZitiSlots[2].glyphs.size();
-    cell = SlotCellSize(document, 2, 0).width;
+    cell = SlotCellSize(document.Fonts, 2, 0).width;
     CloseDocument(document);
     state.ResumeTiming();
   }

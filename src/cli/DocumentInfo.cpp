@@ -83,7 +83,7 @@ void PrintCcFontSlots(const TDviDocument& document, std::size_t font, std::FILE*
     const auto& glyphs = document.Fonts.ZitiSlots[std::size_t(slot)].glyphs;
     const bool used = std::any_of(glyphs.begin(), glyphs.end(), [font](const TCjkGlyph& g) { return g.sizeIndex == font; });
     if (!used) continue;
-    const TCellSize size = SlotCellSize(document, slot, int(font));
+    const TCellSize size = SlotCellSize(document.Fonts, slot, int(font));
     const std::string source = SlotSource(document, slot);
     std::fprintf(out, "%s{\"slot\": %d, \"glyph_width\": %d, \"glyph_height\": %d, \"source\": %s}", first ? "" : ", ",
                  slot, size.width, size.height, source.empty() ? "null" : JsonString(source).c_str());

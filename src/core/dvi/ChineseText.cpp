@@ -11,39 +11,39 @@ namespace {
 const TMessage MissingHanziGlyph("非法字符", "Forbiden cc no. found");
 
 // Index in the slot's glyphs of (index, font), or -1.
-std::int32_t FindHanziGlyph(const TDviDocument& document, TSlotIndex at, int font) {
-  if (at.slot >= int(document.Fonts.ZitiSlots.size())) return -1;
-  return FindCjkGlyph(document.Fonts.ZitiSlots[at.slot], std::uint16_t(at.index), std::uint8_t(font));
+std::int32_t FindHanziGlyph(const TFontTables& fonts, TSlotIndex at, int font) {
+  if (at.slot >= int(fonts.ZitiSlots.size())) return -1;
+  return FindCjkGlyph(fonts.ZitiSlots[at.slot], std::uint16_t(at.index), std::uint8_t(font));
 }
 
 }  // namespace
 
-bool IsValidHanziCode(const TDviDocument& document, int code) {
-  const auto& bounds = document.File.HanziBounds;
+bool IsValidHanziCode(const TDviFile& file, const TPageState& page, int code) {
+  const auto& bounds = file.HanziBounds;
   if (code < 0 || code >= bounds[2]) return false;
-  return document.Page.CurrentZiti != 0 || code < bounds[1];
+  return page.CurrentZiti != 0 || code < bounds[1];
 }
 
-TSlotIndex SlotOf(const TDviDocument& document, int code) {
-  const auto& bounds = document.File.HanziBounds;
-  const int ziti = document.Page.CurrentZiti;
+TSlotIndex SlotOf(const TDviFile& file, const TPageState& page, int code) {
+  const auto& bounds = file.HanziBounds;
+  const int ziti = page.CurrentZiti;
   if (code < bounds[0]) return {1, code};
   if (code < bounds[1]) return {2 * ziti, code - bounds[0]};
   return {2 * ziti + 1, code - bounds[1]};
 }
 
-int SlotRangeSize(const TDviDocument& document, int slot) {
-  const auto& bounds = document.File.HanziBounds;
+int SlotRangeSize(const TDviFile& file, int slot) {
+  const auto& bounds = file.HanziBounds;
   if (slot == 1) return bounds[0];
   return slot % 2 == 1 ? bounds[2] - bounds[1] : bounds[1] - bounds[0];
 }
 
-int HanziBaseRows(const TDviDocument& document, int t) { return document.File.IsMer2Dvi ? t - 1 : (4 * t + 3) / 5; }
+int HanziBaseRows(const TDviFile& file, int t) { return file.IsMer2Dvi ? t - 1 : (4 * t + 3) / 5; }
 
-TCellSize SlotCellSize(const TDviDocument& document, int slot, int font) {
-  const std::size_t fonts = document.Fonts.CcFonts.size();
-  if (document.Fonts.SlotCellSizes.size() == ZitiSlotCount * fonts) return document.Fonts.SlotCellSizes[slot * fonts + font];
-  const TCcFontDef& cell = document.Fonts.CcFonts[font];
+TCellSize SlotCellSize(const TFontTables& fonts, int slot, int font) {
+  const std::size_t count = fonts.CcFonts.size();
+  if (fonts.SlotCellSizes.size() == ZitiSlotCount * count) return fonts.SlotCellSizes[slot * count + font];
+  const TCcFontDef& cell = fonts.CcFonts[font];
   return {cell.width, cell.height};
 }
 
@@ -73,7 +73,7 @@ bool CompleteHanziCode(TDviDocument& document, std::uint8_t byte, int& code) {
   }
   code = HanziCode(document.Page.PendingHanziByte, byte);
   document.Page.PendingHanziByte = -1;
-  if (IsValidHanziCode(document, code)) return true;
+  if (IsValidHanziCode(document.File, document.Page, code)) return true;
   if (document.messenger.Warn(TMessage("非法字符", "invalid Chinese character code ignored"), true) == 0)
     DocumentError(document, TMessage());
   return false;
@@ -90,21 +90,21 @@ std::int32_t PlaceHanzi(TDviDocument& document, int code, std::int32_t h, std::i
   // selected on this page, which set it.
   const int font = document.Page.CurrentCcFont;
   const TCcFontDef& nominal = document.Fonts.CcFonts[font];
-  const TSlotIndex at = SlotOf(document, code);
-  const std::int32_t glyph = FindHanziGlyph(document, at, font);
+  const TSlotIndex at = SlotOf(document.File, document.Page, code);
+  const std::int32_t glyph = FindHanziGlyph(document.Fonts, at, font);
   if (glyph < 0) DocumentError(document, MissingHanziGlyph);
 
-  const TCellSize cell = SlotCellSize(document, at.slot, font);
+  const TCellSize cell = SlotCellSize(document.Fonts, at.slot, font);
   // The slot's box is centred on the nominal cell.
   const int x = ScaleToPixels(h, ScaleRound, document.File.FixedX) - (cell.width - nominal.width + 1) / 2;
-  const int y = ScaleToPixels(v, ScaleRound, document.File.FixedY) - HanziBaseRows(document, nominal.height) -
+  const int y = ScaleToPixels(v, ScaleRound, document.File.FixedY) - HanziBaseRows(document.File, nominal.height) -
                 (cell.height - nominal.height + 1) / 2;
   TDisplayItem item;
   item.width = cell.width;
   item.height = cell.height;
   item.x = std::int16_t(x);
   item.y = std::int16_t(y);
-  item.base = std::int16_t(HanziBaseRows(document, cell.height));
+  item.base = std::int16_t(HanziBaseRows(document.File, cell.height));
   item.ref = HanziRef(at.slot, std::uint32_t(glyph));
   item.type = TItemType::Hanzi;
   AppendItem(document, item);

@@ -23,20 +23,20 @@ inline int HanziCode(int first, int second) { return std::int16_t(first * 94 + s
 
 // A code is valid below the last bound; level-2 codes are invalid under
 // ziti 0, whose slot 1 has room only for the symbol rows.
-bool IsValidHanziCode(const TDviDocument& document, int code);
-TSlotIndex SlotOf(const TDviDocument& document, int code);
+bool IsValidHanziCode(const TDviFile& file, const TPageState& page, int code);
+TSlotIndex SlotOf(const TDviFile& file, const TPageState& page, int code);
 // Codes in the slot's range: the symbol range for slot 1, the level-2 range
 // for the other odd slots, the level-1 range for the even ones.
-int SlotRangeSize(const TDviDocument& document, int slot);
+int SlotRangeSize(const TDviFile& file, int slot);
 
 // Rows of a Chinese character t pixels high that stand above its baseline
 // row: all of it in a Mer2Dvi document, four fifths otherwise.
-int HanziBaseRows(const TDviDocument& document, int t);
+int HanziBaseRows(const TDviFile& file, int t);
 
 // The size at which `slot` draws a character of Chinese font `font`: the
 // font loader's entry in SlotCellSizes, or the nominal cell before fonts
 // are loaded.
-TCellSize SlotCellSize(const TDviDocument& document, int slot, int font);
+TCellSize SlotCellSize(const TFontTables& fonts, int slot, int font);
 
 // A ziti character: "?" pushes the current ziti, ">" pops it, "@" and the
 // letters select a ziti (either case); anything else is "Invalid ziti".

@@ -220,13 +220,12 @@ void ReadPageChain(TDviDocument& document, TDviData& data, std::int32_t p, std::
   if (t == 0) DocumentError(document, NoSelectedPages);
 }
 
-void ComputeFactors(TDviDocument& document) {
-  const TViewerOptions& options = document.options;
-  const double unit = double(document.File.Num) / double(document.File.Den) * 0.00001 / 2.54;
-  document.File.PixelsPerUnitX = unit * options.ResX * 0.001 * double(document.File.Mag);
-  document.File.PixelsPerUnitY = unit * options.ResY * 0.001 * double(document.File.Mag);
-  document.File.FixedX = std::uint32_t(RoundLong(document.File.PixelsPerUnitX * 65536 * 65536));
-  document.File.FixedY = std::uint32_t(RoundLong(document.File.PixelsPerUnitY * 65536 * 65536));
+void ComputeFactors(TDviFile& file, const TViewerOptions& options) {
+  const double unit = double(file.Num) / double(file.Den) * 0.00001 / 2.54;
+  file.PixelsPerUnitX = unit * options.ResX * 0.001 * double(file.Mag);
+  file.PixelsPerUnitY = unit * options.ResY * 0.001 * double(file.Mag);
+  file.FixedX = std::uint32_t(RoundLong(file.PixelsPerUnitX * 65536 * 65536));
+  file.FixedY = std::uint32_t(RoundLong(file.PixelsPerUnitY * 65536 * 65536));
 }
 
 // Step 15: checks the postamble's font definitions and learns the dummy font.
@@ -249,15 +248,14 @@ void CheckFontDefinitions(TDviDocument& document, TDviData& data, std::int64_t f
   }
 }
 
-TCcFontDef MakeCcFont(const TDviDocument& document, const TFontDefinition& font) {
+TCcFontDef MakeCcFont(const TDviFile& file, const TViewerOptions& options, const TFontDefinition& font) {
   TCcFontDef cc;
   cc.number = std::uint8_t(font.number);
   cc.designSize = font.designSize;
-  cc.width = std::max<std::int16_t>(1, RoundShort(font.designSize * document.File.PixelsPerUnitX));
+  cc.width = std::max<std::int16_t>(1, RoundShort(font.designSize * file.PixelsPerUnitX));
   // A Chinese font's checksum is its character height in points with 20
   // fraction bits.
-  const double height =
-      font.checksum * document.options.ResY / (72.27 * 1048576.0) * double(document.File.Mag) * 0.001;
+  const double height = font.checksum * options.ResY / (72.27 * 1048576.0) * double(file.Mag) * 0.001;
   cc.height = std::max<std::int16_t>(1, RoundShort(height));
   return cc;
 }
@@ -272,7 +270,7 @@ void ReadFontLists(TDviDocument& document, TDviData& data, std::int64_t fontsSta
     TFontDefinition font = ReadFontDefinition(document, data, command);
     if (std::int32_t(font.number) == document.Fonts.DummyFontNumber) continue;
     if (KindOf(font.name) == TFontKind::Chinese) {
-      document.Fonts.CcFonts.push_back(MakeCcFont(document, font));
+      document.Fonts.CcFonts.push_back(MakeCcFont(document.File, document.options, font));
     } else {
       document.Fonts.PkFonts.push_back(TPkFontDef{std::uint8_t(font.number), font.checksum, font.scale,
                                             font.designSize, std::move(font.name)});
@@ -344,7 +342,7 @@ int OpenDocument(TDviDocument& document, const std::string& fileName) {
     const std::int32_t lastBop = ReadPostamble(document, data, q, pageCount);
     ReadPageChain(document, data, lastBop, pageCount);
     CreateZitiSlots(document.Fonts);
-    ComputeFactors(document);
+    ComputeFactors(document.File, document.options);
     CheckFontDefinitions(document, data, q + PostambleFontsOffset);
     ReadFontLists(document, data, q + PostambleFontsOffset);
     document.Fonts.DviPkFontCount = document.Fonts.PkFonts.size();

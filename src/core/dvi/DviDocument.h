@@ -2,7 +2,7 @@
 // table, the font tables, the state of the page being walked, the font
 // loaders' working storage and the glyphs kept across a reload; beside them
 // what outlives every document (options, messenger, the font settings).
-// One instance per program window; CloseDocument gives it fresh parts.
+// One instance per session; CloseDocument gives it fresh parts.
 #pragma once
 
 #include <functional>

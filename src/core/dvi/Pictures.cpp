@@ -34,7 +34,7 @@ bool SameNameAnyCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool IsDbaDocument(const TDviDocument& document) { return document.File.BaseOffset != 0; }
+bool IsDbaDocument(const TDviFile& file) { return file.BaseOffset != 0; }
 
 // The name a DBA member is looked up by: the last path component, cut to 12.
 std::string MemberName(const std::string& name) {
@@ -98,9 +98,9 @@ void ApplyDelta(const std::vector<std::uint8_t>& data, std::uint8_t* row, std::s
 }
 
 // The document's directory with its trailing "/", empty for the current one.
-std::string DocumentDirectory(const TDviDocument& document) {
-  const std::size_t slash = document.File.FileName.find_last_of('/');
-  return slash == std::string::npos ? std::string() : document.File.FileName.substr(0, slash + 1);
+std::string DocumentDirectory(const TDviFile& file) {
+  const std::size_t slash = file.FileName.find_last_of('/');
+  return slash == std::string::npos ? std::string() : file.FileName.substr(0, slash + 1);
 }
 
 std::string RealPath(const std::string& path) {
@@ -115,13 +115,13 @@ std::string RealPath(const std::string& path) {
 // component, without regard to case); MemberMissing when the archive has
 // none, MemberUnreadable when its directory cannot be read.
 constexpr std::int64_t MemberMissing = -1, MemberUnreadable = -2;
-std::int64_t FindMember(const TDviDocument& document, const std::string& name) {
-  std::FILE* file = OpenForReading(document.File.FileName);
+std::int64_t FindMember(const TDviFile& dvi, const std::string& name) {
+  std::FILE* file = OpenForReading(dvi.FileName);
   if (file == nullptr) return MemberUnreadable;
   const std::string member = MemberName(name);
   std::int64_t start = MemberMissing;
   std::uint8_t entry[DbaEntryBytes];
-  for (std::int16_t i = 0; i < document.File.EntryCount && start == MemberMissing; ++i) {
+  for (std::int16_t i = 0; i < dvi.EntryCount && start == MemberMissing; ++i) {
     const long position = long(DbaDirectory + std::int64_t(i) * std::int64_t(DbaEntryBytes));
     if (std::fseek(file, position, SEEK_SET) != 0 || std::fread(entry, 1, sizeof entry, file) != sizeof entry) {
       start = MemberUnreadable;
@@ -139,7 +139,7 @@ std::int64_t FindMember(const TDviDocument& document, const std::string& name) {
 // The directories pictures may be read from, as real paths: the document's
 // own (and everything below it) and those the user allowed with -F.
 std::vector<std::string> PictureRoots(const TDviDocument& document) {
-  std::vector<std::string> dirs{DocumentDirectory(document)};
+  std::vector<std::string> dirs{DocumentDirectory(document.File)};
   const std::string& allowed = document.options.PictureDirs;
   for (std::size_t start = 0; start <= allowed.size();) {
     const std::size_t end = std::min(allowed.find(':', start), allowed.size());
@@ -169,9 +169,9 @@ TPictureAccess CheckPictureFile(const TDviDocument& document, const std::string&
 }
 
 bool FindPictureFile(const TDviDocument& document, std::string& name) {
-  if (IsDbaDocument(document) && FindMember(document, name) >= 0) return true;
+  if (IsDbaDocument(document.File) && FindMember(document.File, name) >= 0) return true;
   // A relative name is the document's directory's, never the current one's.
-  const std::string completed = !name.empty() && name.front() == '/' ? name : DocumentDirectory(document) + name;
+  const std::string completed = !name.empty() && name.front() == '/' ? name : DocumentDirectory(document.File) + name;
   if (completed.size() > MaxPictureName) return false;
   switch (CheckPictureFile(document, completed)) {
     case TPictureAccess::Allowed:
@@ -233,8 +233,8 @@ TPictureOpening TPictureFile::OpenPicture(const TDviDocument& document, const st
 // may be read.
 bool TPictureFile::OpenFile(const TDviDocument& document, const std::string& name) {
   start_ = 0;
-  if (IsDbaDocument(document)) {
-    const std::int64_t member = FindMember(document, name);
+  if (IsDbaDocument(document.File)) {
+    const std::int64_t member = FindMember(document.File, name);
     if (member == MemberUnreadable) return false;
     if (member != MemberMissing) {
       start_ = member;

@@ -93,10 +93,11 @@ class TPageScanner {
  private:
   // Bit index * fonts + font of the code's slot, the map made on first use.
   void MarkHanzi(int code) {
-    const TSlotIndex at = SlotOf(document_, code);
+    const TSlotIndex at = SlotOf(document_.File, document_.Page, code);
     TZitiSlot& slot = document_.Fonts.ZitiSlots[std::size_t(at.slot)];
     const std::size_t fonts = document_.Fonts.CcFonts.size();
-    if (slot.usedMap.empty()) slot.usedMap.assign((std::size_t(SlotRangeSize(document_, at.slot)) * fonts + 7) / 8, 0);
+    if (slot.usedMap.empty())
+      slot.usedMap.assign((std::size_t(SlotRangeSize(document_.File, at.slot)) * fonts + 7) / 8, 0);
     SetBit(slot.usedMap.data(), std::size_t(at.index) * fonts + std::size_t(document_.Page.CurrentCcFont));
   }
 
@@ -109,19 +110,19 @@ class TPageScanner {
 };
 
 // Empty tables for this document: the used maps, no glyph records yet.
-void ResetGlyphTables(TDviDocument& document) {
-  if (document.Fonts.ZitiSlots.size() != std::size_t(ZitiSlotCount)) {
-    document.Fonts.ZitiSlots.clear();
-    document.Fonts.ZitiSlots.resize(ZitiSlotCount);
+void ResetGlyphTables(TFontTables& fonts) {
+  if (fonts.ZitiSlots.size() != std::size_t(ZitiSlotCount)) {
+    fonts.ZitiSlots.clear();
+    fonts.ZitiSlots.resize(ZitiSlotCount);
   }
-  for (TZitiSlot& slot : document.Fonts.ZitiSlots) {
+  for (TZitiSlot& slot : fonts.ZitiSlots) {
     slot.usedMap.clear();
     slot.glyphs.clear();
   }
-  document.Fonts.PkGlyphs.Clear();
-  document.Fonts.PkUsedMaps.assign(document.Fonts.PkFonts.size(), std::array<std::uint8_t, 32>{});
-  for (TDocumentVirtualFont& vf : document.Fonts.VirtualFonts) vf.itemCounts.fill(0);
-  document.Fonts.SlotCellSizes.clear();
+  fonts.PkGlyphs.Clear();
+  fonts.PkUsedMaps.assign(fonts.PkFonts.size(), std::array<std::uint8_t, 32>{});
+  for (TDocumentVirtualFont& vf : fonts.VirtualFonts) vf.itemCounts.fill(0);
+  fonts.SlotCellSizes.clear();
 }
 
 void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest) {
@@ -146,47 +147,47 @@ void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest) {
 }
 
 // Set bits in increasing order give records ordered by code, then font.
-void BuildCjkGlyphs(TDviDocument& document) {
-  const std::size_t fonts = document.Fonts.CcFonts.size();
-  for (TZitiSlot& slot : document.Fonts.ZitiSlots) {
+void BuildCjkGlyphs(TFontTables& fonts) {
+  const std::size_t count = fonts.CcFonts.size();
+  for (TZitiSlot& slot : fonts.ZitiSlots) {
     if (slot.usedMap.empty()) continue;
     slot.glyphs.reserve(CountBits(slot.usedMap.data(), slot.usedMap.size()));
     for (std::size_t bit = 0; bit < slot.usedMap.size() * 8; ++bit) {
       if (!TestBit(slot.usedMap.data(), bit)) continue;
       slot.glyphs.emplace_back();
-      slot.glyphs.back().code = std::uint16_t(bit / fonts);
-      slot.glyphs.back().sizeIndex = std::uint8_t(bit % fonts);
+      slot.glyphs.back().code = std::uint16_t(bit / count);
+      slot.glyphs.back().sizeIndex = std::uint8_t(bit % count);
     }
     std::vector<std::uint8_t>().swap(slot.usedMap);
   }
 }
 
-void BuildPkGlyphs(TDviDocument& document) {
-  TPkGlyphTable& table = document.Fonts.PkGlyphs;
+void BuildPkGlyphs(TFontTables& fonts) {
+  TPkGlyphTable& table = fonts.PkGlyphs;
   std::size_t total = 0;
-  for (const auto& map : document.Fonts.PkUsedMaps) total += CountBits(map.data(), map.size());
+  for (const auto& map : fonts.PkUsedMaps) total += CountBits(map.data(), map.size());
   table.glyphs.reserve(total);
-  table.start.assign(document.Fonts.PkFonts.size() + 1, 0);
-  for (std::size_t font = 0; font < document.Fonts.PkUsedMaps.size(); ++font) {
+  table.start.assign(fonts.PkFonts.size() + 1, 0);
+  for (std::size_t font = 0; font < fonts.PkUsedMaps.size(); ++font) {
     table.start[font] = std::uint32_t(table.glyphs.size());
     for (int c = 0; c < 256; ++c) {
-      if (!TestBit(document.Fonts.PkUsedMaps[font].data(), std::size_t(c))) continue;
+      if (!TestBit(fonts.PkUsedMaps[font].data(), std::size_t(c))) continue;
       table.glyphs.emplace_back();
       table.glyphs.back().code = std::uint8_t(c);
     }
   }
   table.start.back() = std::uint32_t(table.glyphs.size());
-  std::vector<std::array<std::uint8_t, 32>>().swap(document.Fonts.PkUsedMaps);
+  std::vector<std::array<std::uint8_t, 32>>().swap(fonts.PkUsedMaps);
 }
 
 // Sized once here, so that interpreting a page allocates nothing.
-void AllocatePageBuffers(TDviDocument& document, const TPageCounts& largest) {
-  document.Page.DisplayList.Allocate(largest.items);
-  document.Page.PictureNameCapacity = largest.nameBytes + 1;
-  document.Page.PictureNames.clear();
-  document.Page.PictureNames.reserve(document.Page.PictureNameCapacity);
-  document.Page.Stack.assign(document.File.StackLevels, TStackEntry{0, 0, 0, 0, 0, 0});
-  document.Page.ZitiStack.reserve(ZitiStackDepth);
+void AllocatePageBuffers(TPageState& page, const TDviFile& file, const TPageCounts& largest) {
+  page.DisplayList.Allocate(largest.items);
+  page.PictureNameCapacity = largest.nameBytes + 1;
+  page.PictureNames.clear();
+  page.PictureNames.reserve(page.PictureNameCapacity);
+  page.Stack.assign(file.StackLevels, TStackEntry{0, 0, 0, 0, 0, 0});
+  page.ZitiStack.reserve(ZitiStackDepth);
 }
 
 }  // namespace
@@ -195,12 +196,12 @@ int PrescanDocument(TDviDocument& document) {
   if (!document.IsOpen) return 1;
   return RunDocumentOperation(document, [&document] {
     ReopenIfClosed(document);
-    ResetGlyphTables(document);
+    ResetGlyphTables(document.Fonts);
     TPageCounts largest{0, 0};
     for (int page = 0; page < int(document.File.PageCount); ++page) ScanDocumentPage(document, page, largest);
-    if (!document.Fonts.CcFonts.empty()) BuildCjkGlyphs(document);
-    BuildPkGlyphs(document);
-    AllocatePageBuffers(document, largest);
+    if (!document.Fonts.CcFonts.empty()) BuildCjkGlyphs(document.Fonts);
+    BuildPkGlyphs(document.Fonts);
+    AllocatePageBuffers(document.Page, document.File, largest);
   });
 }
 

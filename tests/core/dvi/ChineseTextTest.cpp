@@ -58,12 +58,12 @@ TEST_F(ChineseTextTest, CodesChooseSlotAndIndex) {
     UseBounds(c.mer2dvi);
     document.Page.CurrentZiti = std::uint8_t(c.ziti);
     const int code = HanziCode(c.first, c.second);
-    ASSERT_EQ(IsValidHanziCode(document, code), c.valid) << code;
+    ASSERT_EQ(IsValidHanziCode(document.File, document.Page, code), c.valid) << code;
     if (!c.valid) continue;
-    const TSlotIndex at = SlotOf(document, code);
+    const TSlotIndex at = SlotOf(document.File, document.Page, code);
     EXPECT_EQ(at.slot, c.slot);
     EXPECT_EQ(at.index, c.index);
-    EXPECT_LT(at.index, SlotRangeSize(document, at.slot));
+    EXPECT_LT(at.index, SlotRangeSize(document.File, at.slot));
   }
 }
 
@@ -77,7 +77,7 @@ TEST_F(ChineseTextTest, SlotRangeSizes) {
                                    {3, false, 3008}, {52, false, 3760}, {53, true, 3008}};
   for (const Case& c : cases) {
     UseBounds(c.mer2dvi);
-    EXPECT_EQ(SlotRangeSize(document, c.slot), c.size) << c.slot;
+    EXPECT_EQ(SlotRangeSize(document.File, c.slot), c.size) << c.slot;
   }
 }
 

@@ -112,8 +112,8 @@ TEST_F(OutlineGlyphsTest, EverySlotDrawsItsGlyphsFromItsOutlineFont) {
   EXPECT_EQ(triangle[14], "..*************.");
   // Scale 1.5: the cell is drawn at 24 x 24, design unit x at pixel x * 24 div 16.
   EXPECT_EQ(CjkArt(3, 0, 24, 24), BoxArt(24, 24, 3, 4, 13, 18));
-  EXPECT_EQ(SlotCellSize(document, 3, 0).width, 24);
-  EXPECT_EQ(SlotCellSize(document, 2, 0).width, 16);
+  EXPECT_EQ(SlotCellSize(document.Fonts, 3, 0).width, 24);
+  EXPECT_EQ(SlotCellSize(document.Fonts, 2, 0).width, 16);
 
   EXPECT_FALSE(document.Loader.OutlineFont.IsOpen());
   EXPECT_TRUE(platform.Boxes().empty());
@@ -265,8 +265,8 @@ TEST_F(OutlineGlyphsTest, ZitisDrawnByTrueTypeNeverOpenAnOutlineFont) {
   ASSERT_TRUE(cell.has_value());
   EXPECT_GT(cell->width, 16);
   // The slots draw at the TrueType cell, and the interpreter places them so.
-  EXPECT_EQ(SlotCellSize(document, 2, 0).width, cell->width);
-  EXPECT_EQ(SlotCellSize(document, 3, 0).height, cell->height);
+  EXPECT_EQ(SlotCellSize(document.Fonts, 2, 0).width, cell->width);
+  EXPECT_EQ(SlotCellSize(document.Fonts, 3, 0).height, cell->height);
   EXPECT_EQ(Record(2, 0).bitmap.size(), GlyphBytes(cell->width, cell->height));
   document.Settings.TrueTypeFonts = nullptr;
 }
@@ -288,7 +288,7 @@ TEST_F(OutlineGlyphsTest, AFaceForZitiZeroLeavesTheUserFontToItsOutlineFile) {
   ASSERT_EQ(OpenAndLoad(dvi), 0) << platform.LastBoxText();
   EXPECT_TRUE(platform.Boxes().empty());
   // Slot 0 draws at its ziti's TrueType cell, as the interpreter places it.
-  const TCellSize cell = SlotCellSize(document, 0, 0);
+  const TCellSize cell = SlotCellSize(document.Fonts, 0, 0);
   EXPECT_GT(cell.width, 16);
   const TCjkGlyph& user = Record(0, 0);
   ASSERT_EQ(user.bitmap.size(), GlyphBytes(cell.width, cell.height));

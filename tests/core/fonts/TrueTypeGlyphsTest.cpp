@@ -386,7 +386,7 @@ TEST_F(TrueTypeLoadingTest, LoadFontsDrawsTrueTypeZitisAndPlacesThemInTheirCell)
   EXPECT_EQ(items[0].width, 26);
   EXPECT_EQ(items[0].height, 26);
   EXPECT_EQ(items[0].x, -1);
-  EXPECT_EQ(items[0].y, -HanziBaseRows(document, 24) - 1);
+  EXPECT_EQ(items[0].y, -HanziBaseRows(document.File, 24) - 1);
 }
 
 // Without a rasteriser of its own the document draws with FreeType.
