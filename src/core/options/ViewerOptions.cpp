@@ -33,6 +33,8 @@ std::string WithoutLast(const std::string& text, std::size_t count) {
 
 }  // namespace
 
+std::string FileNameOf(const std::string& path) { return path.substr(DirectoryEnd(path)); }
+
 std::string ProgramDirOf(const std::string& programPath) {
   return programPath.substr(0, DirectoryEnd(programPath));
 }
@@ -42,7 +44,7 @@ std::string OptionsFilePathOf(const std::string& programPath) {
 }
 
 std::string OptionsVariableOf(const std::string& programPath) {
-  std::string name = WithoutLast(programPath.substr(DirectoryEnd(programPath)), 4) + "OPTS";
+  std::string name = WithoutLast(FileNameOf(programPath), 4) + "OPTS";
   for (char& c : name) c = ToUpperAscii(c);
   return name;
 }

@@ -42,6 +42,10 @@ struct TViewerOptions {
   double Zoom = 0.2;                     // screen pixels per font pixel, never above 1
 };
 
+// Everything after the last "/", "\\" or ":" of a path: the file's name,
+// or the whole path when it has no directory part.
+std::string FileNameOf(const std::string& path);
+
 // The directory part of the program path (up to and including its last "/",
 // "\\" or ":"), empty when it has none.
 std::string ProgramDirOf(const std::string& programPath);

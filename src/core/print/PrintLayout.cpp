@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "options/NumberParsing.h"
+#include "options/ViewerOptions.h"
 
 namespace zerevuviv {
 
@@ -38,10 +39,7 @@ TPrintGeometry PrintGeometry(const TDviDocument& document, const TPrinterCaps& c
   return g;
 }
 
-std::string PrintJobTitle(const std::string& documentName) {
-  const std::size_t separator = documentName.find_last_of("\\/:");
-  return separator == std::string::npos ? documentName : documentName.substr(separator + 1);
-}
+std::string PrintJobTitle(const std::string& documentName) { return FileNameOf(documentName); }
 
 TPixelRect PreviewPageBox(int clientWidth, int clientHeight, int extentWidth, int extentHeight, int margin) {
   TPixelRect box;

@@ -38,12 +38,6 @@ TDocumentStamp StampOf(const std::string& name) {
   return stamp;
 }
 
-// Everything after the last "\\", "/" or ":".
-std::string WithoutDirectory(const std::string& name) {
-  const std::size_t separator = name.find_last_of("\\/:");
-  return separator == std::string::npos ? name : name.substr(separator + 1);
-}
-
 // The status line while the session waits for a good version of its file.
 TMessage AwaitingMessage(const std::string& name, const std::string& failure) {
   if (failure.empty())
@@ -310,7 +304,7 @@ void TDocumentSession::AwaitGoodVersion(const std::string& name, const TShownPla
 
 std::string TDocumentSession::AwaitingNotice() const {
   if (!awaited_ || !documentName_) return std::string();
-  return messenger_.Pick(AwaitingMessage(WithoutDirectory(*documentName_), awaited_->message));
+  return messenger_.Pick(AwaitingMessage(FileNameOf(*documentName_), awaited_->message));
 }
 
 void TDocumentSession::SetZoom(double z) {
@@ -394,7 +388,7 @@ std::vector<std::string> TDocumentSession::MissingPkFontFiles() const {
 std::string TDocumentSession::Caption(const TMessage& programTitle) const {
   if (!docOpen_ || !documentName_ || pageIndex_ < 0 || std::size_t(pageIndex_) >= document_.File.Pages.size())
     return messenger_.Pick(programTitle);
-  const std::string name = WithoutDirectory(*documentName_);
+  const std::string name = FileNameOf(*documentName_);
   const long count0 = document_.File.Pages[std::size_t(pageIndex_)].count0;
   return messenger_.Pick(FormatPair("%s - 第%ld页", "%s - Page %ld", name.c_str(), count0));
 }
