@@ -35,6 +35,33 @@ TEST_F(ByteReaderTest, ReadsAcrossBlockBoundaries) {
   EXPECT_THROW(reader.ReadByte(), TEndOfData);
 }
 
+// A document's parts are closed by assigning fresh ones: the reader that
+// is assigned to closes its own file and goes on where the other stood.
+TEST_F(ByteReaderTest, AMovedReaderGoesOnWhereTheOtherStoodAndTheOtherIsClosed) {
+  OpenBytes(PatternBytes(1300));
+  reader.SetDataEnd(1000);
+  reader.Seek(510);
+  ASSERT_EQ(reader.ReadByte(), Pattern(510));
+  TByteReader target(TMessage("另一个", "other"));
+  ASSERT_TRUE(target.Open(dir.Write("g.bin", PatternBytes(10))));
+  target = std::move(reader);
+  EXPECT_FALSE(reader.IsOpen());
+  EXPECT_EQ(reader.Position(), 0);
+  ASSERT_TRUE(target.IsOpen());
+  EXPECT_EQ(target.OpenedPath(), dir.File("f.bin"));
+  EXPECT_EQ(target.Position(), 511);
+  for (std::int64_t i = 511; i < 1000; ++i) ASSERT_EQ(target.ReadByte(), Pattern(i)) << i;
+  try {
+    target.ReadByte();
+    ADD_FAILURE() << "read past the data end";
+  } catch (const TEndOfData& end) {
+    EXPECT_EQ(end.message.english, "test end");
+  }
+  // A fresh reader closes the file.
+  target = TByteReader();
+  EXPECT_FALSE(target.IsOpen());
+}
+
 TEST_F(ByteReaderTest, SeeksAndReadsValuesThatSpanBlocks) {
   const std::vector<std::uint8_t> bytes = PatternBytes(1300);
   OpenBytes(bytes);

@@ -122,6 +122,49 @@ TEST_F(OutlineGlyphsTest, EverySlotDrawsItsGlyphsFromItsOutlineFont) {
   EXPECT_TRUE(document.Loader.GlyphBuffer.empty());
 }
 
+// CloseDocument gives the document fresh parts: its files are closed and
+// its tables and buffers freed, while the ziti in force, the settings and
+// the set-aside glyphs stay; the fresh outline font reads the storage's own
+// index, so the next document draws the same glyphs.
+TEST_F(OutlineGlyphsTest, AfterAnUnloadTheFreshPartsLoadTheSameGlyphsAgain) {
+  WriteZitiAFonts();
+  const std::vector<std::uint8_t> dvi = ChineseDocument(ZitiACharacters);
+  ASSERT_EQ(OpenAndLoad(dvi), 0) << platform.LastBoxText();
+  const GlyphArt kind1 = CjkArt(2, 1, 16, 16), kind2 = CjkArt(1, 0, 16, 16), kind3 = CjkArt(3, 0, 24, 24);
+  document.Settings.GlyphMemoryLimit = 1 << 20;
+  document.SetAside.SetAsideCjkGlyphs.resize(2);
+  ASSERT_EQ(document.Loader.OutlineFont.Open(FontPath("KAI.HZ")), 0);
+  const std::uint8_t ziti = document.Page.CurrentZiti;
+  ASSERT_EQ(ziti, 1);  // the page set ziti A
+
+  session.UnloadDocument();
+  EXPECT_FALSE(document.IsOpen);
+  EXPECT_FALSE(document.File.Reader.IsOpen());
+  EXPECT_TRUE(document.File.FileName.empty());
+  EXPECT_EQ(document.File.Mag, std::uint32_t(options.MagOverride));
+  EXPECT_TRUE(document.Fonts.ZitiSlots.empty());
+  EXPECT_TRUE(document.Fonts.CcFonts.empty());
+  EXPECT_TRUE(document.Page.Stack.empty());
+  EXPECT_FALSE(document.Loader.OutlineFont.IsOpen());
+  EXPECT_FALSE(document.Loader.PkReader.IsOpen());
+  EXPECT_TRUE(document.Loader.OutlineIndex.empty());
+  EXPECT_TRUE(document.Loader.OutlineWorkArea.empty());
+  EXPECT_EQ(document.Loader.GlyphBufferSize, 8192u);
+  EXPECT_EQ(document.Loader.GlyphMemory, 0u);
+  EXPECT_EQ(document.Page.CurrentZiti, ziti);
+  EXPECT_EQ(document.Settings.GlyphMemoryLimit, std::size_t(1) << 20);
+  EXPECT_EQ(document.Settings.SlotFonts[2].fileName, "KAI.HZ");
+  EXPECT_EQ(document.SetAside.SetAsideCjkGlyphs.size(), 2u);
+
+  document.SetAside = TSetAsideGlyphs();
+  document.Page.CurrentZiti = 0;
+  ASSERT_EQ(OpenAndLoad(dvi), 0) << platform.LastBoxText();
+  EXPECT_EQ(CjkArt(2, 1, 16, 16), kind1);
+  EXPECT_EQ(CjkArt(1, 0, 16, 16), kind2);
+  EXPECT_EQ(CjkArt(3, 0, 24, 24), kind3);
+  EXPECT_EQ(document.Loader.OutlineIndex.size() * 4, 15044u);
+}
+
 TEST_F(OutlineGlyphsTest, TheUserFontServesZitiZeroLevelOneCharacters) {
   WriteFont("USER.HZ", OutlineFontWriter(OutlineKeyIndexed, 16, 16).AddGlyph(0, Triangle));
   WriteDefinition("USER.HZ 1\n");
