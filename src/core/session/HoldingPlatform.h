@@ -1,7 +1,8 @@
 // The window's platform as a session's messages reach it: everything passes
 // through, and the text of the first error box since the last
 // StartRecording() is kept. While holding, error boxes are kept instead of
-// shown; questions still reach the user, who alone can answer them.
+// shown; questions and notices (the box that waits for the font generator)
+// still reach the user.
 #pragma once
 
 #include <string>
