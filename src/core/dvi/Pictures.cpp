@@ -203,8 +203,8 @@ void PlacePicture(TDviDocument& document, const std::string& special, std::int32
 
   TDisplayItem item;
   item.type = TItemType::Bitmap;
-  item.x = std::int16_t(ScaleToPixels(h, ScaleRound, document.File.FixedX) - x0);
-  item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.File.FixedY) - y0 - height + 1);
+  item.x = std::int16_t(ScaleToPixels(h, TScaleMode::Round, document.File.FixedX) - x0);
+  item.y = std::int16_t(ScaleToPixels(v, TScaleMode::Round, document.File.FixedY) - y0 - height + 1);
   item.width = std::int16_t(width);
   item.height = std::int16_t(height);
   item.base = std::int16_t(y0 + height - 1);
