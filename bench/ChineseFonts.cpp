@@ -46,7 +46,7 @@ struct TChineseFontFiles {
       return;
     }
     const std::vector<std::uint8_t> font =
-        BuildOutlineFont(face, Gb2312Level1, OutlineKeyIndexed, OutlineMaxStepGrid).Bytes();
+        BuildOutlineFont(face, Gb2312Level1, TOutlineKind::KeyIndexed, OutlineMaxStepGrid).Bytes();
     fontBytes = font.size();
     fontPath = dir.Write("HZFONTS/SONG1.HZ", font);
     dir.Write("HZFONTS/ccfonts.def", SlotFontsDefinition({{"-", 1}, {"-", 1}, {"SONG1.HZ", 1}}));

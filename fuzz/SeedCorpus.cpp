@@ -272,13 +272,13 @@ void WriteOutlineSeeds(const std::string& root) {
       OutlineContour{{20, 20}, {LineTo(20, 40), LineTo(40, 40), LineTo(40, 20)}}};
   const OutlineGlyph stroke = {OutlineContour{
       {5, 50}, {CurveTo({10, 5}, {50, 5}, {58, 50}), LineTo(50, 58), CurveTo({40, 20}, {20, 20}, {12, 58})}}};
-  for (int kind : {OutlineKeyIndexed, OutlineKeyFixed, OutlineTreeIndexed}) {
+  for (TOutlineKind kind : {TOutlineKind::KeyIndexed, TOutlineKind::KeyFixed, TOutlineKind::TreeIndexed}) {
     OutlineFontWriter w(kind, 64, 64);
     w.SetCount(6).AddGlyph(0, box).AddGlyph(1, stroke).AddCommands(2, {0, 3, 3, 2, 9, 0, 0, 9, 0, 0, 254, 255});
     w.AddCommands(3, {0, 10, 10, 3, 20, 0, 20, 20, 0, 20, 1, 246, 236, 254, 255}).AddGlyph(5, stroke);
-    outline.Add("kind" + std::to_string(kind) + ".pz", w.Bytes());
+    outline.Add("kind" + std::to_string(int(kind)) + ".pz", w.Bytes());
   }
-  OutlineFontWriter large(OutlineKeyIndexed, 256, 200, 100);
+  OutlineFontWriter large(TOutlineKind::KeyIndexed, 256, 200, 100);
   large.SetCount(3760).AddGlyph(0, box).AddGlyph(3759, stroke);
   outline.Add("full-count.pz", large.Bytes());
 }

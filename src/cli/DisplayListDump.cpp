@@ -51,7 +51,7 @@ void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::F
       break;
     }
     case TItemType::Em:
-      std::fprintf(out, ", \"kind\": %d, \"value\": %u", EmRefKind(item.ref), EmRefValue(item.ref));
+      std::fprintf(out, ", \"kind\": %d, \"value\": %u", int(EmRefKind(item.ref)), EmRefValue(item.ref));
       break;
     case TItemType::Bitmap: {
       const std::vector<char>& names = document.Page.PictureNames;

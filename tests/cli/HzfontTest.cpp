@@ -135,7 +135,7 @@ TEST_F(HzfontTest, RunsAddUpToOneDefinitionFile) {
     TOutlineFont font(index);
     ASSERT_EQ(font.Open(out + "/" + name), 0);
     EXPECT_EQ(font.Count(), count);
-    EXPECT_EQ(font.Kind(), kind);
+    EXPECT_EQ(int(font.Kind()), kind);  // the header byte -k asked for
     EXPECT_EQ(font.DesignWidth(), 256);
   }
 }
@@ -185,7 +185,7 @@ TEST_F(HzfontTest, AUserFontHasTheLevelOneLayout) {
   TOutlineFont font(index);
   ASSERT_EQ(font.Open(pz), 0);
   EXPECT_EQ(font.Count(), 3760);
-  EXPECT_EQ(font.Kind(), 3);
+  EXPECT_EQ(font.Kind(), TOutlineKind::TreeIndexed);
   EXPECT_EQ(font.DesignWidth(), 64);
   EXPECT_GT(font.RecordLength(0), 10);   // 啊
   // Unassigned: the end of the glyph alone.

@@ -95,7 +95,7 @@ class ChineseTexTest : public ::testing::Test {
   // that each glyph has the size of its nominal cell.
   void WriteFontDir() const {
     const OutlineGlyph square = {OutlineContour{{1, 1}, {LineTo(14, 1), LineTo(14, 14), LineTo(1, 14)}}};
-    OutlineFontWriter font(OutlineKeyIndexed, 16, 16);
+    OutlineFontWriter font(TOutlineKind::KeyIndexed, 16, 16);
     for (int code = 0; code < OutlineMaxCharacters; ++code) font.AddGlyph(code, square);
     ASSERT_TRUE(font.WriteFile(fontDir_ + "/SQUARE.HZ"));
     const std::vector<std::pair<std::string, double>> slots(ZitiSlotCount, {"SQUARE.HZ", 1.0});

@@ -249,18 +249,19 @@ TEST_F(SpecialsTexTest, PackedArchiveRendersTheSamePixels) {
 TEST_F(SpecialsTexTest, DumpShowsEmItemsAndThePictureName) {
   const test::ProcessResult dump = Render({"--dump-page=0"}, dvi_, dir_.Path());
   ASSERT_EQ(dump.exitCode, 0) << dump.err;
-  std::vector<std::pair<int, long long>> em;
+  std::vector<std::pair<TEmKind, long long>> em;
   std::vector<std::string> pictures;
   std::istringstream lines(dump.out);
   std::string line;
   while (std::getline(lines, line)) {
     const JsonValue item = test::ParseJson(line);
-    if (item["type"].text == "ItemEm") em.emplace_back(int(item["kind"].Int()), item["value"].Int());
+    if (item["type"].text == "ItemEm") em.emplace_back(TEmKind(item["kind"].Int()), item["value"].Int());
     if (item["type"].text == "ItemBitmap") pictures.push_back(item["name"].text);
   }
-  const std::vector<std::pair<int, long long>> expected = {
-      {EmPoint, 1}, {EmPoint, 2}, {EmLine, WidthValue(2.0)}, {EmLineWidth, WidthValue(1.2)},
-      {EmPoint, 3}, {EmPoint, 4}, {EmLine, 0}};
+  const std::vector<std::pair<TEmKind, long long>> expected = {
+      {TEmKind::Point, 1}, {TEmKind::Point, 2}, {TEmKind::Line, WidthValue(2.0)},
+      {TEmKind::LineWidth, WidthValue(1.2)}, {TEmKind::Point, 3}, {TEmKind::Point, 4},
+      {TEmKind::Line, 0}};
   EXPECT_EQ(em, expected);
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0], dir_.File("pic.bmf")) << "the bare name completed with the document's directory";

@@ -72,7 +72,7 @@ std::vector<std::uint8_t> BmfWriter::Compressed(const std::vector<int>& modes, i
 }
 
 std::vector<std::uint8_t> BmfWriter::Record(int mode, const std::vector<std::uint8_t>& data) {
-  return BmfRecord(mode, data);
+  return BmfRecord(TBmfRowMode(mode), data);  // any mode, damaged files too
 }
 
 std::vector<std::uint8_t> BmfWriter::PackBits(const Row& row) { return PackBitsRow(row); }

@@ -1,7 +1,7 @@
 // The outline font writer of the core with what only tests need: records
 // of raw command bytes and header or tree values that make damaged files.
 //
-//   OutlineFontWriter w(OutlineKeyIndexed, 16, 16);
+//   OutlineFontWriter w(TOutlineKind::KeyIndexed, 16, 16);
 //   w.AddGlyph(0, box).AddCommands(1, {2, 5, 0, 0, 3, 0, 0, 254, 255});
 //   w.ForceKindByte(4);                               // not an outline font
 #pragma once

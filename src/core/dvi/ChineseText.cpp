@@ -96,9 +96,9 @@ std::int32_t PlaceHanzi(TDviDocument& document, int code, std::int32_t h, std::i
 
   const TCellSize cell = SlotCellSize(document.Fonts, at.slot, font);
   // The slot's box is centred on the nominal cell.
-  const int x = ScaleToPixels(h, ScaleRound, document.File.FixedX) - (cell.width - nominal.width + 1) / 2;
-  const int y = ScaleToPixels(v, ScaleRound, document.File.FixedY) - HanziBaseRows(document.File, nominal.height) -
-                (cell.height - nominal.height + 1) / 2;
+  const int x = ScaleToPixels(h, TScaleMode::Round, document.File.FixedX) - (cell.width - nominal.width + 1) / 2;
+  const int y = ScaleToPixels(v, TScaleMode::Round, document.File.FixedY) -
+                HanziBaseRows(document.File, nominal.height) - (cell.height - nominal.height + 1) / 2;
   TDisplayItem item;
   item.width = cell.width;
   item.height = cell.height;

@@ -13,7 +13,8 @@ void TEmPointIndex::Build(const TDisplayList& list) {
   for (std::size_t i = 0; i < list.Size(); ++i) {
     const TDisplayItem& item = list[i];
     if (item.type == TItemType::PageEnd) pageEnds_.push_back(i);
-    if (item.type == TItemType::Em && EmRefKind(item.ref) == EmPoint) points_.push_back({std::uint16_t(item.ref), i});
+    if (item.type == TItemType::Em && EmRefKind(item.ref) == TEmKind::Point)
+      points_.push_back({std::uint16_t(item.ref), i});
   }
   std::sort(points_.begin(), points_.end());
 }

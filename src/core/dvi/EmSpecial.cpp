@@ -38,10 +38,10 @@ const char* ReadPointNumber(const char* p, std::uint32_t& number) {
 }
 
 // An optional cut letter; p when there is none (the cut stays perpendicular).
-const char* ReadCut(const char* p, int& cut) {
-  if (*p == 'h') cut = CutHorizontal;
-  else if (*p == 'v') cut = CutVertical;
-  else if (*p == 'p') cut = CutPerpendicular;
+const char* ReadCut(const char* p, TEmCut& cut) {
+  if (*p == 'h') cut = TEmCut::Horizontal;
+  else if (*p == 'v') cut = TEmCut::Vertical;
+  else if (*p == 'p') cut = TEmCut::Perpendicular;
   else return p;
   return p + 1;
 }
@@ -55,18 +55,18 @@ bool ReadWidth(const char* p, double pxDivisor, double& inches) {
   return true;
 }
 
-int ParseLine(const char* p, double pxDivisor, TEmCommand& command) {
+bool ParseLine(const char* p, double pxDivisor, TEmCommand& command) {
   p = ReadPointNumber(SkipBlanks(p), command.point1);
-  if (p == nullptr) return -1;
+  if (p == nullptr) return false;
   p = SkipBlanks(ReadCut(SkipBlanks(p), command.cut1));
-  if (*p != ',') return -1;
+  if (*p != ',') return false;
   p = ReadPointNumber(SkipBlanks(p + 1), command.point2);
-  if (p == nullptr) return -1;
+  if (p == nullptr) return false;
   p = SkipBlanks(ReadCut(SkipBlanks(p), command.cut2));
   command.widthInches = 0;
-  if (*p == '\0') return EmLine;
-  if (*p != ',') return -1;
-  return ReadWidth(p + 1, pxDivisor, command.widthInches) ? EmLine : -1;
+  if (*p == '\0') return true;
+  if (*p != ',') return false;
+  return ReadWidth(p + 1, pxDivisor, command.widthInches);
 }
 
 // The width value of an item: 1/256 font pixels at the magnification; false
@@ -86,30 +86,36 @@ std::int16_t Fraction(std::int32_t dvi, double pixelsPerUnit, std::int16_t pixel
 }
 
 void SetPosition(const TDviDocument& document, std::int32_t h, std::int32_t v, TDisplayItem& item) {
-  item.x = ScaleToPixels(h, ScaleRound, document.File.FixedX);
-  item.y = ScaleToPixels(v, ScaleRound, document.File.FixedY);
+  item.x = ScaleToPixels(h, TScaleMode::Round, document.File.FixedX);
+  item.y = ScaleToPixels(v, TScaleMode::Round, document.File.FixedY);
   item.width = Fraction(h, document.File.PixelsPerUnitX, item.x);
   item.height = Fraction(v, document.File.PixelsPerUnitY, item.y);
 }
 
 }  // namespace
 
-int ParseEmSpecial(const char* text, double pxDivisor, TEmCommand& command) {
+std::optional<TEmKind> ParseEmSpecial(const char* text, double pxDivisor, TEmCommand& command) {
   command = TEmCommand{};
   const char* p = SkipBlanks(text);
   const char* rest = nullptr;
+  bool parsed = false;
   if ((rest = AfterKeyword(p, "point")) != nullptr) {
-    if (ReadPointNumber(SkipBlanks(rest), command.point1) == nullptr) return -1;
-    command.kind = EmPoint;
+    command.kind = TEmKind::Point;
+    parsed = ReadPointNumber(SkipBlanks(rest), command.point1) != nullptr;
   } else if ((rest = AfterKeyword(p, "line")) != nullptr) {
-    command.kind = ParseLine(rest, pxDivisor, command);
+    command.kind = TEmKind::Line;
+    parsed = ParseLine(rest, pxDivisor, command);
   } else if ((rest = AfterKeyword(p, "linewidth")) != nullptr) {
-    command.kind = ReadWidth(rest, pxDivisor, command.widthInches) ? EmLineWidth : -1;
+    command.kind = TEmKind::LineWidth;
+    parsed = ReadWidth(rest, pxDivisor, command.widthInches);
   } else if (AfterKeyword(p, "moveto") != nullptr) {
-    command.kind = EmMoveTo;
+    command.kind = TEmKind::MoveTo;
+    parsed = true;
   } else if (AfterKeyword(p, "lineto") != nullptr) {
-    command.kind = EmLineTo;
+    command.kind = TEmKind::LineTo;
+    parsed = true;
   }
+  if (!parsed) return std::nullopt;
   return command.kind;
 }
 
@@ -119,22 +125,22 @@ bool MakeEmItem(const TDviDocument& document, const TEmCommand& command, std::in
   item.type = TItemType::Em;
   std::uint32_t value = 0;
   switch (command.kind) {
-    case EmPoint:
+    case TEmKind::Point:
       SetPosition(document, h, v, item);
       value = command.point1;
       break;
-    case EmLine:
+    case TEmKind::Line:
       if (!WidthValue(document, command.widthInches, value)) return false;
       item.width = std::int16_t(std::uint16_t(command.point1));
       item.height = std::int16_t(std::uint16_t(command.point2));
       item.x = std::int16_t(command.cut1);
       item.y = std::int16_t(command.cut2);
       break;
-    case EmLineWidth:
+    case TEmKind::LineWidth:
       if (!WidthValue(document, command.widthInches, value)) return false;
       break;
-    case EmMoveTo:
-    case EmLineTo:
+    case TEmKind::MoveTo:
+    case TEmKind::LineTo:
       SetPosition(document, h, v, item);
       break;
     default:

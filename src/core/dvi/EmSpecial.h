@@ -5,38 +5,44 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "dvi/DviDocument.h"
 #include "dvi/EmPointIndex.h"
 
 namespace zerevuviv {
 
-enum TEmKind { EmPoint = 0, EmLine = 1, EmLineWidth = 2, EmMoveTo = 3, EmLineTo = 4 };
+// What an em: special does. The value is the top byte of its item's ref
+// (the "kind" that --dump-page shows).
+enum class TEmKind : std::uint8_t { Point = 0, Line = 1, LineWidth = 2, MoveTo = 3, LineTo = 4 };
 
 // How an end of an em:line is cut: along a horizontal line, a vertical line,
-// or perpendicular to the line.
-enum TEmCut { CutHorizontal = 0, CutVertical = 1, CutPerpendicular = 2 };
+// or perpendicular to the line. The values are held in the line item's x
+// and y; any other value cuts perpendicular.
+enum class TEmCut : std::uint8_t { Horizontal = 0, Vertical = 1, Perpendicular = 2 };
 
 // The scaled remainders of an item's position count 1/32767 pixel.
 constexpr double EmFractionUnit = 32767.0;
 
 struct TEmCommand {
-  int kind = -1;
+  TEmKind kind = TEmKind::Point;
   std::uint32_t point1 = 0, point2 = 0;  // point numbers (point: point1), modulo 2^24
-  int cut1 = CutPerpendicular, cut2 = CutPerpendicular;
+  TEmCut cut1 = TEmCut::Perpendicular, cut2 = TEmCut::Perpendicular;
   double widthInches = 0;  // line, linewidth; a line's 0 means the current width
-  int Cuts() const { return cut1 + 256 * cut2; }
+  int Cuts() const { return int(cut1) + 256 * int(cut2); }
 };
 
 // Parses the text after "em:". px lengths count font pixels, pxDivisor of
-// them to the inch. Returns the kind (0..4) or -1 for a malformed text.
-int ParseEmSpecial(const char* text, double pxDivisor, TEmCommand& command);
+// them to the inch. Returns the kind, none for a malformed text.
+std::optional<TEmKind> ParseEmSpecial(const char* text, double pxDivisor, TEmCommand& command);
 
 // TItemType::Em's ref: the kind in the top 8 bits, a 24-bit value below (the point
 // number of a point, the width in font pixels x 256 of a line or linewidth).
 constexpr std::uint32_t EmValueMask = 0xFFFFFFu;
-inline std::uint32_t EmRef(int kind, std::uint32_t value) { return std::uint32_t(kind) << 24 | (value & EmValueMask); }
-inline int EmRefKind(std::uint32_t ref) { return int(ref >> 24); }
+inline std::uint32_t EmRef(TEmKind kind, std::uint32_t value) {
+  return std::uint32_t(kind) << 24 | (value & EmValueMask);
+}
+inline TEmKind EmRefKind(std::uint32_t ref) { return TEmKind(ref >> 24); }
 inline std::uint32_t EmRefValue(std::uint32_t ref) { return ref & EmValueMask; }
 
 // The item of a parsed em: special at the DVI position (h, v). false when the

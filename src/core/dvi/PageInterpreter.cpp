@@ -163,8 +163,8 @@ std::int32_t SetCharacter(TDviDocument& document, int font, std::uint8_t c, std:
   TDisplayItem item;
   item.width = std::int16_t(glyph.width);
   item.height = std::int16_t(glyph.height);
-  item.x = std::int16_t(ScaleToPixels(h, ScaleRound, document.File.FixedX) - glyph.hoff);
-  item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.File.FixedY) - glyph.voff);
+  item.x = std::int16_t(ScaleToPixels(h, TScaleMode::Round, document.File.FixedX) - glyph.hoff);
+  item.y = std::int16_t(ScaleToPixels(v, TScaleMode::Round, document.File.FixedY) - glyph.voff);
   item.base = glyph.voff;
   item.ref = std::uint32_t(index);
   item.type = TItemType::PkChar;
@@ -174,10 +174,10 @@ std::int32_t SetCharacter(TDviDocument& document, int font, std::uint8_t c, std:
 
 void AppendRule(TDviDocument& document, std::int32_t a, std::int32_t b, std::int32_t h, std::int32_t v) {
   TDisplayItem item;
-  item.width = ScaleToPixels(b, ScaleCeil, document.File.FixedX);
-  item.height = ScaleToPixels(a, ScaleCeil, document.File.FixedY);
-  item.x = ScaleToPixels(h, ScaleRound, document.File.FixedX);
-  item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.File.FixedY) - item.height + 1);
+  item.width = ScaleToPixels(b, TScaleMode::Ceil, document.File.FixedX);
+  item.height = ScaleToPixels(a, TScaleMode::Ceil, document.File.FixedY);
+  item.x = ScaleToPixels(h, TScaleMode::Round, document.File.FixedX);
+  item.y = std::int16_t(ScaleToPixels(v, TScaleMode::Round, document.File.FixedY) - item.height + 1);
   item.base = std::int16_t(item.height - 1);
   item.type = TItemType::Rule;
   AppendItem(document, item);

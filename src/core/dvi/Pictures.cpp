@@ -16,15 +16,12 @@ namespace zerevuviv {
 
 namespace {
 
-constexpr std::size_t MarkerBytes = 4;   // 0xFF x 4 before the header of a compressed picture
-constexpr std::size_t HeaderBytes = 16;
 constexpr std::int64_t DbaDirectory = 12;    // the first directory entry of a DBA archive
 constexpr std::size_t DbaEntryBytes = 24;    // position, length, 16-byte name
 constexpr std::size_t DbaNameBytes = 16;
 constexpr std::size_t MaxMemberName = 12;    // an 8.3 name
 constexpr double ResolutionUnit = 65536.0;   // resolutions are dots per inch x 65536
 
-enum TRowMode { RowPlain = 0, RowPackBits = 2, RowDelta = 3 };
 constexpr unsigned DeltaOffsetMore = 31;  // a delta command's offset continues in the next bytes
 
 bool SameNameAnyCase(const std::string& a, const std::string& b) {
@@ -203,8 +200,8 @@ void PlacePicture(TDviDocument& document, const std::string& special, std::int32
 
   TDisplayItem item;
   item.type = TItemType::Bitmap;
-  item.x = std::int16_t(ScaleToPixels(h, ScaleRound, document.File.FixedX) - x0);
-  item.y = std::int16_t(ScaleToPixels(v, ScaleRound, document.File.FixedY) - y0 - height + 1);
+  item.x = std::int16_t(ScaleToPixels(h, TScaleMode::Round, document.File.FixedX) - x0);
+  item.y = std::int16_t(ScaleToPixels(v, TScaleMode::Round, document.File.FixedY) - y0 - height + 1);
   item.width = std::int16_t(width);
   item.height = std::int16_t(height);
   item.base = std::int16_t(y0 + height - 1);
@@ -248,10 +245,10 @@ bool TPictureFile::OpenFile(const TDviDocument& document, const std::string& nam
 }
 
 bool TPictureFile::ReadHeader() {
-  std::uint8_t bytes[HeaderBytes];
-  if (!ReadAt(start_, bytes, MarkerBytes)) return false;
-  compressed_ = std::all_of(bytes, bytes + MarkerBytes, [](std::uint8_t b) { return b == 0xFF; });
-  if (!ReadAt(start_ + (compressed_ ? std::int64_t(MarkerBytes) : 0), bytes, HeaderBytes)) return false;
+  std::uint8_t bytes[BmfHeaderBytes];
+  if (!ReadAt(start_, bytes, BmfMarkerBytes)) return false;
+  compressed_ = std::all_of(bytes, bytes + BmfMarkerBytes, [](std::uint8_t b) { return b == 0xFF; });
+  if (!ReadAt(start_ + (compressed_ ? std::int64_t(BmfMarkerBytes) : 0), bytes, BmfHeaderBytes)) return false;
   header_.resolutionX = BigEndian(bytes, 4);
   header_.resolutionY = BigEndian(bytes + 4, 4);
   header_.width = std::int16_t(BigEndian(bytes + 8, 2));
@@ -266,7 +263,7 @@ TRowReading TPictureFile::ReadPictureRow(int r, std::uint8_t* row) {
   if (compressed_) {
     if (!DecodeUpTo(r)) return TRowReading::Unreadable;
     std::copy(row_.begin(), row_.end(), row);
-  } else if (!ReadAt(start_ + std::int64_t(HeaderBytes) + std::int64_t(r) * std::int64_t(rowBytes_), row,
+  } else if (!ReadAt(start_ + std::int64_t(BmfHeaderBytes) + std::int64_t(r) * std::int64_t(rowBytes_), row,
                      rowBytes_)) {
     return TRowReading::Unreadable;
   }
@@ -281,7 +278,7 @@ bool TPictureFile::DecodeUpTo(int r) {
   if (r == decodedRow_) return true;
   int row = decodedRow_;
   if (r < decodedRow_) {
-    if (std::fseek(file_, long(start_ + std::int64_t(MarkerBytes + HeaderBytes)), SEEK_SET) != 0) return false;
+    if (std::fseek(file_, long(start_ + std::int64_t(BmfMarkerBytes + BmfHeaderBytes)), SEEK_SET) != 0) return false;
     std::fill(row_.begin(), row_.end(), std::uint8_t(0));
     row = -1;
   }
@@ -299,20 +296,20 @@ bool TPictureFile::DecodeUpTo(int r) {
 bool TPictureFile::ApplyRecord() {
   std::uint8_t word[2];
   if (std::fread(word, 1, 2, file_) != 2) return false;
-  const unsigned mode = word[1] >> 4;
+  const TBmfRowMode mode = TBmfRowMode(word[1] >> 4);
   const std::size_t length = std::size_t(word[0] | (word[1] & 0x0F) << 8);
   record_.resize(length);
   if (length > 0 && std::fread(record_.data(), 1, length, file_) != length) return false;
   switch (mode) {
-    case RowPlain:
+    case TBmfRowMode::Plain:
       // A record longer than a row keeps its first row's worth of bytes.
       std::fill(row_.begin(), row_.end(), std::uint8_t(0));
       std::copy_n(record_.begin(), std::min(length, rowBytes_), row_.begin());
       return true;
-    case RowPackBits:
+    case TBmfRowMode::PackBits:
       UnpackBits(record_, row_.data(), rowBytes_);
       return true;
-    case RowDelta:
+    case TBmfRowMode::Delta:
       ApplyDelta(record_, row_.data(), rowBytes_);
       return true;
     default:

@@ -24,6 +24,12 @@ namespace zerevuviv {
 
 constexpr std::size_t MaxPictureName = 255;  // characters of a completed picture path
 
+constexpr std::size_t BmfMarkerBytes = 4;  // 0xFF x 4 before the header of a compressed picture
+constexpr std::size_t BmfHeaderBytes = 16;
+
+// The mode of a compressed row record, in the top four bits of its word.
+enum class TBmfRowMode : std::uint8_t { Plain = 0, PackBits = 2, Delta = 3 };
+
 struct TPictureHeader {
   std::uint32_t resolutionX = 0, resolutionY = 0;  // dots per inch x 65536
   std::int16_t width = 0;                          // pixels, > 0

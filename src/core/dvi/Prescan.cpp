@@ -28,8 +28,8 @@ std::size_t CountBits(const std::uint8_t* map, std::size_t bytes) {
 // followed; only fonts, zitis and used characters are.
 class TPageScanner {
  public:
-  TPageScanner(TDviDocument& document, bool counting, TPageCounts& counts)
-      : document_(document), reader_(document.File.Reader), counting_(counting), counts_(counts) {
+  TPageScanner(TDviDocument& document, TPageScan scan, TPageCounts& counts)
+      : document_(document), reader_(document.File.Reader), counting_(scan == TPageScan::Counting), counts_(counts) {
     special_.reserve(SpecialLengthLimit);
   }
 
@@ -132,7 +132,7 @@ void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest) {
   if (IsPageSelected(document, page.count0, index + 1)) {
     document.messenger.ShowProgress(FormatPair("扫描第%ld页", "Scanning page %ld", long(page.count0)));
     TPageCounts counts;
-    ScanPage(document, true, counts);
+    ScanPage(document, TPageScan::Counting, counts);
     if (counts.items > MaxPageItems)
       DocumentError(document, FormatPair("第%ld页含有超过%d个项目", "Page %ld holds more than %d items",
                                          long(page.count0), int(MaxPageItems)));
@@ -142,7 +142,7 @@ void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest) {
     // Zitis set on pages that are not shown still reach the later pages.
     document.messenger.ShowProgress(FormatPair("跳过第%ld页", "Skipping page %ld", long(page.count0)));
     TPageCounts unused;
-    ScanPage(document, false, unused);
+    ScanPage(document, TPageScan::ZitisOnly, unused);
   }
 }
 
@@ -205,8 +205,8 @@ int PrescanDocument(TDviDocument& document) {
   });
 }
 
-void ScanPage(TDviDocument& document, bool counting, TPageCounts& counts) {
-  TPageScanner(document, counting, counts).Run();
+void ScanPage(TDviDocument& document, TPageScan scan, TPageCounts& counts) {
+  TPageScanner(document, scan, counts).Run();
 }
 
 }  // namespace zerevuviv

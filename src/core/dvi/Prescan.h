@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "dvi/DviDocument.h"
 
@@ -23,9 +24,13 @@ struct TPageCounts {
 // 0 on success, 1 on failure (reported, the document closed).
 int PrescanDocument(TDviDocument& document);
 
-// Scans the page whose bop the reader stands on, up to its eop. With
-// `counting` it records the characters used and counts into `counts`;
-// without, it only follows font selections and zitis.
-void ScanPage(TDviDocument& document, bool counting, TPageCounts& counts);
+// How a page is scanned: a page that is shown has its characters recorded
+// and its items counted; one that is not only has its font selections and
+// zitis followed.
+enum class TPageScan : std::uint8_t { Counting, ZitisOnly };
+
+// Scans the page whose bop the reader stands on, up to its eop, counting
+// into `counts` when Counting.
+void ScanPage(TDviDocument& document, TPageScan scan, TPageCounts& counts);
 
 }  // namespace zerevuviv

@@ -30,7 +30,7 @@ bool IsEmSpecial(const std::string& text) { return StartsWithAnyCase(text, "em:"
 // Whether the command parses does not depend on the px divisor.
 bool IsCountedEmSpecial(const std::string& text) {
   TEmCommand command;
-  return IsEmSpecial(text) && ParseEmSpecial(text.c_str() + 3, 1.0, command) >= 0;
+  return IsEmSpecial(text) && ParseEmSpecial(text.c_str() + 3, 1.0, command).has_value();
 }
 
 int ParseColorSpecial(const char* text, TDisplayItem& item) {
@@ -80,8 +80,7 @@ void DispatchSpecial(TDviDocument& document, const std::string& text, std::int32
   if (IsEmSpecial(text)) {
     TEmCommand command;
     TDisplayItem item;
-    if (ParseEmSpecial(text.c_str() + 3, document.options.ResX, command) >= 0 &&
-        MakeEmItem(document, command, h, v, item))
+    if (ParseEmSpecial(text.c_str() + 3, document.options.ResX, command) && MakeEmItem(document, command, h, v, item))
       AppendItem(document, item);
   }
 }

@@ -190,16 +190,16 @@ int TOutlineFont::Open(const std::string& path) {
 int TOutlineFont::ReadHeader() {
   std::uint8_t header[OutlineHeaderBytes];
   reader_.Read(header, sizeof header);
-  kind_ = header[2];
   count_ = LittleEndian16(header + 6) - LittleEndian16(header + 4) + 1;
   designWidth_ = LittleEndian16(header + 8);
   designHeight_ = LittleEndian16(header + 10);
-  if (header[0] != OutlineMagic || header[1] != OutlineMagic || kind_ < 1 || kind_ > 3 || header[3] != 0 ||
+  if (header[0] != OutlineMagic || header[1] != OutlineMagic || header[2] < 1 || header[2] > 3 || header[3] != 0 ||
       count_ < 1 || designWidth_ < 1 || designHeight_ < 1)
     return outline_error::Header;
+  kind_ = TOutlineKind(header[2]);
   // No slot holds more characters, and the offsets must fit the index.
   if (count_ > OutlineMaxCharacters) return outline_error::Header;
-  if (kind_ == OutlineKeyFixed) {
+  if (kind_ == TOutlineKind::KeyFixed) {
     std::uint8_t length[2];
     reader_.Read(length, 2);
     recordLength_ = std::uint16_t(length[0] | length[1] << 8);
@@ -211,7 +211,7 @@ int TOutlineFont::ReadHeader() {
     reader_.Read(offset, 4);
     index_[std::size_t(c)] = LittleEndian32(offset);
   }
-  if (kind_ != OutlineTreeIndexed) return 0;
+  if (kind_ != TOutlineKind::TreeIndexed) return 0;
   std::uint8_t treeHeader[4];
   reader_.Read(treeHeader, 4);
   tree_.assign(treeHeader[0], TOutlineTreeNode());
@@ -227,7 +227,8 @@ int TOutlineFont::ReadHeader() {
 void TOutlineFont::Close() {
   glyph_.reset();
   reader_.Close();
-  kind_ = count_ = 0;
+  kind_ = TOutlineKind::KeyIndexed;
+  count_ = 0;
   tree_.clear();
 }
 
@@ -247,12 +248,13 @@ TOutlineFont& TOutlineFont::operator=(TOutlineFont&& other) noexcept {
 }
 
 std::uint32_t TOutlineFont::RecordOffset(int code) const {
-  if (kind_ == OutlineKeyFixed) return OutlineKind2RecordsStart + std::uint32_t(recordLength_) * std::uint32_t(code);
+  if (kind_ == TOutlineKind::KeyFixed)
+    return OutlineKind2RecordsStart + std::uint32_t(recordLength_) * std::uint32_t(code);
   return index_[std::size_t(code)];
 }
 
 std::uint16_t TOutlineFont::RecordLength(int code) const {
-  if (kind_ == OutlineKeyFixed) return recordLength_;
+  if (kind_ == TOutlineKind::KeyFixed) return recordLength_;
   return std::uint16_t(index_[std::size_t(code) + 1] - index_[std::size_t(code)]);
 }
 
@@ -312,7 +314,7 @@ int TOutlineGlyphDecoder::ReadRawByte(std::uint8_t& byte) {
 }
 
 int TOutlineGlyphDecoder::NextDecodedByte(std::uint8_t& byte) {
-  if (kind_ == OutlineTreeIndexed) return NextTreeByte(byte);
+  if (kind_ == TOutlineKind::TreeIndexed) return NextTreeByte(byte);
   std::uint8_t raw = 0;
   if (int e = ReadRawByte(raw)) return e;
   byte = DecodeKeyByte(raw, key_);

@@ -117,7 +117,7 @@ class TOutlineGlyphDecoder : public TOutlinePointSource {
   int NextDecodedByte(std::uint8_t& byte);
   int NextTreeByte(std::uint8_t& byte);
 
-  const int kind_;
+  const TOutlineKind kind_;
   const std::vector<TOutlineTreeNode>& tree_;
   const TOutlineRecord& record_;
   std::size_t position_ = 0;                // next byte of record_.bytes
@@ -143,7 +143,7 @@ class TOutlineFont : public TOutlinePointSource {
   bool IsOpen() const { return reader_.IsOpen(); }
   const std::string& OpenedPath() const { return reader_.OpenedPath(); }
 
-  int Kind() const { return kind_; }
+  TOutlineKind Kind() const { return kind_; }
   int Count() const { return count_; }
   int DesignWidth() const { return designWidth_; }
   int DesignHeight() const { return designHeight_; }
@@ -172,7 +172,8 @@ class TOutlineFont : public TOutlinePointSource {
 
   std::vector<std::uint32_t>& index_;
   TByteReader reader_{TMessage("字库文件意外结束", "Unexpected end of font file")};
-  int kind_ = 0, count_ = 0, designWidth_ = 1, designHeight_ = 1;
+  TOutlineKind kind_ = TOutlineKind::KeyIndexed;  // while none is open: any
+  int count_ = 0, designWidth_ = 1, designHeight_ = 1;
   std::uint16_t recordLength_ = 0;  // kind 2
   std::vector<TOutlineTreeNode> tree_;
 

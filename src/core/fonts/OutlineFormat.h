@@ -28,7 +28,8 @@ constexpr int OutlineIndexCapacity = OutlineMaxCharacters + 1;
 // units reaches every point in one step.
 constexpr int OutlineMaxStepGrid = 256;
 
-enum TOutlineKind { OutlineKeyIndexed = 1, OutlineKeyFixed = 2, OutlineTreeIndexed = 3 };
+// How the glyph records are found and stored: byte 2 of the header.
+enum class TOutlineKind : std::uint8_t { KeyIndexed = 1, KeyFixed = 2, TreeIndexed = 3 };
 
 // Command bytes of a glyph record (after decoding); operands are single bytes.
 namespace outline_cmd {

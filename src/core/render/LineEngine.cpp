@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dvi/EmSpecial.h"
 #include "render/EdgeWalk.h"
 #include "options/NumberParsing.h"
 
@@ -127,11 +126,12 @@ void TLineEngine::DrawPendingSegment(TVector next) {
   }
 }
 
-bool TLineEngine::DrawCutLine(double x1, double y1, int cut1, double x2, double y2, int cut2, double widthX,
+bool TLineEngine::DrawCutLine(double x1, double y1, TEmCut cut1, double x2, double y2, TEmCut cut2, double widthX,
                               double widthY) {
   const TVector d{x2 - x1, y2 - y1};
-  const TVector c1 = cut1 == CutHorizontal ? TVector{d.x, -d.y} : cut1 == CutVertical ? TVector{-d.x, d.y} : -d;
-  const TVector c2 = cut2 == CutHorizontal ? TVector{-d.x, d.y} : cut2 == CutVertical ? TVector{d.x, -d.y} : d;
+  using C = TEmCut;
+  const TVector c1 = cut1 == C::Horizontal ? TVector{d.x, -d.y} : cut1 == C::Vertical ? TVector{-d.x, d.y} : -d;
+  const TVector c2 = cut2 == C::Horizontal ? TVector{-d.x, d.y} : cut2 == C::Vertical ? TVector{d.x, -d.y} : d;
   TVector scratch1, scratch2;
   return DrawThickSegment({x1, y1}, c1, false, scratch1, {x2, y2}, c2, false, scratch2, (widthX - 1) * 0.5,
                           (widthY - 1) * 0.5);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dvi/EmSpecial.h"
 #include "render/RasterPrimitives.h"
 
 namespace zerevuviv {
@@ -44,7 +45,8 @@ class TLineEngine {
 
   // One segment whose ends are cut by the codes of TEmCut; leaves the path
   // alone. true when the segment had a length.
-  bool DrawCutLine(double x1, double y1, int cut1, double x2, double y2, int cut2, double widthX, double widthY);
+  bool DrawCutLine(double x1, double y1, TEmCut cut1, double x2, double y2, TEmCut cut2, double widthX,
+                   double widthY);
 
   // A segment P1 -> P2 whose ends are cut along c1 and c2. A joined end uses
   // the offset given in O1 or O2 (when it really leans along the segment);

@@ -349,7 +349,7 @@ void TPageRenderer::DrawEmItem(TDviDocument& document, const TDisplayItem& item,
   const double argument = EmRefValue(item.ref) * zoom / 256.0;  // the value counts 1/256 font pixel
   double x = 0, y = 0;
   switch (EmRefKind(item.ref)) {
-    case EmLine: {
+    case TEmKind::Line: {
       const double width = EmRefValue(item.ref) == 0 ? lineWidth_ : argument;
       const std::size_t asking = std::size_t(&item - items_->begin());
       double x2 = 0, y2 = 0;
@@ -358,18 +358,18 @@ void TPageRenderer::DrawEmItem(TDviDocument& document, const TDisplayItem& item,
       const int undefined2 = FindEmPoint(*items_, *messenger_, std::uint16_t(item.height), asking, zoom,
                                          parameters.originX, parameters.originY, x2, y2, &emPoints_);
       if (undefined1 == 0 && undefined2 == 0)
-        lineEngine_.DrawCutLine(x, y, item.x, x2, y2, item.y, width, width * aspect_);
+        lineEngine_.DrawCutLine(x, y, TEmCut(item.x), x2, y2, TEmCut(item.y), width, width * aspect_);
       return;
     }
-    case EmLineWidth:
+    case TEmKind::LineWidth:
       lineWidth_ = argument;
       lineEngine_.SetLineWidth(lineWidth_, lineWidth_ * aspect_);
       return;
-    case EmMoveTo:
+    case TEmKind::MoveTo:
       EmViewPosition(item, zoom, parameters.originX, parameters.originY, x, y);
       lineEngine_.PathMoveTo(x, y);
       return;
-    case EmLineTo:
+    case TEmKind::LineTo:
       EmViewPosition(item, zoom, parameters.originX, parameters.originY, x, y);
       lineEngine_.PathLineTo(x, y);
       return;

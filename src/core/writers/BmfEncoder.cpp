@@ -49,7 +49,7 @@ std::vector<std::uint8_t> BmfHeader(const TPictureHeader& header) {
   return out;
 }
 
-std::vector<std::uint8_t> BmfRecord(int mode, const std::vector<std::uint8_t>& data) {
+std::vector<std::uint8_t> BmfRecord(TBmfRowMode mode, const std::vector<std::uint8_t>& data) {
   const std::uint32_t word = std::uint32_t(mode) << 12 | std::uint32_t(data.size() & BmfMaxRecordData);
   std::vector<std::uint8_t> out{std::uint8_t(word), std::uint8_t(word >> 8)};
   Append(out, data);
@@ -108,10 +108,10 @@ std::vector<std::uint8_t> DeltaRow(const TBmfRow& previous, const TBmfRow& row) 
 std::optional<std::vector<std::uint8_t>> SmallestRowRecord(const TBmfRow& previous, const TBmfRow& row) {
   const TBmfRow trimmed = WithoutTrailingZeros(row);
   const std::vector<std::uint8_t>* best = nullptr;
-  int bestMode = 0;
+  TBmfRowMode bestMode = TBmfRowMode::Plain;
   const std::vector<std::uint8_t> packed = PackBitsRow(trimmed), delta = DeltaRow(previous, row);
-  const std::pair<int, const std::vector<std::uint8_t>*> candidates[] = {
-      {BmfRowPlain, &trimmed}, {BmfRowPackBits, &packed}, {BmfRowDelta, &delta}};
+  const std::pair<TBmfRowMode, const std::vector<std::uint8_t>*> candidates[] = {
+      {TBmfRowMode::Plain, &trimmed}, {TBmfRowMode::PackBits, &packed}, {TBmfRowMode::Delta, &delta}};
   for (const auto& [mode, data] : candidates) {
     if (data->size() > BmfMaxRecordData) continue;
     if (best == nullptr || data->size() < best->size()) {

@@ -15,10 +15,6 @@ namespace zerevuviv {
 
 using TBmfRow = std::vector<std::uint8_t>;  // (width + 7) / 8 bytes, first pixel in the top bit
 
-enum TBmfRowMode { BmfRowPlain = 0, BmfRowPackBits = 2, BmfRowDelta = 3 };
-
-constexpr std::size_t BmfMarkerBytes = 4;         // 0xFF x 4 before the header of a compressed picture
-constexpr std::size_t BmfHeaderBytes = 16;
 constexpr std::size_t BmfMaxRecordData = 0xFFF;  // the record word keeps the length in 12 bits
 
 // The four 0xFF bytes that mark a compressed picture.
@@ -29,7 +25,7 @@ std::vector<std::uint8_t> BmfHeader(const TPictureHeader& header);
 // A row record: the little-endian word (mode in the top four bits, the
 // length in the low twelve), then the data. Data beyond 4095 bytes does not
 // fit the word; callers keep below it.
-std::vector<std::uint8_t> BmfRecord(int mode, const std::vector<std::uint8_t>& data);
+std::vector<std::uint8_t> BmfRecord(TBmfRowMode mode, const std::vector<std::uint8_t>& data);
 // PackBits: runs of three or more equal bytes repeat (at most 129 at once),
 // the rest is copied in groups of at most 128.
 std::vector<std::uint8_t> PackBitsRow(const TBmfRow& row);

@@ -159,7 +159,8 @@ OutlineGlyph TFaceOutlines::Glyph(char32_t character, const TDesignMapping& mapp
   return builder.Finish();
 }
 
-TOutlineFontWriter BuildOutlineFont(const TFaceOutlines& face, const TGb2312Range& range, int kind, int grid) {
+TOutlineFontWriter BuildOutlineFont(const TFaceOutlines& face, const TGb2312Range& range, TOutlineKind kind,
+                                    int grid) {
   TOutlineFontWriter writer(kind, grid, grid, range.FirstSequence());
   writer.SetCount(range.Count());
   const TDesignMapping mapping = face.Mapping(grid);

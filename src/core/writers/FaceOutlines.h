@@ -84,6 +84,7 @@ class TFaceOutlines {
 // The outline font file of `range` from `face`: one record per position,
 // empty where GB2312 assigns no character or the face has none. Throws
 // std::length_error for a glyph too long for a record.
-TOutlineFontWriter BuildOutlineFont(const TFaceOutlines& face, const TGb2312Range& range, int kind, int grid);
+TOutlineFontWriter BuildOutlineFont(const TFaceOutlines& face, const TGb2312Range& range, TOutlineKind kind,
+                                    int grid);
 
 }  // namespace zerevuviv

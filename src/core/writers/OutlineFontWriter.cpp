@@ -116,9 +116,9 @@ std::vector<std::uint8_t> OutlineCommands(const OutlineGlyph& glyph, int designW
   return out;
 }
 
-TOutlineFontWriter::TOutlineFontWriter(int kind, int designWidth, int designHeight, int firstCode)
+TOutlineFontWriter::TOutlineFontWriter(TOutlineKind kind, int designWidth, int designHeight, int firstCode)
     : kind_(kind), designWidth_(designWidth), designHeight_(designHeight), firstCode_(firstCode) {
-  if (kind < 1 || kind > 3) throw std::invalid_argument("outline font kind must be 1, 2 or 3");
+  if (int(kind) < 1 || int(kind) > 3) throw std::invalid_argument("outline font kind must be 1, 2 or 3");
 }
 
 TOutlineFontWriter& TOutlineFontWriter::SetCount(int count) {
@@ -231,7 +231,7 @@ std::vector<std::uint8_t> TOutlineFontWriter::TreeEncoded(int code) const {
 }
 
 std::vector<std::uint8_t> TOutlineFontWriter::RecordBytes(int code) const {
-  if (kind_ != OutlineTreeIndexed) return KeyEncoded(code);
+  if (kind_ != TOutlineKind::TreeIndexed) return KeyEncoded(code);
   BuildTree();
   return TreeEncoded(code);
 }
@@ -251,13 +251,13 @@ std::vector<std::uint8_t> TOutlineFontWriter::Bytes() const {
   std::vector<std::uint8_t> out = Header();
   const int count = Count();
   std::vector<std::vector<std::uint8_t>> records;
-  if (kind_ == OutlineTreeIndexed) BuildTree();
+  if (kind_ == TOutlineKind::TreeIndexed) BuildTree();
   for (int c = 0; c < count; ++c) {
-    records.push_back(kind_ == OutlineTreeIndexed ? TreeEncoded(c) : KeyEncoded(c));
+    records.push_back(kind_ == TOutlineKind::TreeIndexed ? TreeEncoded(c) : KeyEncoded(c));
     // Record lengths are read as 16-bit values.
     if (records.back().size() > 0xFFFF) throw std::length_error("outline glyph record longer than 65535 bytes");
   }
-  if (kind_ == OutlineKeyFixed) {
+  if (kind_ == TOutlineKind::KeyFixed) {
     std::size_t length = 1;
     for (const auto& record : records) length = std::max(length, record.size());
     Put16(out, int(length));
@@ -269,13 +269,13 @@ std::vector<std::uint8_t> TOutlineFontWriter::Bytes() const {
     return out;
   }
   std::uint32_t offset = std::uint32_t(out.size() + 4 * (std::size_t(count) + 1));
-  if (kind_ == OutlineTreeIndexed) offset += std::uint32_t(4 + 4 * tree_.size());
+  if (kind_ == TOutlineKind::TreeIndexed) offset += std::uint32_t(4 + 4 * tree_.size());
   for (const auto& record : records) {
     Put32(out, offset);
     offset += std::uint32_t(record.size());
   }
   Put32(out, offset);
-  if (kind_ == OutlineTreeIndexed) {
+  if (kind_ == TOutlineKind::TreeIndexed) {
     out.insert(out.end(), {std::uint8_t(tree_.size()), 0, 0, 0});
     for (const TOutlineTreeNode& node : tree_)
       out.insert(out.end(), {node.value[0], node.value[1], node.next[0], node.next[1]});

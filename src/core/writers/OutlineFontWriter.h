@@ -3,7 +3,7 @@
 // takes it, used by hzfont and by test fixtures.
 //
 //   OutlineGlyph box = {OutlineContour{{2, 2}, {LineTo(9, 2), LineTo(9, 9), LineTo(2, 9)}}};
-//   TOutlineFontWriter w(OutlineKeyIndexed, 16, 16);  // kind 1, 16 x 16 grid
+//   TOutlineFontWriter w(TOutlineKind::KeyIndexed, 16, 16);  // kind 1, 16 x 16 grid
 //   w.SetCount(3760);                                 // characters 0 .. 3759
 //   w.AddGlyph(0, box);                               // contours in design units
 //   std::vector<std::uint8_t> bytes = w.Bytes();
@@ -61,7 +61,7 @@ std::vector<std::uint8_t> OutlineCommands(const OutlineGlyph& glyph, int designW
 
 class TOutlineFontWriter {
  public:
-  TOutlineFontWriter(int kind, int designWidth, int designHeight, int firstCode = 0);
+  TOutlineFontWriter(TOutlineKind kind, int designWidth, int designHeight, int firstCode = 0);
   virtual ~TOutlineFontWriter() = default;
   TOutlineFontWriter(const TOutlineFontWriter&) = default;
   TOutlineFontWriter& operator=(const TOutlineFontWriter&) = default;
@@ -70,7 +70,7 @@ class TOutlineFontWriter {
   TOutlineFontWriter& SetCount(int count);
   TOutlineFontWriter& AddGlyph(int code, const OutlineGlyph& glyph);
 
-  int Kind() const { return kind_; }
+  TOutlineKind Kind() const { return kind_; }
   int Count() const;
   // The stored (encoded) bytes of character `code`'s record.
   std::vector<std::uint8_t> RecordBytes(int code) const;
@@ -94,7 +94,8 @@ class TOutlineFontWriter {
   std::vector<std::uint8_t> TreeEncoded(int code) const;
   std::vector<std::uint8_t> Header() const;
 
-  int kind_, designWidth_, designHeight_, firstCode_;
+  TOutlineKind kind_;
+  int designWidth_, designHeight_, firstCode_;
   std::optional<int> count_;
   std::map<int, std::vector<std::uint8_t>> commands_;
 

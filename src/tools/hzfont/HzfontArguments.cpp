@@ -82,12 +82,16 @@ std::optional<TMessage> ParseHzfontArguments(int argc, const char* const* argv, 
     if (option == "-k" || option == "-g") {
       if (auto problem = value(text)) return problem;
       const bool kind = option == "-k";
-      if (!ParseWhole(text, kind ? 1 : MinimumGrid, kind ? 3 : OutlineMaxStepGrid,
-                      kind ? arguments.kind : arguments.grid))
+      int number = 0;
+      if (!ParseWhole(text, kind ? 1 : MinimumGrid, kind ? 3 : OutlineMaxStepGrid, number))
         return kind ? FormatPair("字库类型\"%s\"无效 (1, 2 或 3).", "Invalid font kind \"%s\" (1, 2 or 3).",
                                  text.c_str())
                     : FormatPair("设计网格\"%s\"无效 (16 到 256).", "Invalid design grid \"%s\" (16 to 256).",
                                  text.c_str());
+      if (kind)
+        arguments.kind = TOutlineKind(number);
+      else
+        arguments.grid = number;
       continue;
     }
     std::optional<TMessage> problem;

@@ -14,17 +14,17 @@
 namespace zerevuviv {
 
 struct THzfontArguments {
-  bool english = false;                 // -e: English messages
-  bool help = false;                    // --help
-  int kind = OutlineTreeIndexed;        // -k: storage kind 1, 2 or 3
-  int grid = OutlineMaxStepGrid;        // -g: design grid units per em
-  std::string outputDir = ".";          // -o: where the outline files and ccfonts.def go
-  std::string symbols, level1, level2;  // file names inside outputDir; empty: not made
-  bool writeDefinition = false;         // --ccfonts-def: enter the files into outputDir/ccfonts.def
-  std::vector<char> zitis;              // --slot: zitis 'A'..'Z' that get the level-1 and level-2 files
-  std::string userFont;                 // --user-font: a document's ".PZ" file (level-1 layout)
-  std::string fontFile;                 // the TrueType / OpenType / TTC file
-  int faceIndex = 0;                    // :INDEX, the face of a collection
+  bool english = false;                           // -e: English messages
+  bool help = false;                              // --help
+  TOutlineKind kind = TOutlineKind::TreeIndexed;  // -k: storage kind 1, 2 or 3
+  int grid = OutlineMaxStepGrid;                  // -g: design grid units per em
+  std::string outputDir = ".";                    // -o: where the outline files and ccfonts.def go
+  std::string symbols, level1, level2;            // file names inside outputDir; empty: not made
+  bool writeDefinition = false;                   // --ccfonts-def: enter the files into outputDir/ccfonts.def
+  std::vector<char> zitis;                        // --slot: zitis 'A'..'Z' that get the level-1 and level-2 files
+  std::string userFont;                           // --user-font: a document's ".PZ" file (level-1 layout)
+  std::string fontFile;                           // the TrueType / OpenType / TTC file
+  int faceIndex = 0;                              // :INDEX, the face of a collection
 };
 
 // Fills `arguments` (the language first, so that a message about any

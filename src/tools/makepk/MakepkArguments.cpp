@@ -110,7 +110,7 @@ std::optional<TMessage> ParseMakepkArguments(int argc, const char* const* argv, 
 TMessage MakepkUsage() {
   return TMessage(
       "用法: makepk [-C] [-E] [-Q] [-R分辨率[x分辨率]] [-M放大倍数] [-L字库数] [-PPK字库路径] DVI文件\n"
-      "为DVI或DBA文件生成缺少的PK字库 (调用TeX Live的mktexpk)。\n"
+      "为DVI或DBA文件生成缺少的PK字库 (调用TeX Live的mktexpk, Type 1字库用ps2pk)。\n"
       "  -E             英文信息\n"
       "  -Q             只报告错误和结果\n"
       "  -R600x600      分辨率 (dpi), 默认600\n"
@@ -121,7 +121,8 @@ TMessage MakepkUsage() {
       "字库保存为 <路径中$d换为dpi>/<字库名>.PK。\n"
       "退出码: 0 所有字库都已存在, 1 有字库无法生成, 2 参数错误。\n",
       "Usage: makepk [-C] [-E] [-Q] [-Rres[xres]] [-Mmag] [-Lcount] [-Ptemplate] document\n"
-      "Generates the PK fonts that a DVI file or DBA archive lacks, with TeX Live's mktexpk.\n"
+      "Generates the PK fonts that a DVI file or DBA archive lacks, with TeX Live's mktexpk\n"
+      "(Type 1 fonts with ps2pk, at their design size).\n"
       "  -E             English messages\n"
       "  -Q             report only errors and the result\n"
       "  -R600x600      resolution in dots per inch (default 600; also -R600 or -R600:600)\n"

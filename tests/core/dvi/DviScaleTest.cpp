@@ -37,9 +37,9 @@ TEST(ScaleToPixels, TruncatesRoundsOrRaisesTheMagnitude) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.v << " x " << c.factor);
-    EXPECT_EQ(ScaleToPixels(c.v, ScaleTruncate, c.factor), c.truncated);
-    EXPECT_EQ(ScaleToPixels(c.v, ScaleRound, c.factor), c.rounded);
-    EXPECT_EQ(ScaleToPixels(c.v, ScaleCeil, c.factor), c.raised);
+    EXPECT_EQ(ScaleToPixels(c.v, TScaleMode::Truncate, c.factor), c.truncated);
+    EXPECT_EQ(ScaleToPixels(c.v, TScaleMode::Round, c.factor), c.rounded);
+    EXPECT_EQ(ScaleToPixels(c.v, TScaleMode::Ceil, c.factor), c.raised);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,52 +16,54 @@ constexpr double Pt = 1 / 72.27, Cm = 1 / 2.54;  // inches
 TEST(ParseEmSpecial, ReadsEachKeywordExactlyAsWritten) {
   struct Case {
     const char* text;
-    int kind;
+    std::optional<TEmKind> kind;
     std::uint32_t point1 = 0, point2 = 0;
-    int cut1 = CutPerpendicular, cut2 = CutPerpendicular;
+    TEmCut cut1 = TEmCut::Perpendicular, cut2 = TEmCut::Perpendicular;
     double inches = 0;
   };
+  const std::optional<TEmKind> Malformed;
+  constexpr TEmCut H = TEmCut::Horizontal, V = TEmCut::Vertical, P = TEmCut::Perpendicular;
   const std::vector<Case> cases = {
-      {"point 3", EmPoint, 3},
-      {"  point\t12abc", EmPoint, 12},         // anything after the digits is ignored
-      {"point 16777219", EmPoint, 3},           // kept modulo 2^24
-      {"point", -1},
-      {"point -3", -1},                         // no sign
-      {"Point 1", -1},                          // keywords in lower case only
-      {"point1", -1},                           // a keyword ends at a blank
-      {"line 1,2", EmLine, 1, 2},
-      {"line 1h,2v,0.4pt", EmLine, 1, 2, CutHorizontal, CutVertical, 0.4 * Pt},
-      {"line 1, 2", EmLine, 1, 2},
-      {"line 1 h , 2 p", EmLine, 1, 2, CutHorizontal, CutPerpendicular},
-      {"line 7v,8", EmLine, 7, 8, CutVertical, CutPerpendicular},
-      {"line 1,2,3px", EmLine, 1, 2, CutPerpendicular, CutPerpendicular, 3.0 / 600},
-      {"line 1,2,0.8PT", EmLine, 1, 2, CutPerpendicular, CutPerpendicular, 0.8 * Pt},
-      {"line 1,2,", EmLine, 1, 2, CutPerpendicular, CutPerpendicular, 1 * Cm},  // a missing length is 1 cm
-      {"line 1 2", -1},
-      {"line1,2", -1},
-      {"line ,2", -1},
-      {"line 1,", -1},
-      {"line 1,2 x", -1},
-      {"line 1H,2", -1},                        // cut letters in lower case only
-      {"line 1,2,abc", -1},
-      {"linewidth 2", EmLineWidth, 0, 0, CutPerpendicular, CutPerpendicular, 2 * Cm},
-      {"linewidth", EmLineWidth, 0, 0, CutPerpendicular, CutPerpendicular, 1 * Cm},
-      {"linewidth 2px", EmLineWidth, 0, 0, CutPerpendicular, CutPerpendicular, 2.0 / 600},
-      {"linewidth 3PX", EmLineWidth, 0, 0, CutPerpendicular, CutPerpendicular, 3.0 / 600},
-      {"linewidth 1in", EmLineWidth, 0, 0, CutPerpendicular, CutPerpendicular, 1},
-      {"linewidth2pt", -1},
-      {"linewidth 2 furlongs", -1},
-      {"moveto", EmMoveTo},
-      {"lineto and more", EmLineTo},
-      {"movetox", -1},
-      {"", -1},
-      {"graph 1", -1},
+      {"point 3", TEmKind::Point, 3},
+      {"  point\t12abc", TEmKind::Point, 12},     // anything after the digits is ignored
+      {"point 16777219", TEmKind::Point, 3},      // kept modulo 2^24
+      {"point", Malformed},
+      {"point -3", Malformed},                    // no sign
+      {"Point 1", Malformed},                     // keywords in lower case only
+      {"point1", Malformed},                      // a keyword ends at a blank
+      {"line 1,2", TEmKind::Line, 1, 2},
+      {"line 1h,2v,0.4pt", TEmKind::Line, 1, 2, H, V, 0.4 * Pt},
+      {"line 1, 2", TEmKind::Line, 1, 2},
+      {"line 1 h , 2 p", TEmKind::Line, 1, 2, H, P},
+      {"line 7v,8", TEmKind::Line, 7, 8, V, P},
+      {"line 1,2,3px", TEmKind::Line, 1, 2, P, P, 3.0 / 600},
+      {"line 1,2,0.8PT", TEmKind::Line, 1, 2, P, P, 0.8 * Pt},
+      {"line 1,2,", TEmKind::Line, 1, 2, P, P, 1 * Cm},  // a missing length is 1 cm
+      {"line 1 2", Malformed},
+      {"line1,2", Malformed},
+      {"line ,2", Malformed},
+      {"line 1,", Malformed},
+      {"line 1,2 x", Malformed},
+      {"line 1H,2", Malformed},                   // cut letters in lower case only
+      {"line 1,2,abc", Malformed},
+      {"linewidth 2", TEmKind::LineWidth, 0, 0, P, P, 2 * Cm},
+      {"linewidth", TEmKind::LineWidth, 0, 0, P, P, 1 * Cm},
+      {"linewidth 2px", TEmKind::LineWidth, 0, 0, P, P, 2.0 / 600},
+      {"linewidth 3PX", TEmKind::LineWidth, 0, 0, P, P, 3.0 / 600},
+      {"linewidth 1in", TEmKind::LineWidth, 0, 0, P, P, 1},
+      {"linewidth2pt", Malformed},
+      {"linewidth 2 furlongs", Malformed},
+      {"moveto", TEmKind::MoveTo},
+      {"lineto and more", TEmKind::LineTo},
+      {"movetox", Malformed},
+      {"", Malformed},
+      {"graph 1", Malformed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     TEmCommand command;
     ASSERT_EQ(ParseEmSpecial(c.text, 600, command), c.kind);
-    if (c.kind < 0) continue;
+    if (!c.kind) continue;
     EXPECT_EQ(command.point1, c.point1);
     EXPECT_EQ(command.point2, c.point2);
     EXPECT_EQ(command.cut1, c.cut1);
@@ -71,9 +74,9 @@ TEST(ParseEmSpecial, ReadsEachKeywordExactlyAsWritten) {
 
 TEST(ParseEmSpecial, GivesTheCutsAsOneValue) {
   TEmCommand command;
-  ASSERT_EQ(ParseEmSpecial("line 1h,2v", 600, command), EmLine);
+  ASSERT_EQ(ParseEmSpecial("line 1h,2v", 600, command), TEmKind::Line);
   EXPECT_EQ(command.Cuts(), 0 + 256 * 1);
-  ASSERT_EQ(ParseEmSpecial("line 1,2", 600, command), EmLine);
+  ASSERT_EQ(ParseEmSpecial("line 1,2", 600, command), TEmKind::Line);
   EXPECT_EQ(command.Cuts(), 2 + 256 * 2);
 }
 
@@ -151,7 +154,7 @@ TEST_F(SpecialItemsTest, PositionedKindsKeepTheirSubPixelRemainders) {
   const std::vector<TDisplayItem> items =
       ItemsOf({"em:point 3", "EM:moveto", "em:lineto"}, 10 * Px + 6 * Px / 10, 20 * Px + Px / 4);
   ASSERT_EQ(items.size(), 3u);
-  const std::uint32_t refs[] = {EmRef(EmPoint, 3), EmRef(EmMoveTo, 0), EmRef(EmLineTo, 0)};
+  const std::uint32_t refs[] = {EmRef(TEmKind::Point, 3), EmRef(TEmKind::MoveTo, 0), EmRef(TEmKind::LineTo, 0)};
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(items[i].type, TItemType::Em);
@@ -169,20 +172,20 @@ TEST_F(SpecialItemsTest, LinesAndWidthsCarryTheirWidthInSubPixels) {
       ItemsOf({"em:line 1h,2v,0.4pt", "em:line 5,6", "em:linewidth 2px", "em:linewidth 1in"}, 7 * Px, 9 * Px);
   ASSERT_EQ(items.size(), 4u);
   // 0.4 pt at 600 dpi is 3.3209 pixels: 850.1 in 1/256 pixel.
-  ExpectItem(items[0], TItemType::Em, CutHorizontal, CutVertical, 1, 2, 0);
-  EXPECT_EQ(items[0].ref, EmRef(EmLine, 850));
-  ExpectItem(items[1], TItemType::Em, CutPerpendicular, CutPerpendicular, 5, 6, 0);
-  EXPECT_EQ(items[1].ref, EmRef(EmLine, 0));
+  ExpectItem(items[0], TItemType::Em, int(TEmCut::Horizontal), int(TEmCut::Vertical), 1, 2, 0);
+  EXPECT_EQ(items[0].ref, EmRef(TEmKind::Line, 850));
+  ExpectItem(items[1], TItemType::Em, int(TEmCut::Perpendicular), int(TEmCut::Perpendicular), 5, 6, 0);
+  EXPECT_EQ(items[1].ref, EmRef(TEmKind::Line, 0));
   ExpectItem(items[2], TItemType::Em, 0, 0, 0, 0, 0);
-  EXPECT_EQ(items[2].ref, EmRef(EmLineWidth, 512));
-  EXPECT_EQ(items[3].ref, EmRef(EmLineWidth, 600 * 256));
+  EXPECT_EQ(items[2].ref, EmRef(TEmKind::LineWidth, 512));
+  EXPECT_EQ(items[3].ref, EmRef(TEmKind::LineWidth, 600 * 256));
 }
 
 TEST_F(SpecialItemsTest, WidthsFollowTheMagnification) {
   options.MagOverride = 2000;
   const std::vector<TDisplayItem> items = ItemsOf({"em:linewidth 3PX"});
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].ref, EmRef(EmLineWidth, 2 * 3 * 256));
+  EXPECT_EQ(items[0].ref, EmRef(TEmKind::LineWidth, 2 * 3 * 256));
 }
 
 TEST_F(SpecialItemsTest, ColoursAreRecorded) {
@@ -224,13 +227,13 @@ class FindEmPointTest : public OpeningFixture {
 };
 
 TEST_F(FindEmPointTest, TheNearestPointBeforeWinsThenTheNearestAfter) {
-  Add(TItemType::Em, EmRef(EmPoint, 1), 100, 100);
-  Add(TItemType::Em, EmRef(EmPoint, 1), 10, 20);
-  Add(TItemType::Em, EmRef(EmLineTo, 1), 900, 900);  // not a point, whatever its value
-  const std::size_t line = Add(TItemType::Em, EmRef(EmLine, 0));
-  Add(TItemType::Em, EmRef(EmPoint, 2), 30, 40);
-  Add(TItemType::Em, EmRef(EmPoint, 2), 300, 400);
-  Add(TItemType::Em, EmRef(EmPoint, 1), 500, 500);
+  Add(TItemType::Em, EmRef(TEmKind::Point, 1), 100, 100);
+  Add(TItemType::Em, EmRef(TEmKind::Point, 1), 10, 20);
+  Add(TItemType::Em, EmRef(TEmKind::LineTo, 1), 900, 900);  // not a point, whatever its value
+  const std::size_t line = Add(TItemType::Em, EmRef(TEmKind::Line, 0));
+  Add(TItemType::Em, EmRef(TEmKind::Point, 2), 30, 40);
+  Add(TItemType::Em, EmRef(TEmKind::Point, 2), 300, 400);
+  Add(TItemType::Em, EmRef(TEmKind::Point, 1), 500, 500);
   double x = 0, y = 0;
   ASSERT_EQ(FindEmPoint(document, 1, line, 1.0, 0, 0, x, y), 0);
   EXPECT_EQ(x, 10);
@@ -242,8 +245,8 @@ TEST_F(FindEmPointTest, TheNearestPointBeforeWinsThenTheNearestAfter) {
 }
 
 TEST_F(FindEmPointTest, PlacesThePointWithItsRemainderAtTheZoom) {
-  Add(TItemType::Em, EmRef(EmPoint, 4), 11, 20, -16383, 8191);  // 10.5, 20.25 font pixels
-  const std::size_t line = Add(TItemType::Em, EmRef(EmLine, 0));
+  Add(TItemType::Em, EmRef(TEmKind::Point, 4), 11, 20, -16383, 8191);  // 10.5, 20.25 font pixels
+  const std::size_t line = Add(TItemType::Em, EmRef(TEmKind::Line, 0));
   double x = 0, y = 0;
   ASSERT_EQ(FindEmPoint(document, 4, line, 0.5, 7, 9, x, y), 0);
   EXPECT_EQ(x, 5 + 7);   // 5.25 rounds to 5
@@ -254,8 +257,8 @@ TEST_F(FindEmPointTest, PlacesThePointWithItsRemainderAtTheZoom) {
 }
 
 TEST_F(FindEmPointTest, MatchesTheLow16BitsOfThePointNumber) {
-  Add(TItemType::Em, EmRef(EmPoint, 65536 + 3), 1, 2);
-  const std::size_t line = Add(TItemType::Em, EmRef(EmLine, 0));
+  Add(TItemType::Em, EmRef(TEmKind::Point, 65536 + 3), 1, 2);
+  const std::size_t line = Add(TItemType::Em, EmRef(TEmKind::Line, 0));
   double x = 0, y = 0;
   EXPECT_EQ(FindEmPoint(document, 3, line, 1.0, 0, 0, x, y), 0);
 }
@@ -266,9 +269,9 @@ TEST_F(FindEmPointTest, TheIndexFindsWhatAWalkWouldOnEveryPage) {
   using T = TItemType;
   const std::vector<TItemType> types = {T::Em, T::Em, T::PageEnd, T::Em, T::Em, T::Em, T::Em,
                                         T::PageEnd, T::Em, T::Em, T::Em};
-  const std::vector<std::uint32_t> refs = {EmRef(EmPoint, 1), EmRef(EmLine, 0), 0, EmRef(EmPoint, 1),
-                                           EmRef(EmLine, 0), EmRef(EmPoint, 1), EmRef(EmLine, 0), 0,
-                                           EmRef(EmLine, 0), EmRef(EmPoint, 2), EmRef(EmPoint, 2)};
+  const std::uint32_t point1 = EmRef(TEmKind::Point, 1), point2 = EmRef(TEmKind::Point, 2),
+                      line = EmRef(TEmKind::Line, 0);
+  const std::vector<std::uint32_t> refs = {point1, line, 0, point1, line, point1, line, 0, line, point2, point2};
   for (std::size_t i = 0; i < types.size(); ++i) Add(types[i], refs[i]);
   TEmPointIndex index;
   index.Build(document.Page.DisplayList);
@@ -284,11 +287,11 @@ TEST_F(FindEmPointTest, TheIndexFindsWhatAWalkWouldOnEveryPage) {
 }
 
 TEST_F(FindEmPointTest, APointNeverLeavesItsPage) {
-  Add(TItemType::Em, EmRef(EmPoint, 5), 1, 1);
+  Add(TItemType::Em, EmRef(TEmKind::Point, 5), 1, 1);
   Add(TItemType::PageEnd);
-  const std::size_t line = Add(TItemType::Em, EmRef(EmLine, 0));
+  const std::size_t line = Add(TItemType::Em, EmRef(TEmKind::Line, 0));
   Add(TItemType::PageEnd);
-  Add(TItemType::Em, EmRef(EmPoint, 5), 2, 2);
+  Add(TItemType::Em, EmRef(TEmKind::Point, 5), 2, 2);
   double x = -1, y = -1;
   EXPECT_EQ(FindEmPoint(document, 5, line, 1.0, 0, 0, x, y), 1);
   EXPECT_EQ(x, -1);

@@ -183,7 +183,7 @@ const OutlineGlyph Square = {OutlineContour{{2, 3}, {LineTo(9, 3), LineTo(9, 12)
 
 TEST_F(OutlineFileTest, HeadersThatAreNotOutlineFontsAreRefused) {
   const auto bytes = [](OutlineFontWriter w) { return w.Bytes(); };
-  OutlineFontWriter good(OutlineKeyIndexed, 16, 16);
+  OutlineFontWriter good(TOutlineKind::KeyIndexed, 16, 16);
   good.AddGlyph(0, Square);
   struct Case {
     const char* what;
@@ -198,7 +198,7 @@ TEST_F(OutlineFileTest, HeadersThatAreNotOutlineFontsAreRefused) {
   nonZero[3] = 1;
   std::vector<std::uint8_t> noGrid = good.Bytes();
   noGrid[8] = noGrid[9] = 0;
-  OutlineFontWriter tree(OutlineTreeIndexed, 16, 16);
+  OutlineFontWriter tree(TOutlineKind::TreeIndexed, 16, 16);
   tree.AddGlyph(0, Square);
   std::vector<std::uint8_t> cutTree = tree.Bytes();
   cutTree.resize(12 + 8 + 4 + 2);
@@ -226,19 +226,19 @@ TEST_F(OutlineFileTest, HeadersThatAreNotOutlineFontsAreRefused) {
 }
 
 TEST_F(OutlineFileTest, RecordsAreFoundByKind) {
-  OutlineFontWriter fixed(OutlineKeyFixed, 16, 16);
+  OutlineFontWriter fixed(TOutlineKind::KeyFixed, 16, 16);
   fixed.SetCount(5);
   std::vector<std::uint8_t> bytes = fixed.Bytes();
   bytes[12] = 100;  // L = 100
   bytes[13] = 0;
   bytes.resize(16 + 100 * 5, 0);
   ASSERT_EQ(Open(bytes), 0);
-  EXPECT_EQ(font.Kind(), 2);
+  EXPECT_EQ(font.Kind(), TOutlineKind::KeyFixed);
   EXPECT_EQ(font.RecordOffset(3), 316u);
   EXPECT_EQ(font.RecordLength(3), 100);
 
   // Kind 1: an empty record fails at its first byte.
-  OutlineFontWriter indexed(OutlineKeyIndexed, 16, 16, 1410);
+  OutlineFontWriter indexed(TOutlineKind::KeyIndexed, 16, 16, 1410);
   indexed.AddGlyph(0, Square).AddCommands(1, {}).AddGlyph(2, Square);
   ASSERT_EQ(Open(indexed.Bytes()), 0);
   EXPECT_EQ(font.Count(), 3);
@@ -249,7 +249,7 @@ TEST_F(OutlineFileTest, RecordsAreFoundByKind) {
 }
 
 TEST_F(OutlineFileTest, RecordsBeyondTheEndOfTheFileFailWithCodeOne) {
-  OutlineFontWriter w(OutlineKeyIndexed, 16, 16);
+  OutlineFontWriter w(TOutlineKind::KeyIndexed, 16, 16);
   w.AddGlyph(0, Square).AddGlyph(1, Square);
   std::vector<std::uint8_t> bytes = w.Bytes();
   bytes.resize(bytes.size() - 3);  // the last record loses its end
@@ -265,7 +265,7 @@ TEST_F(OutlineFileTest, RecordsBeyondTheEndOfTheFileFailWithCodeOne) {
 TEST_F(OutlineFileTest, RenderingChecksFontCodeAndSizeFirst) {
   std::vector<std::uint8_t> bitmap, work(65520);
   EXPECT_EQ(RenderOutlineGlyph(font, 0, 16, 16, bitmap, work), outline_error::NoFont);
-  OutlineFontWriter w(OutlineKeyFixed, 16, 16);
+  OutlineFontWriter w(TOutlineKind::KeyFixed, 16, 16);
   w.AddGlyph(0, Square).AddGlyph(1, Square);
   ASSERT_EQ(Open(w.Bytes()), 0);
   EXPECT_EQ(RenderOutlineGlyph(font, -1, 16, 16, bitmap, work), outline_error::Code);
@@ -286,10 +286,10 @@ TEST_F(OutlineFileTest, EveryKindDecodesTheSameCommands) {
   Trace_ first;
   for (int kind : {1, 2, 3}) {
     SCOPED_TRACE(kind);
-    OutlineFontWriter w(kind, 16, 16);
+    OutlineFontWriter w(TOutlineKind(kind), 16, 16);
     for (int code = 0; code < 40; ++code) w.AddGlyph(code, code % 2 == 0 ? curved : Square);
     ASSERT_EQ(Open(w.Bytes()), 0);
-    EXPECT_EQ(font.Kind(), kind);
+    EXPECT_EQ(int(font.Kind()), kind);
     // Codes 38 and 39 exercise key positions far from the start.
     const Trace_ trace = Glyph(38, 32, 32);
     EXPECT_EQ(Glyph(39, 16, 16), (Trace_{"2,3", "9,3", "9,12", "2,12", "|", "."}));

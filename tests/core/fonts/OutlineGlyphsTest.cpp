@@ -73,9 +73,9 @@ class OutlineGlyphsTest : public TFontFixture {
   // The fonts of ziti A: level 1 in kind 1, symbols in kind 2, level 2 in
   // kind 3 drawn 1.5 times larger.
   void WriteZitiAFonts() {
-    WriteFont("KAI.HZ", OutlineFontWriter(OutlineKeyIndexed, 16, 16).AddGlyph(0, Square).AddGlyph(1, Triangle));
-    WriteFont("SYM.HZ", OutlineFontWriter(OutlineKeyFixed, 16, 16).AddGlyph(0, Square));
-    WriteFont("KAI2.HZ", OutlineFontWriter(OutlineTreeIndexed, 16, 16).AddGlyph(0, Square));
+    WriteFont("KAI.HZ", OutlineFontWriter(TOutlineKind::KeyIndexed, 16, 16).AddGlyph(0, Square).AddGlyph(1, Triangle));
+    WriteFont("SYM.HZ", OutlineFontWriter(TOutlineKind::KeyFixed, 16, 16).AddGlyph(0, Square));
+    WriteFont("KAI2.HZ", OutlineFontWriter(TOutlineKind::TreeIndexed, 16, 16).AddGlyph(0, Square));
     WriteDefinition(SlotFontsDefinition({{"USER.HZ", 1}, {"SYM.HZ", 1}, {"KAI.HZ", 1}, {"KAI2.HZ", 1.5}}));
   }
 
@@ -166,7 +166,7 @@ TEST_F(OutlineGlyphsTest, AfterAnUnloadTheFreshPartsLoadTheSameGlyphsAgain) {
 }
 
 TEST_F(OutlineGlyphsTest, TheUserFontServesZitiZeroLevelOneCharacters) {
-  WriteFont("USER.HZ", OutlineFontWriter(OutlineKeyIndexed, 16, 16).AddGlyph(0, Triangle));
+  WriteFont("USER.HZ", OutlineFontWriter(TOutlineKind::KeyIndexed, 16, 16).AddGlyph(0, Triangle));
   WriteDefinition("USER.HZ 1\n");
   const std::vector<std::uint8_t> dvi = ChineseDocument([](DviWriter& w) { w.SetChar(48).SetChar(33); });
   ASSERT_EQ(OpenAndLoad(dvi), 0) << platform.LastBoxText();
@@ -178,8 +178,12 @@ TEST_F(OutlineGlyphsTest, TheUserFontServesZitiZeroLevelOneCharacters) {
   second.options.ResX = second.options.ResY = 72;
   second.document.Page.CurrentZiti = 0;
   second.dir.MakeDir("HZFONTS");
-  ASSERT_TRUE(OutlineFontWriter(OutlineKeyIndexed, 16, 16).AddGlyph(0, Triangle).WriteFile(second.dir.File("HZFONTS/USER.HZ")));
-  ASSERT_TRUE(OutlineFontWriter(OutlineTreeIndexed, 16, 16).AddGlyph(0, Square).WriteFile(second.dir.File("PAPER.PZ")));
+  ASSERT_TRUE(OutlineFontWriter(TOutlineKind::KeyIndexed, 16, 16)
+                  .AddGlyph(0, Triangle)
+                  .WriteFile(second.dir.File("HZFONTS/USER.HZ")));
+  ASSERT_TRUE(OutlineFontWriter(TOutlineKind::TreeIndexed, 16, 16)
+                  .AddGlyph(0, Square)
+                  .WriteFile(second.dir.File("PAPER.PZ")));
   second.dir.Write("HZFONTS/ccfonts.def", std::string("USER.HZ 1\n"));
   ASSERT_EQ(second.OpenAndLoad(dvi, "paper.dvi"), 0) << second.platform.LastBoxText();
   const TCjkGlyph& record = second.document.Fonts.ZitiSlots[0].glyphs.at(0);
@@ -191,7 +195,8 @@ TEST_F(OutlineGlyphsTest, ADamagedGlyphAsksAndKeepsWhatWasDrawn) {
   // the command table. Only the corner (9, 3) has been drawn by then; the
   // edge below it waits for the fill.
   const std::vector<std::uint8_t> damaged = {0, 2, 3, 1, 7, 0, 1, 0, 9, 77};
-  WriteFont("KAI.HZ", OutlineFontWriter(OutlineKeyIndexed, 16, 16).AddCommands(0, damaged).AddGlyph(1, Triangle));
+  WriteFont("KAI.HZ",
+            OutlineFontWriter(TOutlineKind::KeyIndexed, 16, 16).AddCommands(0, damaged).AddGlyph(1, Triangle));
   WriteDefinition("- 1 - 1 KAI.HZ 1");
   const std::vector<std::uint8_t> dvi =
       ChineseDocument([](DviWriter& w) { w.Special("ZiTi=A").SetChar(48).SetChar(33).SetChar(48).SetChar(34); });
@@ -208,7 +213,7 @@ TEST_F(OutlineGlyphsTest, ADamagedGlyphAsksAndKeepsWhatWasDrawn) {
   declined.options.ResX = declined.options.ResY = 72;
   declined.document.Page.CurrentZiti = 0;
   declined.dir.MakeDir("HZFONTS");
-  ASSERT_TRUE(OutlineFontWriter(OutlineKeyIndexed, 16, 16)
+  ASSERT_TRUE(OutlineFontWriter(TOutlineKind::KeyIndexed, 16, 16)
                   .AddCommands(0, damaged)
                   .WriteFile(declined.dir.File("HZFONTS/KAI.HZ")));
   declined.dir.Write("HZFONTS/ccfonts.def", std::string("- 1 - 1 KAI.HZ 1"));
@@ -265,7 +270,7 @@ TEST_F(OutlineGlyphsTest, AReloadTakesBackEveryUnchangedGlyphWithoutOpeningAFont
   EXPECT_EQ(CjkArt(1, 0, 16, 16), BoxArt(16, 16, 2, 3, 9, 12));
 
   // A changed scale is a different size: that glyph is drawn again.
-  WriteFont("KAI2.HZ", OutlineFontWriter(OutlineTreeIndexed, 16, 16).AddGlyph(0, Triangle));
+  WriteFont("KAI2.HZ", OutlineFontWriter(TOutlineKind::TreeIndexed, 16, 16).AddGlyph(0, Triangle));
   WriteDefinition(SlotFontsDefinition({{"USER.HZ", 1}, {"SYM.HZ", 1}, {"KAI.HZ", 1}, {"KAI2.HZ", 1.25}}));
   SetGlyphsAside(document, SlotGlyphSizeOf(document.Settings));
   ASSERT_EQ(OpenAndLoad(dvi), 0) << platform.LastBoxText();
@@ -323,7 +328,7 @@ TEST_F(OutlineGlyphsTest, AFaceForZitiZeroLeavesTheUserFontToItsOutlineFile) {
   assignments.TrueTypeFonts[0].logFont.lfWeight = 400;
   assignments.TrueTypeFonts[0].mag = 1.0;
   document.Settings.TrueTypeFonts = &assignments;
-  WriteFont("USER.HZ", OutlineFontWriter(OutlineKeyIndexed, 16, 16).AddGlyph(0, Square));
+  WriteFont("USER.HZ", OutlineFontWriter(TOutlineKind::KeyIndexed, 16, 16).AddGlyph(0, Square));
   WriteDefinition("USER.HZ 1\n");
   // Under ziti "@": a level-1 character (the user font) and a symbol (the face).
   const std::vector<std::uint8_t> dvi =

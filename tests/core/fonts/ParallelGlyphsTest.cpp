@@ -79,11 +79,11 @@ struct TOutlineSetup : TFontSetup {
     document.Page.CurrentZiti = 0;
     document.Settings.Threads = threads;
     dir.MakeDir("HZFONTS");
-    OutlineFontWriter level1(OutlineKeyIndexed, 16, 16);
+    OutlineFontWriter level1(TOutlineKind::KeyIndexed, 16, 16);
     level1.SetCount(Level1InFile);
     for (int code = 0; code < Level1InFile; ++code) level1.AddGlyph(code, ShapeOf(code));
     level1.AddCommands(5, BadCommand).AddCommands(40, CutShort);
-    OutlineFontWriter level2(OutlineTreeIndexed, 16, 16);
+    OutlineFontWriter level2(TOutlineKind::TreeIndexed, 16, 16);
     for (int code = 0; code < Level2Codes; ++code) level2.AddGlyph(code, ShapeOf(code + 3));
     EXPECT_TRUE(level1.WriteFile(dir.File("HZFONTS/KAI1.HZ")));
     EXPECT_TRUE(level2.WriteFile(dir.File("HZFONTS/KAI2.HZ")));

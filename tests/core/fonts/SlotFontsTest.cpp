@@ -98,7 +98,7 @@ class SlotFontsTest : public ::testing::Test {
   }
   void WriteDefinition(const std::string& text) { dir.Write("HZFONTS/ccfonts.def", text); }
   std::string WriteFont(const std::string& path, int glyphs = 1) {
-    OutlineFontWriter w(OutlineKeyIndexed, 16, 16);
+    OutlineFontWriter w(TOutlineKind::KeyIndexed, 16, 16);
     w.SetCount(glyphs);
     return dir.Write(path, w.Bytes());
   }

@@ -119,13 +119,14 @@ TEST_F(VirtualFontsTest, PacketsPlaceTheBaseCharactersWhereTheirCommandsPutThem)
     std::int32_t h, v;
     int width, height;
   };
-  auto px = [&](std::int32_t h) { return ScaleToPixels(h, ScaleRound, document.File.FixedX); };
-  const int ruleHeight = ScaleToPixels(ScaleFixWord(1 << 16, size), ScaleCeil, document.File.FixedY);
+  auto px = [&](std::int32_t h) { return ScaleToPixels(h, TScaleMode::Round, document.File.FixedX); };
+  const int ruleHeight = ScaleToPixels(ScaleFixWord(1 << 16, size), TScaleMode::Ceil, document.File.FixedY);
   const std::vector<Expected> expected = {
       {TItemType::PkChar, 0, 0, 3, 3},
       {TItemType::PkChar, advanceA, 0, 3, 3},
       {TItemType::PkChar, hB + ScaleFixWord(1 << 19, size), -ScaleFixWord(1 << 18, size), 3, 3},
-      {TItemType::Rule, hB, 0, ScaleToPixels(ScaleFixWord(1 << 17, size), ScaleCeil, document.File.FixedX), ruleHeight},
+      {TItemType::Rule, hB, 0, ScaleToPixels(ScaleFixWord(1 << 17, size), TScaleMode::Ceil, document.File.FixedX),
+       ruleHeight},
       {TItemType::PkChar, hC + 2 * ScaleFixWord(1 << 18, size), 0, 3, 3},
       {TItemType::Rule, hC, 0, 1, 1},  // put leaves h after 'c' where it was
   };
@@ -135,7 +136,7 @@ TEST_F(VirtualFontsTest, PacketsPlaceTheBaseCharactersWhereTheirCommandsPutThem)
     const TDisplayItem& item = document.Page.DisplayList[i];
     EXPECT_EQ(item.type, expected[i].type);
     EXPECT_EQ(item.x, px(expected[i].h));
-    EXPECT_EQ(item.y + item.base, ScaleToPixels(expected[i].v, ScaleRound, document.File.FixedY));
+    EXPECT_EQ(item.y + item.base, ScaleToPixels(expected[i].v, TScaleMode::Round, document.File.FixedY));
     EXPECT_EQ(item.width, expected[i].width);
     EXPECT_EQ(item.height, expected[i].height);
   }
@@ -163,8 +164,9 @@ TEST_F(VirtualFontsTest, AVirtualFontOverAVirtualFontExpandsBoth) {
   ASSERT_EQ(OpenAndLoad(w.Bytes()), 0) << platform.LastBoxText();
   ASSERT_EQ(InterpretPage(document, 0), 0) << platform.LastBoxText();
   ASSERT_EQ(document.Page.DisplayList.Size(), 3u);  // A, B, page end
-  EXPECT_EQ(document.Page.DisplayList[0].x, ScaleToPixels(TwentyPoints, ScaleRound, document.File.FixedX));
-  EXPECT_EQ(document.Page.DisplayList[1].x, ScaleToPixels(TwentyPoints + 327680, ScaleRound, document.File.FixedX));
+  EXPECT_EQ(document.Page.DisplayList[0].x, ScaleToPixels(TwentyPoints, TScaleMode::Round, document.File.FixedX));
+  EXPECT_EQ(document.Page.DisplayList[1].x,
+            ScaleToPixels(TwentyPoints + 327680, TScaleMode::Round, document.File.FixedX));
 }
 
 TEST_F(VirtualFontsTest, DamagedOrMissingVirtualFontsCloseTheDocument) {

@@ -15,6 +15,9 @@
 namespace zerevuviv {
 namespace {
 
+// The cuts of a line's ends, as an em:line writes them.
+constexpr TEmCut H = TEmCut::Horizontal, V = TEmCut::Vertical, P = TEmCut::Perpendicular;
+
 // A page of view pixels that the engine draws in bands, as the renderer
 // does: each band clipped to itself, its lines replayed from the start.
 class TLinePage {
@@ -86,13 +89,13 @@ TEST(LineEngine, AxisParallelLinesAreOneRectangle) {
   };
   const std::vector<Case> cases = {
       {"1 pixel, (10, 20) to (30, 20)", 1,
-       [](TLineEngine& e) { e.DrawCutLine(10, 20, CutPerpendicular, 30, 20, CutPerpendicular, 1, 1); },
+       [](TLineEngine& e) { e.DrawCutLine(10, 20, P, 30, 20, P, 1, 1); },
        {21, 1, 10, 20}},
       {"the same backwards", 1,
-       [](TLineEngine& e) { e.DrawCutLine(30, 20, CutPerpendicular, 10, 20, CutPerpendicular, 1, 1); },
+       [](TLineEngine& e) { e.DrawCutLine(30, 20, P, 10, 20, P, 1, 1); },
        {21, 1, 10, 20}},
       {"3 pixels down from (10, 20) to (10, 40)", 3,
-       [](TLineEngine& e) { e.DrawCutLine(10, 20, CutHorizontal, 10, 40, CutVertical, 3, 3); }, {3, 21, 9, 20}},
+       [](TLineEngine& e) { e.DrawCutLine(10, 20, H, 10, 40, V, 3, 3); }, {3, 21, 9, 20}},
       {"as a path", 1,
        [](TLineEngine& e) {
          e.PathMoveTo(10, 20);
@@ -109,7 +112,7 @@ TEST(LineEngine, AxisParallelLinesAreOneRectangle) {
 TEST(LineEngine, ADiagonalLineIsOneRunPerRowWithoutGaps) {
   TLinePage page(120, 120);
   std::vector<TFillRun> runs;
-  page.DrawInBands(120, 1, [](TLineEngine& e) { e.DrawCutLine(10, 10, 2, 90, 50, 2, 1, 1); }, &runs);
+  page.DrawInBands(120, 1, [](TLineEngine& e) { e.DrawCutLine(10, 10, P, 90, 50, P, 1, 1); }, &runs);
   EXPECT_GE(runs.size(), 40u);
   for (int x = 10; x <= 90; ++x) {
     SCOPED_TRACE(x);
@@ -198,12 +201,12 @@ TEST(LineEngine, LinesAreClippedToTheBand) {
   std::vector<TFillRun> runs;
   engine.SetTarget(&band, &runs);
   engine.SetLineClip(0, 10, 99, 19);
-  EXPECT_TRUE(engine.DrawCutLine(50, 0, CutPerpendicular, 50, 100, CutPerpendicular, 1, 1));
+  EXPECT_TRUE(engine.DrawCutLine(50, 0, P, 50, 100, P, 1, 1));
   EXPECT_EQ(runs, (std::vector<TFillRun>{{1, 10, 50, 10}}));
   runs.clear();
-  EXPECT_TRUE(engine.DrawCutLine(0, 30, CutPerpendicular, 99, 90, CutPerpendicular, 9, 9));  // below the band
-  EXPECT_TRUE(engine.DrawCutLine(-50, 0, CutPerpendicular, -20, 60, CutPerpendicular, 9, 9));  // left of it
-  EXPECT_FALSE(engine.DrawCutLine(5, 15, CutPerpendicular, 5, 15 + 1e-7, CutPerpendicular, 9, 9));
+  EXPECT_TRUE(engine.DrawCutLine(0, 30, P, 99, 90, P, 9, 9));  // below the band
+  EXPECT_TRUE(engine.DrawCutLine(-50, 0, P, -20, 60, P, 9, 9));  // left of it
+  EXPECT_FALSE(engine.DrawCutLine(5, 15, P, 5, 15 + 1e-7, P, 9, 9));
   EXPECT_TRUE(runs.empty());
   runs.clear();
   engine.SetLineWidth(1, 1);
@@ -225,7 +228,7 @@ TEST(LineEngine, AHugeWidthIsFilledInRunsClippedToTheBand) {
     std::vector<TFillRun> runs;
     engine.SetTarget(&band, &runs);
     engine.SetLineClip(0, 200, 799, 299);
-    EXPECT_TRUE(engine.DrawCutLine(300, 300, CutPerpendicular, x2, y2, CutHorizontal, 65000, 65000));
+    EXPECT_TRUE(engine.DrawCutLine(300, 300, P, x2, y2, H, 65000, 65000));
     EXPECT_FALSE(runs.empty());
     EXPECT_LE(runs.size(), 800u);
     for (const TFillRun& run : runs) {
@@ -239,9 +242,9 @@ TEST(LineEngine, AHugeWidthIsFilledInRunsClippedToTheBand) {
 
 TEST(LineEngine, BandsDrawTheSamePixelsAsOnePass) {
   const TLinePage::Draw lines = [](TLineEngine& e) {
-    e.DrawCutLine(5, 3, CutPerpendicular, 20, 110, CutPerpendicular, 1, 1);    // steep and thin
-    e.DrawCutLine(30, 100, CutHorizontal, 110, 7, CutVertical, 4, 4);          // cut corners beyond its ends
-    e.DrawCutLine(2, 60, CutPerpendicular, 118, 66, CutPerpendicular, 2, 2);   // nearly horizontal
+    e.DrawCutLine(5, 3, P, 20, 110, P, 1, 1);    // steep and thin
+    e.DrawCutLine(30, 100, H, 110, 7, V, 4, 4);          // cut corners beyond its ends
+    e.DrawCutLine(2, 60, P, 118, 66, P, 2, 2);   // nearly horizontal
     e.PathMoveTo(60, 5);                                                       // mitred joins
     e.PathLineTo(90, 35);
     e.PathLineTo(60, 70);
@@ -277,11 +280,11 @@ class EmDrawingTest : public ::testing::Test {
     page.options.Zoom = 1;  // depth 1: ink is exact
     page.document.File.Mag = 1000;
   }
-  void Point(int n, int x, int y) { page.Add(TItemType::Em, 0, 0, x, y, 0, EmRef(EmPoint, std::uint32_t(n))); }
-  void Line(int a, int b, std::uint32_t width256, int cut1 = CutPerpendicular, int cut2 = CutPerpendicular) {
-    page.Add(TItemType::Em, a, b, cut1, cut2, 0, EmRef(EmLine, width256));
+  void Point(int n, int x, int y) { page.Add(TItemType::Em, 0, 0, x, y, 0, EmRef(TEmKind::Point, std::uint32_t(n))); }
+  void Line(int a, int b, std::uint32_t width256, TEmCut cut1 = P, TEmCut cut2 = P) {
+    page.Add(TItemType::Em, a, b, int(cut1), int(cut2), 0, EmRef(TEmKind::Line, width256));
   }
-  void Path(int kind, int x, int y) { page.Add(TItemType::Em, 0, 0, x, y, 0, EmRef(kind, 0)); }
+  void Path(TEmKind kind, int x, int y) { page.Add(TItemType::Em, 0, 0, x, y, 0, EmRef(kind, 0)); }
 
   // Rows y0 .. y1 of columns x0 .. x1 of an image, "#" for black.
   static std::vector<std::string> Art(const TMemoryDevice& image, int x0, int y0, int x1, int y1) {
@@ -323,10 +326,10 @@ TEST_F(EmDrawingTest, WidthsComeFromTheLineTheWidthOrTheDefault) {
   Point(1, 4, 10);
   Point(2, 20, 10);
   Line(1, 2, 0);                          // 0.4 pt at 600 dpi: 3.3 pixels
-  page.Add(TItemType::Em, 0, 0, 0, 0, 0, EmRef(EmLineWidth, 5 * 256));
-  Path(EmMoveTo, 4, 30);
-  Path(EmLineTo, 20, 30);
-  Path(EmLineTo, 20, 40);
+  page.Add(TItemType::Em, 0, 0, 0, 0, 0, EmRef(TEmKind::LineWidth, 5 * 256));
+  Path(TEmKind::MoveTo, 4, 30);
+  Path(TEmKind::LineTo, 20, 30);
+  Path(TEmKind::LineTo, 20, 40);
   Point(3, 4, 50);
   Point(4, 20, 50);
   Line(3, 4, 0);                          // the width set by em:linewidth
@@ -376,21 +379,20 @@ TEST_F(EmDrawingTest, EveryPairOfEndCutsPutsTheCornersWhereTheCutsRun) {
   struct Case {
     const char* name;
     Pixel from, to;
-    int cut1, cut2;
+    TEmCut cut1, cut2;
     Pixel corners[4];  // two at the first end, two at the second
   };
-  constexpr int H = CutHorizontal, V = CutVertical, P = CutPerpendicular;
   const Pixel diagonalFrom = {10, 10}, diagonalTo = {20, 20}, steepFrom = {10, 10}, steepTo = {15, 22};
   const Pixel diagonalH1[] = {{13, 10}, {7, 10}}, diagonalV1[] = {{10, 7}, {10, 13}}, diagonalP1[] = {{11, 9}, {8, 12}};
   const Pixel diagonalH2[] = {{23, 20}, {17, 20}}, diagonalV2[] = {{20, 17}, {20, 23}}, diagonalP2[] = {{21, 19}, {18, 22}};
   const Pixel steepH1[] = {{8, 10}, {12, 10}}, steepV1[] = {{10, 15}, {10, 5}}, steepP1[] = {{8, 11}, {12, 9}};
   const Pixel steepH2[] = {{13, 22}, {17, 22}}, steepV2[] = {{15, 27}, {15, 17}}, steepP2[] = {{13, 23}, {17, 21}};
-  auto diagonal = [&](const char* name, int cut1, int cut2) {
+  auto diagonal = [&](const char* name, TEmCut cut1, TEmCut cut2) {
     const Pixel* first = cut1 == H ? diagonalH1 : cut1 == V ? diagonalV1 : diagonalP1;
     const Pixel* second = cut2 == H ? diagonalH2 : cut2 == V ? diagonalV2 : diagonalP2;
     return Case{name, diagonalFrom, diagonalTo, cut1, cut2, {first[0], first[1], second[0], second[1]}};
   };
-  auto steep = [&](const char* name, int cut1, int cut2) {
+  auto steep = [&](const char* name, TEmCut cut1, TEmCut cut2) {
     const Pixel* first = cut1 == H ? steepH1 : cut1 == V ? steepV1 : steepP1;
     const Pixel* second = cut2 == H ? steepH2 : cut2 == V ? steepV2 : steepP2;
     return Case{name, steepFrom, steepTo, cut1, cut2, {first[0], first[1], second[0], second[1]}};
@@ -471,11 +473,11 @@ TEST_F(EmDrawingTest, ManyBandsDrawWhatOneBandDraws) {
   page.options.Zoom = 0.5;  // depth 4: a rectangle 8000 pixels wide has bands of 16 rows
   Point(1, 10, 10);
   Point(2, 150, 190);
-  Line(1, 2, 3 * 256, CutHorizontal, CutVertical);
-  page.Add(TItemType::Em, 0, 0, 0, 0, 0, EmRef(EmLineWidth, 4 * 256));
-  Path(EmMoveTo, 20, 180);
-  Path(EmLineTo, 90, 20);
-  Path(EmLineTo, 180, 150);
+  Line(1, 2, 3 * 256, H, V);
+  page.Add(TItemType::Em, 0, 0, 0, 0, 0, EmRef(TEmKind::LineWidth, 4 * 256));
+  Path(TEmKind::MoveTo, 20, 180);
+  Path(TEmKind::LineTo, 90, 20);
+  Path(TEmKind::LineTo, 180, 150);
   auto narrow = std::make_unique<TMemoryDevice>(100, 100);
   page.Draw(*narrow, TViewRect{0, 0, 100, 100});
   auto wide = std::make_unique<TMemoryDevice>(8000, 100);

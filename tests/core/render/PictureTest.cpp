@@ -159,10 +159,10 @@ TEST_F(PictureDrawingTest, APictureDeclaringMoreRowsThanItsFileHoldsEndsWithTheF
   Bytes member = BmfMarker();
   const Bytes headerBytes = BmfHeader(header);
   member.insert(member.end(), headerBytes.begin(), headerBytes.end());
-  const Bytes solid = BmfRecord(2, PackBitsRow(Bytes((32767 + 7) / 8, 0xFF)));
+  const Bytes solid = BmfRecord(TBmfRowMode::PackBits, PackBitsRow(Bytes((32767 + 7) / 8, 0xFF)));
   member.insert(member.end(), solid.begin(), solid.end());
   for (int r = 1; r < 10; ++r) {
-    const Bytes same = BmfRecord(3, {});
+    const Bytes same = BmfRecord(TBmfRowMode::Delta, {});
     member.insert(member.end(), same.begin(), same.end());
   }
   DbaWriter archive;

@@ -115,7 +115,7 @@ TEST_F(BmfEncoderTest, PicturesWithRunsAndRepeatedRowsShrink) {
 }
 
 // The record word: mode in the top four bits, length in the low twelve.
-int ModeOf(const Bytes& record) { return record[1] >> 4; }
+TBmfRowMode ModeOf(const Bytes& record) { return TBmfRowMode(record[1] >> 4); }
 std::size_t LengthOf(const Bytes& record) { return std::size_t(record[0] | (record[1] & 0x0F) << 8); }
 
 TEST(BmfRecordChoice, EachRowTakesItsShortestMode) {
@@ -128,16 +128,16 @@ TEST(BmfRecordChoice, EachRowTakesItsShortestMode) {
   struct Case {
     const char* name;
     TBmfRow previous, row;
-    int mode;
+    TBmfRowMode mode;
     std::size_t length;
   };
   const std::vector<Case> cases = {
-      {"all paper: an empty plain record", noise, TBmfRow(40, 0), BmfRowPlain, 0},
-      {"noise: the row itself", TBmfRow(40, 0), noise, BmfRowPlain, 40},
-      {"trailing paper is left to the reader", TBmfRow(100, 0), noiseThenPaper, BmfRowPlain, 40},
-      {"one long run: PackBits", TBmfRow(40, 0), TBmfRow(40, 0x5A), BmfRowPackBits, 2},
-      {"the row before again: an empty delta", noise, noise, BmfRowDelta, 0},
-      {"one byte changed: a one-byte delta", noise, oneChange, BmfRowDelta, 2},
+      {"all paper: an empty plain record", noise, TBmfRow(40, 0), TBmfRowMode::Plain, 0},
+      {"noise: the row itself", TBmfRow(40, 0), noise, TBmfRowMode::Plain, 40},
+      {"trailing paper is left to the reader", TBmfRow(100, 0), noiseThenPaper, TBmfRowMode::Plain, 40},
+      {"one long run: PackBits", TBmfRow(40, 0), TBmfRow(40, 0x5A), TBmfRowMode::PackBits, 2},
+      {"the row before again: an empty delta", noise, noise, TBmfRowMode::Delta, 0},
+      {"one byte changed: a one-byte delta", noise, oneChange, TBmfRowMode::Delta, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

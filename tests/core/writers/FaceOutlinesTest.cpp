@@ -78,7 +78,7 @@ TEST(DesignGrid, EveryMoveOfTheGridReadsBackExactly) {
     const int g = grid - 1;
     const OutlineGlyph glyph = {OutlineContour{
         {g, 0}, {LineTo(0, g), LineTo(g, g), CurveTo({0, 0}, {g, g / 2}, {1, 1}), LineTo(g / 2, 0)}}};
-    TOutlineFontWriter writer(OutlineKeyIndexed, grid, grid);
+    TOutlineFontWriter writer(TOutlineKind::KeyIndexed, grid, grid);
     writer.AddGlyph(0, glyph);
     TempDir dir;
     ASSERT_TRUE(writer.WriteFile(dir.File("grid.hz")));
@@ -194,11 +194,11 @@ TEST(BuildOutlineFont, EveryKindReadsBackTheSameGlyphs) {
   for (int kind : {1, 2, 3}) {
     SCOPED_TRACE(kind);
     const std::string path = dir.File("kind" + std::to_string(kind) + ".hz");
-    ASSERT_TRUE(BuildOutlineFont(face, Gb2312Level1, kind, 256).WriteFile(path));
+    ASSERT_TRUE(BuildOutlineFont(face, Gb2312Level1, TOutlineKind(kind), 256).WriteFile(path));
     std::vector<std::uint32_t> index;
     TOutlineFont font(index);
     ASSERT_EQ(font.Open(path), 0);
-    EXPECT_EQ(font.Kind(), kind);
+    EXPECT_EQ(int(font.Kind()), kind);
     EXPECT_EQ(font.Count(), 3760);
     std::vector<std::uint8_t> work(65520);
     for (std::size_t k = 0; k < codes.size(); ++k) {
