@@ -87,6 +87,9 @@ int TDocumentSession::LoadDocument() {
   TReentryGuard guard(loading_);
   pageReady_ = false;
   Busy(true);
+  // Taken before the file is read: a version written while it is read
+  // differs from it, so it is loaded again.
+  const TDocumentStamp opened = documentName_ ? StampOf(*documentName_) : TDocumentStamp();
   if (ReadDocument() != 0) {
     FailLoad();
     return 1;
@@ -106,6 +109,7 @@ int TDocumentSession::LoadDocument() {
   }
   docOpen_ = true;
   idle_ = true;
+  documentStamp_ = opened;
   UpdateLayout();
   pageIndex_ = -1;
   if (GoToPage(start) != 0) {
@@ -173,6 +177,15 @@ int TDocumentSession::PreviousSelectedPage(int index) const {
 }
 
 int TDocumentSession::GoToPage(int index) {
+  // The page table is the file's as it was loaded: once TeX has written a
+  // new version, its pages stand elsewhere, so the new version is loaded
+  // (or, while it is still being written, the page shown stays) before a
+  // page is read from it.
+  if (docOpen_ && pageReady_ && FileChanged()) {
+    const TReloadResult reload = ReloadIfChanged(TReloadMode::WhileWriting);
+    if (reload == TReloadResult::Incomplete) return 0;
+    if (reload == TReloadResult::Failed) return 1;
+  }
   // A page whose display list another read replaced is read again.
   if (!docOpen_ || !IsSelected(index) || (index == pageIndex_ && pageReady_)) return 0;
   pageReady_ = false;
@@ -186,7 +199,6 @@ int TDocumentSession::GoToPage(int index) {
   Busy(false);
   // Other programs may rewrite the file while the page is shown.
   document_.File.Reader.Close();
-  RecordStamp();
   view_->TitleChanged();
   geometry_.ScrollTo(0, 0);
   view_->GeometryChanged();
@@ -214,10 +226,6 @@ int TDocumentSession::ShowPageAgain() {
   const int page = pageIndex_;
   pageIndex_ = -1;
   return GoToPage(page);
-}
-
-void TDocumentSession::RecordStamp() {
-  documentStamp_ = documentName_ ? StampOf(*documentName_) : TDocumentStamp();
 }
 
 bool TDocumentSession::FileChanged() const {
@@ -289,7 +297,6 @@ TReloadResult TDocumentSession::Reload() {
   }
   geometry_.ScrollTo(std::min(place.scrollX, geometry_.RangeX()), std::min(place.scrollY, geometry_.RangeY()));
   view_->GeometryChanged();
-  RecordStamp();
   return TReloadResult::Reloaded;
 }
 

@@ -207,7 +207,6 @@ class TDocumentSession {
   bool NewVersionAppeared() const;
   int StartPage() const;
   void FailLoad();
-  void RecordStamp();
   bool LooksWhole(const TDocumentStamp& stamp) const;
   void Busy(bool busy);
 

@@ -1,6 +1,10 @@
 // Loading, paging, zooming and closing through the session.
 #include "session/DocumentSession.h"
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "SessionFixture.h"
 #include "dvi/DocumentOpening.h"
 #include "fonts/GlyphTables.h"
@@ -174,8 +178,16 @@ TEST_F(DocumentSessionTest, AResizeKeepsTheScrollPositionWithinTheNewRanges) {
 TEST_F(DocumentSessionTest, APageThatCannotBeReadClosesTheDocument) {
   const std::vector<std::uint8_t> bytes = Document({1, 2});
   ASSERT_EQ(Load(bytes), 0) << platform.LastBoxText();
-  // Rewritten underneath: page 2 now begins with a character before any font.
-  WriteDocument(std::vector<std::uint8_t>(bytes.size(), 0));
+  // Overwritten in place with zeros, its length and time kept, so that
+  // nothing tells the change: page 2 now begins with a character before
+  // any font.
+  const auto written = std::filesystem::last_write_time(DocumentPath());
+  {
+    std::ofstream out(DocumentPath(), std::ios::binary | std::ios::in | std::ios::out);
+    out.write(std::string(bytes.size(), '\0').data(), std::streamsize(bytes.size()));
+  }
+  std::filesystem::last_write_time(DocumentPath(), written);
+  ASSERT_FALSE(session.FileChanged());
   EXPECT_EQ(session.NextPage(), 1);
   EXPECT_FALSE(session.DocOpen());
   EXPECT_FALSE(session.Document().IsOpen);

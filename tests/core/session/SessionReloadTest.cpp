@@ -139,6 +139,33 @@ TEST_F(SessionReloadTest, AFileStillBeingWrittenKeepsThePageShownUntilItIsWhole)
   EXPECT_TRUE(platform.Boxes().empty());
 }
 
+// A page turned after TeX wrote a new version, before the watcher told:
+// the old page table points into the old file, so the new version is
+// loaded first, and a version still being written is not read at all.
+TEST_F(SessionReloadTest, APageTurnAfterTeXRewroteTheFileReadsTheNewVersion) {
+  ShowScrolledPage();
+  const std::vector<TDisplayItem> shown = Items();
+  // Wider pages: every page begins further on than in the version loaded.
+  const std::vector<std::uint8_t> whole = Document({1, 2, 3, 4}, {TFontOnPage{"cmr10", {'B', 'A', 'B', 'A'}}});
+  std::vector<std::uint8_t> noPostamble(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
+
+  WriteDocument(noPostamble);
+  EXPECT_EQ(session.GoToPage(2), 0);
+  EXPECT_TRUE(session.DocOpen());
+  EXPECT_EQ(session.PageIndex(), 1);
+  EXPECT_EQ(Items().size(), shown.size());
+  EXPECT_TRUE(session.FileChanged());  // the reload is still owed
+
+  WriteDocument(whole);
+  EXPECT_EQ(session.GoToPage(2), 0) << platform.LastBoxText();
+  EXPECT_EQ(session.Document().File.PageCount, 4);
+  EXPECT_EQ(session.PageIndex(), 2);
+  EXPECT_EQ(Items().size(), 5u);  // B, A, B, A and the page's end
+  EXPECT_FALSE(session.FileChanged());
+  EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Unchanged);
+  EXPECT_TRUE(platform.Boxes().empty()) << platform.LastBoxText();
+}
+
 TEST_F(SessionReloadTest, AFileThatStaysBrokenIsReportedAndClosed) {
   ShowScrolledPage();
   std::vector<std::uint8_t> truncated = Document({1, 2, 3});
