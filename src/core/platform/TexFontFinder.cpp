@@ -1,3 +1,4 @@
+// kpathsea's font search behind TTexFontFinder.
 #include <cstdlib>
 #include <mutex>
 
