@@ -49,6 +49,9 @@ void TFrameFixture::AnswerFileDialog() {
   if (!dialog || !dialog->isVisible()) return;
   TShownFileDialog shown{dialog->windowTitle().toStdString(), dialog->directory().absolutePath().toStdString(), {}};
   for (const QString& filter : dialog->nameFilters()) shown.filters.push_back(filter.toStdString());
+  for (const auto label : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept,
+                           QFileDialog::Reject})
+    shown.labels.push_back(dialog->labelText(label).toStdString());
   fileDialogs_.push_back(shown);
   if (fileToChoose_.empty()) {
     dialog->reject();

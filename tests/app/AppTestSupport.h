@@ -45,6 +45,7 @@ class TFrameFixture {
   struct TShownFileDialog {
     std::string title, directory;
     std::vector<std::string> filters;
+    std::vector<std::string> labels;  // look in, file name, file type, accept, reject
   };
   const std::vector<TShownFileDialog>& FileDialogs() const { return fileDialogs_; }
   void ChooseFile(const std::string& path) { fileToChoose_ = path; }

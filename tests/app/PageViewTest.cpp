@@ -460,6 +460,8 @@ TEST_F(PageViewTest, TheOpenDialogOpensTheChosenFileWithAllItsPages) {
     EXPECT_EQ(dialog.filters, (std::vector<std::string>{"DVI/DBA (*.dvi *.dba *.DVI *.DBA)",
                                                         "DVI files (*.dvi *.DVI)", "DVI-BMF arch. (*.dba *.DBA)",
                                                         "All files (*)"}));
+    EXPECT_EQ(dialog.labels, chinese ? (std::vector<std::string>{"查找范围:", "文件名(&N):", "文件类型(&T):", "打开(&O)", "放弃(&C)"})
+                                     : (std::vector<std::string>{"Look in:", "File &name:", "Files of &type:", "&Open", "&Cancel"}));
     ASSERT_TRUE(window.View().HasDocument()) << (frame->Boxes().empty() ? "" : frame->Boxes().back().text);
     EXPECT_EQ(window.View().Session().DocumentName().value_or(""), other);
     EXPECT_EQ(Page(window), 0);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "dialogs/DialogText.h"
 #include "messages/Message.h"
 
 namespace zerevuviv {
@@ -11,7 +12,7 @@ namespace zerevuviv {
 TPrintProgress::TPrintProgress(const QString& title, bool chinese, QWidget* parent)
     : QProgressDialog(parent), chinese_(chinese) {
   setWindowTitle(title);
-  setCancelButtonText(QString::fromUtf8(chinese ? "取消" : "Cancel"));
+  setCancelButtonText(StandardButtonText(QDialogButtonBox::Cancel, chinese));
   setWindowModality(Qt::ApplicationModal);
   setMinimumDuration(0);
   setAutoClose(false);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "dialogs/DialogText.h"
 #include "frame/Commands.h"
 #include "frame/Resources.h"
 #include "print/PrinterJob.h"
@@ -95,6 +96,19 @@ QSize TPageView::ClientSize() const {
 
 // ---- Opening and closing
 
+namespace {
+
+// Qt's own file dialog is English in both languages.
+void NameFileDialogLabels(QFileDialog& dialog, bool chinese) {
+  dialog.setLabelText(QFileDialog::LookIn, DialogText(chinese, "查找范围:", "Look in:"));
+  dialog.setLabelText(QFileDialog::FileName, DialogText(chinese, "文件名(&N):", "File &name:"));
+  dialog.setLabelText(QFileDialog::FileType, DialogText(chinese, "文件类型(&T):", "Files of &type:"));
+  dialog.setLabelText(QFileDialog::Accept, DialogText(chinese, "打开(&O)", "&Open"));
+  dialog.setLabelText(QFileDialog::Reject, StandardButtonText(QDialogButtonBox::Cancel, chinese));
+}
+
+}  // namespace
+
 void TPageView::OpenWithDialog() {
   const QString title = QString::fromStdString(session_.Messenger().Pick(OpenDialogTitle));
   QFileDialog dialog(window(), title, openDirectory_, QString::fromLatin1(OpenDialogFilter));
@@ -102,6 +116,7 @@ void TPageView::OpenWithDialog() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setDefaultSuffix("dvi");
   dialog.setOption(QFileDialog::ReadOnly);
+  NameFileDialogLabels(dialog, session_.Messenger().Chinese());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   openDirectory_ = dialog.directory().absolutePath();
   OpenFile(dialog.selectedFiles().front().toStdString());
