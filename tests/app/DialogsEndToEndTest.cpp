@@ -59,8 +59,9 @@ TEST_F(DialogsEndToEnd, CtrlTThenSaveOptionsRewritesTheOptionsFile) {
   ASSERT_EQ(RunOn(x, {"xdotool", "windowfocus", "--sync", frame}).exitCode, 0);
 
   ASSERT_TRUE(Keys({"ctrl+t"}));
-  ASSERT_FALSE(WindowNamed(x, "ZEREVUVIV options").empty()) << "Ctrl+T showed no options dialog";
-  std::this_thread::sleep_for(300ms);
+  const std::string options = WindowNamed(x, "ZEREVUVIV options");
+  ASSERT_FALSE(options.empty()) << "Ctrl+T showed no options dialog";
+  ASSERT_TRUE(GetsTheKeyboard(x, options)) << "the options dialog did not take the keyboard";
   // Gamma 0.5 typed over the field (the fourth control), Save checked, OK.
   ASSERT_TRUE(Keys({"Tab", "Tab", "Tab", "ctrl+a", "0", "period", "5", "alt+s", "Return"}));
   const std::string expected = "-e\n-Z0.25\n-R600.00\n-^0.5000\n-P" + dir.Path() + "/PIXEL/DPI$d\n-I" + dir.Path() +

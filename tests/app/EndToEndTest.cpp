@@ -119,7 +119,7 @@ TEST_F(EndToEnd, KeysTurnPagesAndZoomAndTheScreenShowsTheRenderersPixels) {
 
   // Ctrl+X quits (the window goes before xdotool has released the keys).
   RunOn(x, {"xdotool", "key", "--window", window, "ctrl+x"});
-  EXPECT_EQ(viewer.WaitForExit(5000ms), 0);
+  EXPECT_EQ(viewer.WaitForExit(60s), 0);
 }
 
 // An invalid option shows its box before any window and ends with status 2
@@ -132,7 +132,7 @@ TEST_F(EndToEnd, AnInvalidOptionIsShownInABoxAndEndsWithStatus2) {
   EXPECT_EQ(viewer.WaitForExit(300ms), -1) << "the program waits for the box";
   ASSERT_EQ(RunOn(x, {"xdotool", "windowfocus", "--sync", box}).exitCode, 0);
   RunOn(x, {"xdotool", "key", "--window", box, "Return"});
-  EXPECT_EQ(viewer.WaitForExit(5000ms), 2);
+  EXPECT_EQ(viewer.WaitForExit(60s), 2);
 }
 
 }  // namespace

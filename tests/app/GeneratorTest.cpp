@@ -16,16 +16,22 @@ namespace {
 
 class GeneratorTest : public SessionFixture {
  protected:
-  // A generator beside the program that makes cmr10 after a moment, as
-  // makepk would, from a font prepared out of the PK tree.
-  std::string ProgramWithGenerator() {
+  // A generator beside the program that makes cmr10, as makepk would, from
+  // a font prepared out of the PK tree: after a moment, or, when it `waits`,
+  // once the test lets it finish (at the latest after a minute), so that
+  // however slowly the machine runs the window sees the font missing first.
+  std::string ProgramWithGenerator(bool waits) {
     const std::string made = WritePk("cmr10", {'A', 'B'});
     std::filesystem::rename(made, dir.File("cmr10.ready"));
-    const std::string script = dir.Write(
-        "bin/makepk", "#!/bin/sh\nsleep 0.4\ncp '" + dir.File("cmr10.ready") + "' '" + made + "'\n");
+    const std::string wait = waits ? "i=0\nwhile [ ! -e '" + dir.File("finish") +
+                                         "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                   : "sleep 0.4\n";
+    const std::string script =
+        dir.Write("bin/makepk", "#!/bin/sh\n" + wait + "cp '" + dir.File("cmr10.ready") + "' '" + made + "'\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     return dir.File("bin/zerevuviv.EXE");
   }
+  void LetTheGeneratorFinish() { dir.Write("finish", std::string()); }
 
   std::unique_ptr<test::TFrameFixture> Frame(const std::string& programPath, const std::string& leaveOpen) {
     return std::make_unique<test::TFrameFixture>(
@@ -39,9 +45,9 @@ class GeneratorTest : public SessionFixture {
 // loading goes on with the new font.
 TEST_F(GeneratorTest, TheWaitingBoxClosesItselfWhenTheGeneratorEnds) {
   WriteDocument(Document({1, 2}));
-  auto frame = Frame(ProgramWithGenerator(), "Running");
+  auto frame = Frame(ProgramWithGenerator(false), "Running");
   TMainWindow& window = frame->Window();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }, 30000));
   ASSERT_EQ(frame->Boxes().size(), 1u);
   EXPECT_NE(frame->Boxes()[0].text.find("Running \"" + dir.File("bin/makepk") + "\" to generate missing PK fonts."),
             std::string::npos)
@@ -53,13 +59,14 @@ TEST_F(GeneratorTest, TheWaitingBoxClosesItselfWhenTheGeneratorEnds) {
 // opened; once the generator has made it, the document opens by itself.
 TEST_F(GeneratorTest, ADocumentThatFailedForItsFontsOpensWhenTheGeneratorEnds) {
   WriteDocument(Document({1, 2}));
-  auto frame = Frame(ProgramWithGenerator(), "");
+  auto frame = Frame(ProgramWithGenerator(true), "");
   TMainWindow& window = frame->Window();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Boxes().size() >= 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Boxes().size() >= 2; }, 30000));
   EXPECT_FALSE(window.View().HasDocument());
   EXPECT_EQ(frame->Boxes()[1].caption, "Error message");
   EXPECT_NE(frame->Boxes()[1].text.find("cmr10"), std::string::npos) << frame->Boxes()[1].text;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }, 10000));
+  LetTheGeneratorFinish();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }, 30000));
   EXPECT_EQ(window.View().Session().PageIndex(), 0);
   EXPECT_EQ(frame->Boxes().size(), 2u);
 }
@@ -70,7 +77,7 @@ TEST_F(GeneratorTest, AGeneratorThatCannotStartIsReported) {
   dir.MakeDir("nobin");
   std::filesystem::remove(dir.File("PIXEL/DPI600/cmr10.PK"));
   auto frame = Frame(dir.File("nobin/zerevuviv.EXE"), "");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->Boxes().empty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->Boxes().empty(); }, 30000));
   EXPECT_EQ(frame->Boxes()[0].text,
             "Cannot execute \"" + dir.File("nobin/makepk") + "\", error code=2.");
   QTest::qWait(300);

@@ -52,8 +52,9 @@ class PrintEndToEnd : public ::testing::Test {
     };
     RunOn(x, {"xdotool", "mousemove", std::to_string(value("X") + value("WIDTH") / 2),
               std::to_string(value("Y") + value("HEIGHT") / 2), "click", "1"});
+    EXPECT_TRUE(GetsTheKeyboard(x, main)) << "the click gave the viewer no keyboard";
     Keys({"Next"});
-    EXPECT_EQ(WindowName(x, main), "paper.dvi - Page 4");
+    EXPECT_TRUE(Eventually([&] { return WindowName(x, main) == "paper.dvi - Page 4"; })) << WindowName(x, main);
     return viewer;
   }
 
@@ -75,17 +76,35 @@ class PrintEndToEnd : public ::testing::Test {
     return windows;
   }
 
+  // The print dialog of the viewer, once it has the keyboard.
+  std::string ThePrintDialog() {
+    const std::string dialog = WindowNamed(x, "ZEREVUVIV Print Dialog");
+    EXPECT_TRUE(!dialog.empty() && GetsTheKeyboard(x, dialog)) << "the print dialog did not take the keyboard";
+    return dialog;
+  }
+
   // Into the system's print dialog: the output file, then Print. On a slow
   // machine the file name's completion list can come up late and take the
   // first Return; while the dialog then stays alone on the screen, Return
-  // is pressed once more.
-  void PrintInto(const std::string& pdf) {
-    const std::string system = WindowNamed(x, "^Print$");
+  // is pressed once more (the wait is shorter than a warning box takes to
+  // come up, even under the sanitizers on a busy machine, by far).
+  // The system's dialog is `system`.
+  void PrintInto(const std::string& pdf, std::string& system) {
+    system = WindowNamed(x, "^Print$");
     ASSERT_FALSE(system.empty()) << "the system's print dialog did not come up";
+    ASSERT_TRUE(GetsTheKeyboard(x, system)) << "the system's print dialog did not take the keyboard";
     Keys({"alt+f", "ctrl+a"});
     RunOn(x, {"xdotool", "type", pdf});
     Keys({"Return"});
-    if (!Eventually([&] { return ShownWindows("^Print$").size() != 1; })) Keys({"Return"});
+    if (!Eventually([&] { return ShownWindows("^Print$").size() != 1; }, 15s)) Keys({"Return"});
+  }
+
+  // Without a window manager nothing hands the keyboard to a window that
+  // another one, closing, gave up; `window` is given it, as a user's click
+  // would.
+  void GiveTheKeyboard(const std::string& window) {
+    RunOn(x, {"xdotool", "windowfocus", "--sync", window});
+    EXPECT_TRUE(GetsTheKeyboard(x, window)) << "window " << window << " did not take the keyboard";
   }
 
   // The print dialog that came back (a new window), closed with Enter;
@@ -99,6 +118,7 @@ class PrintEndToEnd : public ::testing::Test {
       if (again.empty()) std::this_thread::sleep_for(100ms);
     }
     ASSERT_FALSE(again.empty()) << "the print dialog did not come back";
+    ASSERT_TRUE(GetsTheKeyboard(x, again)) << "the print dialog that came back has no keyboard";
     Keys({"Return"});
   }
 
@@ -111,11 +131,12 @@ TEST_F(PrintEndToEnd, PagesThreeAndFiveIntoAPdfFileAndTheScreenComesBack) {
   auto viewer = StartViewer();
   const QImage before = Screenshot(x, d.dir);
   Keys({"ctrl+p"});
-  const std::string dialog = WindowNamed(x, "ZEREVUVIV Print Dialog");
+  const std::string dialog = ThePrintDialog();
   ASSERT_FALSE(dialog.empty());
   const std::string pdf = d.dir.File("keys-3-5.pdf");
   Keys({"alt+o", "alt+p"});  // odd pages of 3, 4, 5
-  PrintInto(pdf);
+  std::string system;
+  PrintInto(pdf, system);
   CloseThePrintDialog(dialog);
   const QImage after = Screenshot(x, d.dir);
   after.save(QString::fromStdString(d.dir.File("after-print.png")));
@@ -147,14 +168,21 @@ TEST_F(PrintEndToEnd, AFileInAReadOnlyDirectoryIsRefusedAndTheScreenComesBack) {
   auto viewer = StartViewer();
   const QImage before = Screenshot(x, d.dir);
   Keys({"ctrl+p"});
-  const std::string dialog = WindowNamed(x, "ZEREVUVIV Print Dialog");
+  const std::string dialog = ThePrintDialog();
   ASSERT_FALSE(dialog.empty());
   Keys({"alt+p"});
-  PrintInto(locked + "/out.pdf");
+  std::string system;
+  PrintInto(locked + "/out.pdf", system);
   // The warning stands over the system's dialog, both named "Print".
-  const std::string printWindows = RunOn(x, {"xdotool", "search", "--onlyvisible", "--name", "^Print$"}).out;
-  EXPECT_EQ(std::count(printWindows.begin(), printWindows.end(), '\n'), 2) << "no warning about the file";
-  Keys({"Return", "Escape"});
+  const std::vector<std::string> printWindows = ShownWindows("^Print$");
+  ASSERT_EQ(printWindows.size(), 2u) << "no warning about the file";
+  const std::string warning = printWindows[printWindows[0] == system ? 1 : 0];
+  // Return closes the warning, Escape cancels the system's dialog.
+  GiveTheKeyboard(warning);
+  Keys({"Return"});
+  ASSERT_TRUE(Eventually([&] { return ShownWindows("^Print$").size() == 1; })) << "the warning stayed";
+  GiveTheKeyboard(system);
+  Keys({"Escape"});
   CloseThePrintDialog(dialog);
   const QImage after = Screenshot(x, d.dir);
   EXPECT_EQ(WindowName(x, main), "paper.dvi - Page 4");

@@ -107,9 +107,10 @@ inline ProcessResult RunOn(const TXServer& x, const std::vector<std::string>& ar
   return RunProcess(argv, x.Environment());
 }
 
-// The window whose name contains `name`, waited for; empty when none came.
+// The window whose name contains `name`, waited for (a minute: a sanitizer
+// build on a busy machine starts slowly); empty when none came.
 inline std::string WindowNamed(const TXServer& x, const std::string& name) {
-  const ProcessResult found = RunOn(x, {"timeout", "20", "xdotool", "search", "--sync", "--name", name});
+  const ProcessResult found = RunOn(x, {"timeout", "60", "xdotool", "search", "--sync", "--name", name});
   return found.exitCode == 0 ? found.out.substr(0, found.out.find('\n')) : std::string();
 }
 
@@ -119,14 +120,24 @@ inline std::string WindowName(const TXServer& x, const std::string& window) {
 }
 
 // Waits (a slow machine, a sanitizer build) until `done` holds; false when
-// it did not within ten seconds.
+// it did not within `bound`.
 template <class Condition>
-bool Eventually(Condition done) {
-  for (int k = 0; k < 100; ++k) {
-    if (done()) return true;
+bool Eventually(Condition done, std::chrono::milliseconds bound = 30s) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(100ms);
   }
-  return false;
+  return true;
+}
+
+// True once `window` has the keyboard: keys sent before then would go to
+// the window that had it (a dialog is named before it is shown and focused).
+inline bool GetsTheKeyboard(const TXServer& x, const std::string& window) {
+  return Eventually([&] {
+    const std::string focused = RunOn(x, {"xdotool", "getwindowfocus"}).out;
+    return focused.substr(0, focused.find('\n')) == window;
+  });
 }
 
 inline QImage Screenshot(const TXServer& x, const TempDir& dir) {
