@@ -86,9 +86,7 @@ class PrintEndToEnd : public ::testing::Test {
   // Into the system's print dialog: the output file, then Print. On a slow
   // machine the file name's completion list can come up late and take the
   // first Return; while the dialog then stays alone on the screen, Return
-  // is pressed once more (the wait is shorter than a warning box takes to
-  // come up, even under the sanitizers on a busy machine, by far).
-  // The system's dialog is `system`.
+  // is pressed once more. The system's dialog is `system`.
   void PrintInto(const std::string& pdf, std::string& system) {
     system = WindowNamed(x, "^Print$");
     ASSERT_FALSE(system.empty()) << "the system's print dialog did not come up";
@@ -96,7 +94,10 @@ class PrintEndToEnd : public ::testing::Test {
     Keys({"alt+f", "ctrl+a"});
     RunOn(x, {"xdotool", "type", pdf});
     Keys({"Return"});
-    if (!Eventually([&] { return ShownWindows("^Print$").size() != 1; }, 15s)) Keys({"Return"});
+    auto answered = [&] { return ShownWindows("^Print$").size() != 1; };
+    if (Eventually(answered, 15s)) return;
+    Keys({"Return"});
+    EXPECT_TRUE(Eventually(answered)) << "the system's print dialog took no Return";
   }
 
   // Without a window manager nothing hands the keyboard to a window that
