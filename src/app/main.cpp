@@ -12,6 +12,7 @@
 #include "options/UserPkTree.h"
 #include "platform/FileAccess.h"
 #include "platform/QtPlatform.h"
+#include "platform/QtTranslation.h"
 #include "platform/TexFontFinder.h"
 
 using namespace zerevuviv;
@@ -30,9 +31,11 @@ int main(int argc, char** argv) {
   std::vector<const char*> arguments{identityPath.c_str()};
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   TViewerOptions options;
-  if (auto message = ParseOptions(options, int(arguments.size()), arguments.data())) {
+  const auto problem = ParseOptions(options, int(arguments.size()), arguments.data());
+  const TQtTranslation qtTexts(options.Chinese != 0);
+  if (problem) {
     TQtPlatform platform(nullptr, options.Chinese != 0);
-    TMessenger(platform, options).ShowError(ExecutablePath() + ":\n\n" + *message);
+    TMessenger(platform, options).ShowError(ExecutablePath() + ":\n\n" + *problem);
     return ExitBadOption;
   }
   options.PkPathTemplate = PkTemplateForUser(options.PkPathTemplate, ProgramDirOf(identityPath));

@@ -81,7 +81,7 @@ void TCjkFontChooser::HideSizeAndEffects() {
   Hide(NthChild<QGroupBox>(this, 0));
 }
 
-// Qt's own labels are English; the chooser speaks the program's language.
+// The chooser's labels and buttons are the program's, like those of its other dialogs.
 void TCjkFontChooser::NameControls(bool chinese) {
   if (QLabel* face = LabelOf(this, NthChild<QListView>(this, 0))) face->setText(DialogText(chinese, "字体(&F)", "&Font"));
   if (QLabel* style = LabelOf(this, NthChild<QListView>(this, 1))) {

@@ -22,8 +22,8 @@ inline QString DialogText(bool chinese, const TMessage& message) {
   return QString::fromStdString(message.Text(chinese));
 }
 
-// The program's text of a standard button (Qt's own are English in both
-// languages): OK "确定(&O)" / "&OK", Cancel "放弃(&C)" / "&Cancel", Yes
+// The program's text of a standard button, the same in every dialog and box
+// whatever Qt's translation says: OK "确定(&O)" / "&OK", Cancel "放弃(&C)" / "&Cancel", Yes
 // "是(&Y)" / "&Yes", No "否(&N)" / "&No"; empty for any other.
 QString StandardButtonText(QDialogButtonBox::StandardButton button, bool chinese);
 // Gives the standard buttons of a button box or a message box those texts.

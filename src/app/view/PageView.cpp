@@ -98,7 +98,7 @@ QSize TPageView::ClientSize() const {
 
 namespace {
 
-// Qt's own file dialog is English in both languages.
+// The open dialog's labels and buttons are the program's own, with its accelerator keys.
 void NameFileDialogLabels(QFileDialog& dialog, bool chinese) {
   dialog.setLabelText(QFileDialog::LookIn, DialogText(chinese, "查找范围:", "Look in:"));
   dialog.setLabelText(QFileDialog::FileName, DialogText(chinese, "文件名(&N):", "File &name:"));

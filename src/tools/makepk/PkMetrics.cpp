@@ -1,50 +1,38 @@
 #include "PkMetrics.h"
 
+#include "fonts/VirtualFont.h"
+
 namespace zerevuviv {
 
 namespace {
 
 constexpr std::uint8_t Xxx1 = 240, Xxx4 = 243, Yyy = 244, Post = 245, NoOp = 246, Pre = 247, Id = 89;
 
-// A cursor over the file's bytes that refuses to run past the end.
-class TPkBytes {
- public:
-  explicit TPkBytes(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  bool Has(std::size_t count) const { return count <= bytes_.size() - at_; }
-  std::size_t At() const { return at_; }
-  std::uint8_t Byte() { return bytes_[at_++]; }
-  std::uint32_t Unsigned(int count) {
-    std::uint32_t value = 0;
-    for (int k = 0; k < count; ++k) value = value << 8 | bytes_[at_++];
-    return value;
-  }
-  void Put(std::size_t at, std::uint32_t value, int count) {
-    for (int k = count - 1; k >= 0; --k, value >>= 8) bytes_[at + std::size_t(k)] = std::uint8_t(value);
-  }
-  bool Skip(std::uint64_t count) {
-    if (count > bytes_.size() - at_) return false;
-    at_ += std::size_t(count);
-    return true;
-  }
+// `value` into the `count` bytes at `at`, big-endian.
+void Put(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, int count) {
+  for (int k = count - 1; k >= 0; --k, value >>= 8) bytes[at + std::size_t(k)] = std::uint8_t(value);
+}
 
- private:
-  std::vector<std::uint8_t>& bytes_;
-  std::size_t at_ = 0;
-};
+// Skips `count` bytes when the file has them.
+bool Skip(TMemoryBytes& in, std::uint64_t count) {
+  if (!in.Has(count)) return false;
+  in.Skip(std::size_t(count));
+  return true;
+}
 
-bool GivePreamble(TPkBytes& in, const TTfmMetrics& tfm) {
+bool GivePreamble(std::vector<std::uint8_t>& pk, TMemoryBytes& in, const TTfmMetrics& tfm) {
   if (!in.Has(3) || in.Byte() != Pre || in.Byte() != Id) return false;
   const std::uint8_t comment = in.Byte();
-  if (!in.Skip(comment) || !in.Has(16)) return false;
-  in.Put(in.At(), std::uint32_t(tfm.designSize), 4);
-  in.Put(in.At() + 4, tfm.checksum, 4);
-  return in.Skip(16);
+  if (!Skip(in, comment) || !in.Has(16)) return false;
+  Put(pk, in.Offset(), std::uint32_t(tfm.designSize), 4);
+  Put(pk, in.Offset() + 4, tfm.checksum, 4);
+  return Skip(in, 16);
 }
 
 // The packet after flag byte `flag`: short, extended short or long form,
 // each with the packet's length, the code and the width, and the length
 // counted from the end of the code.
-bool GivePacket(TPkBytes& in, std::uint8_t flag, const TTfmMetrics& tfm) {
+bool GivePacket(std::vector<std::uint8_t>& pk, TMemoryBytes& in, std::uint8_t flag, const TTfmMetrics& tfm) {
   const int form = flag & 7, high = flag & 3;
   const int lengthBytes = form <= 3 ? 1 : form <= 6 ? 2 : 4;
   const int codeBytes = form == 7 ? 4 : 1, widthBytes = form == 7 ? 4 : 3;
@@ -55,16 +43,16 @@ bool GivePacket(TPkBytes& in, std::uint8_t flag, const TTfmMetrics& tfm) {
   if (length < std::uint64_t(widthBytes) || !in.Has(std::size_t(widthBytes))) return false;
   if (code < tfm.widths.size() && tfm.widths[code]) {
     const std::int32_t width = *tfm.widths[code];
-    if (widthBytes == 4 || (width >= 0 && width < (1 << 24))) in.Put(in.At(), std::uint32_t(width), widthBytes);
+    if (widthBytes == 4 || (width >= 0 && width < (1 << 24))) Put(pk, in.Offset(), std::uint32_t(width), widthBytes);
   }
-  return in.Skip(length);
+  return Skip(in, length);
 }
 
 }  // namespace
 
 bool GiveTfmMetrics(std::vector<std::uint8_t>& pk, const TTfmMetrics& tfm) {
-  TPkBytes in(pk);
-  if (!GivePreamble(in, tfm)) return false;
+  TMemoryBytes in(pk.data(), pk.data() + pk.size());
+  if (!GivePreamble(pk, in, tfm)) return false;
   while (in.Has(1)) {
     const std::uint8_t flag = in.Byte();
     if (flag == Post) return true;
@@ -73,11 +61,11 @@ bool GiveTfmMetrics(std::vector<std::uint8_t>& pk, const TTfmMetrics& tfm) {
     bool fine = true;
     if (flag >= Xxx1 && flag <= Xxx4) {
       const int bytes = flag - Xxx1 + 1;
-      fine = in.Has(std::size_t(bytes)) && in.Skip(in.Unsigned(bytes));
+      fine = in.Has(std::size_t(bytes)) && Skip(in, in.Unsigned(bytes));
     } else if (flag == Yyy) {
-      fine = in.Skip(4);
+      fine = Skip(in, 4);
     } else if (flag < Xxx1) {
-      fine = GivePacket(in, flag, tfm);
+      fine = GivePacket(pk, in, flag, tfm);
     } else {
       fine = false;  // 248 to 255 are undefined
     }
