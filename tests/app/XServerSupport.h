@@ -21,8 +21,6 @@
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
-extern char** environ;
-
 namespace zerevuviv::test {
 
 using namespace std::chrono_literals;
@@ -33,14 +31,7 @@ class TChild {
   // `environment` entries are added to ours; standard output goes to `outFd`
   // when it is not -1.
   TChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int outFd = -1) {
-    std::vector<std::string> env = environment;
-    auto named = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      bool replaced = false;
-      for (const std::string& mine : environment) replaced = replaced || named(mine) == named(entry);
-      if (!replaced) env.push_back(entry);
-    }
+    const std::vector<std::string> env = MergedEnvironment(environment);
     std::vector<char*> args, envp;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));

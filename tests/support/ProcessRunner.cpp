@@ -1,5 +1,6 @@
 #include "support/ProcessRunner.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace zerevuviv::test {
 
@@ -22,6 +25,18 @@ std::string ReadWhole(const std::string& path) {
 }
 
 }  // namespace
+
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& environment) {
+  std::vector<std::string> merged = environment;
+  auto named = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& mine : environment) replaced = replaced || named(mine) == named(entry);
+    if (!replaced) merged.push_back(entry);
+  }
+  return merged;
+}
 
 int RunAsOrdinaryUser(const std::function<int()>& work) {
   constexpr uid_t Nobody = 65534;
@@ -46,29 +61,38 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector
   const int outFd = mkstemp(outPath);
   const int errFd = mkstemp(errPath);
   if (outFd < 0 || errFd < 0) return result;
+  // Everything the child needs is made before the fork: in a test program
+  // with threads (Qt's) the child may not allocate.
+  const std::vector<std::string> env = MergedEnvironment(environment);
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  args.push_back(nullptr);
+  envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(outFd, 1);
     dup2(errFd, 2);
     const int nullFd = ::open("/dev/null", 0);
     if (nullFd >= 0) dup2(nullFd, 0);
-    for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
     if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(126);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
+    execvpe(args[0], args.data(), envp.data());
     _exit(127);
   }
+  // A signal (a handler for another child's end) must not make us read the
+  // output of a program still running.
   int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
+  pid_t waited = -1;
+  if (pid > 0)
+    do waited = waitpid(pid, &status, 0);
+    while (waited < 0 && errno == EINTR);
   close(outFd);
   close(errFd);
   result.out = ReadWhole(outPath);
   result.err = ReadWhole(errPath);
   std::remove(outPath);
   std::remove(errPath);
-  if (pid > 0 && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (waited == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
 }
 

@@ -18,6 +18,10 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                          const std::string& workingDir = std::string());
 
+// Our environment with the entries "NAME=value" of `environment` added or
+// replacing ours.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& environment);
+
 // Runs `work` in a child process, as the user nobody when the tests run as
 // root (whom permissions do not stop), and returns its result (0 .. 255);
 // -1 when the child could not be started, give up its rights or ended by a
