@@ -31,17 +31,12 @@ class TChild {
   // `environment` entries are added to ours; standard output goes to `outFd`
   // when it is not -1.
   TChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int outFd = -1) {
-    const std::vector<std::string> env = MergedEnvironment(environment);
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    args.push_back(nullptr);
-    envp.push_back(nullptr);
+    TExecArrays exec(argv, environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = 0;
+    if (posix_spawnp(&pid_, exec.Argv()[0], &actions, nullptr, exec.Argv(), exec.Envp()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~TChild() {

@@ -26,16 +26,19 @@ std::string ReadWhole(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> MergedEnvironment(const std::vector<std::string>& environment) {
-  std::vector<std::string> merged = environment;
+TExecArrays::TExecArrays(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
+    : argv_(argv), env_(environment) {
   auto named = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     bool replaced = false;
     for (const std::string& mine : environment) replaced = replaced || named(mine) == named(entry);
-    if (!replaced) merged.push_back(entry);
+    if (!replaced) env_.push_back(entry);
   }
-  return merged;
+  for (std::string& a : argv_) args_.push_back(a.data());
+  for (std::string& e : env_) envp_.push_back(e.data());
+  args_.push_back(nullptr);
+  envp_.push_back(nullptr);
 }
 
 int RunAsOrdinaryUser(const std::function<int()>& work) {
@@ -61,14 +64,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector
   const int outFd = mkstemp(outPath);
   const int errFd = mkstemp(errPath);
   if (outFd < 0 || errFd < 0) return result;
-  // Everything the child needs is made before the fork: in a test program
-  // with threads (Qt's) the child may not allocate.
-  const std::vector<std::string> env = MergedEnvironment(environment);
-  std::vector<char*> args, envp;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  args.push_back(nullptr);
-  envp.push_back(nullptr);
+  TExecArrays exec(argv, environment);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(outFd, 1);
@@ -76,7 +72,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector
     const int nullFd = ::open("/dev/null", 0);
     if (nullFd >= 0) dup2(nullFd, 0);
     if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(126);
-    execvpe(args[0], args.data(), envp.data());
+    execvpe(exec.Argv()[0], exec.Argv(), exec.Envp());
     _exit(127);
   }
   // A signal (a handler for another child's end) must not make us read the

@@ -18,9 +18,21 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                          const std::string& workingDir = std::string());
 
-// Our environment with the entries "NAME=value" of `environment` added or
-// replacing ours.
-std::vector<std::string> MergedEnvironment(const std::vector<std::string>& environment);
+// The arrays exec takes for `argv` and for our environment with the entries
+// "NAME=value" of `environment` added or replacing ours; made before a fork,
+// as the child of a program with threads may not allocate.
+class TExecArrays {
+ public:
+  TExecArrays(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+  TExecArrays(const TExecArrays&) = delete;  // the arrays point into the strings
+  TExecArrays& operator=(const TExecArrays&) = delete;
+  char** Argv() { return args_.data(); }
+  char** Envp() { return envp_.data(); }
+
+ private:
+  std::vector<std::string> argv_, env_;
+  std::vector<char*> args_, envp_;
+};
 
 // Runs `work` in a child process, as the user nobody when the tests run as
 // root (whom permissions do not stop), and returns its result (0 .. 255);
