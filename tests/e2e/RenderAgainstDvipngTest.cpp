@@ -106,11 +106,7 @@ TEST_F(RenderAgainstDvipng, AtFullSizeThePixelsAgree) {
     std::printf("600 dpi page %d: %ld dark pixels, overlap %.4f, ours near theirs %.5f, theirs near ours %.5f, "
                 "ink ratio %.3f\n",
                 page, a.darkPixels, a.overlap, a.oursNearTheirs, a.theirsNearOurs, a.inkRatio);
-    EXPECT_GT(a.darkPixels, 10000);
-    EXPECT_GE(a.overlap, 0.90);
-    EXPECT_GE(a.oursNearTheirs, 0.999);
-    EXPECT_GE(a.theirsNearOurs, 0.999);
-    EXPECT_NEAR(a.inkRatio, 1.0, 0.02);
+    test::ExpectAgreement(a, test::SamePkFilesAtFullSize);
   }
 }
 

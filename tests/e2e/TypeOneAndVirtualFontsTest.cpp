@@ -141,11 +141,7 @@ TEST_P(TypeOneAndVirtualFontsTest, AtFullSizeThePixelsAgreeWithDvipng) {
   ASSERT_NO_FATAL_FAILURE(CompareWithDvipng(
       {"--freetype0"}, {"MKTEXPK=0", "TEXMFVAR=" + dir_.File("texmf-var"), "PKFONTS=" + LinkPkFiles(info) + ":"},
       "", a));
-  EXPECT_GT(a.darkPixels, 10000);
-  EXPECT_GE(a.overlap, 0.90);
-  EXPECT_GE(a.oursNearTheirs, 0.999);
-  EXPECT_GE(a.theirsNearOurs, 0.999);
-  EXPECT_NEAR(a.inkRatio, 1.0, 0.02);
+  test::ExpectAgreement(a, test::SamePkFilesAtFullSize);
 }
 
 // dvipng drawing the Type 1 fonts themselves with FreeType, from the map
@@ -166,11 +162,7 @@ TEST_P(TypeOneFontsAgainstFreeType, AtFullSizeThePixelsAgreeWithDvipngsFreeType)
   ASSERT_NO_FATAL_FAILURE(CompareWithDvipng(
       {}, {"MKTEXPK=0", "TEXMFVAR=" + dir_.File("texmf-var"), "PKFONTS=" + dir_.MakeDir("no-pk") + "//"},
       " against FreeType", a));
-  EXPECT_GT(a.darkPixels, 10000);
-  EXPECT_GE(a.overlap, 0.65);
-  EXPECT_GE(a.oursNearTheirs, 0.99);
-  EXPECT_GE(a.theirsNearOurs, 0.98);
-  EXPECT_NEAR(a.inkRatio, 1.0, 0.05);
+  test::ExpectAgreement(a, {10000, 0.65, 0.99, 0.98, 0.05});
 }
 
 // Every PK file made for the document carries its TFM file's checksum,

@@ -1,5 +1,7 @@
 #include "support/ImageAgreement.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace zerevuviv::test {
@@ -45,6 +47,14 @@ Agreement Compare(const GreyImage& ours, const GreyImage& theirs) {
   a.inkRatio = theirsInk > 0 ? oursInk / theirsInk : 0;
   a.darkPixels = oursDark;
   return a;
+}
+
+void ExpectAgreement(const Agreement& agreement, const AgreementBounds& bounds) {
+  EXPECT_GT(agreement.darkPixels, bounds.minDarkPixels);
+  EXPECT_GE(agreement.overlap, bounds.minOverlap);
+  EXPECT_GE(agreement.oursNearTheirs, bounds.minOursNearTheirs);
+  EXPECT_GE(agreement.theirsNearOurs, bounds.minTheirsNearOurs);
+  EXPECT_NEAR(agreement.inkRatio, 1.0, bounds.inkRatioTolerance);
 }
 
 }  // namespace zerevuviv::test

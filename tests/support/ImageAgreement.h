@@ -21,4 +21,19 @@ constexpr int AnyInk = 224;  // below: some ink
 // dvipng's the paper's).
 Agreement Compare(const GreyImage& ours, const GreyImage& theirs);
 
+// The least agreement a comparison must reach.
+struct AgreementBounds {
+  long minDarkPixels = 0;
+  double minOverlap = 0;
+  double minOursNearTheirs = 0;
+  double minTheirsNearOurs = 0;
+  double inkRatioTolerance = 0;  // |inkRatio - 1| at most
+};
+
+// Two renderings from the same PK files at full size.
+constexpr AgreementBounds SamePkFilesAtFullSize{10000, 0.90, 0.999, 0.999, 0.02};
+
+// Adds a test failure for each bound the agreement misses.
+void ExpectAgreement(const Agreement& agreement, const AgreementBounds& bounds);
+
 }  // namespace zerevuviv::test
