@@ -4,14 +4,13 @@ namespace zerevuviv {
 
 TZerevuVivdowPrintout::TZerevuVivdowPrintout(std::string title, TDocumentSession& session, TPrintMode mode)
     : title_(mode == TPrintMode::Preview ? std::string() : std::move(title)),
-      banding_(mode != TPrintMode::Preview),
-      previewing_(mode == TPrintMode::Preview),
+      mode_(mode == TPrintMode::Preview ? TPrintMode::Preview : TPrintMode::Print),
       session_(session) {}
 
 bool TZerevuVivdowPrintout::HasPage(int n) {
   if (!session_.DocOpen()) return false;
   const std::optional<TPrintSelection>& chosen = session_.PrintSelection();
-  if (previewing_) {
+  if (Previewing()) {
     if (n != 1) return false;
     if (chosen) return !chosen->empty() && session_.ReadPage((*chosen)[0]) == 0;
     return true;
@@ -24,7 +23,7 @@ bool TZerevuVivdowPrintout::HasPage(int n) {
 
 void TZerevuVivdowPrintout::PrintPage(int /*n*/, TOutputDevice& dc, const TViewRect& rect, int previewWidth) {
   TDviDocument& document = session_.Document();
-  geometry_ = PrintGeometry(document, caps_, previewing_ ? previewWidth : 0);
+  geometry_ = PrintGeometry(document, caps_, Previewing() ? previewWidth : 0);
   if (document.options.Zoom != geometry_.scale) {
     FreeScaledGlyphs(document);
     document.options.Zoom = geometry_.scale;

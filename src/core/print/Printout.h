@@ -23,9 +23,9 @@ class TZerevuVivdowPrintout {
   TZerevuVivdowPrintout(std::string title, TDocumentSession& session, TPrintMode mode);
 
   const std::string& Title() const { return title_; }
-  bool Banding() const { return banding_; }
-  bool Previewing() const { return previewing_; }
-  TPrintMode Mode() const { return previewing_ ? TPrintMode::Preview : TPrintMode::Print; }
+  bool Banding() const { return !Previewing(); }
+  bool Previewing() const { return mode_ == TPrintMode::Preview; }
+  TPrintMode Mode() const { return mode_; }
 
   // The device the job prints on, before any page is asked for.
   void SetPrintParams(const TPrinterCaps& caps) { caps_ = caps; }
@@ -49,7 +49,7 @@ class TZerevuVivdowPrintout {
 
  private:
   std::string title_;
-  bool banding_, previewing_;
+  TPrintMode mode_;  // Print or Preview
   TDocumentSession& session_;
   TPrinterCaps caps_;
   TPrintGeometry geometry_;
