@@ -28,11 +28,11 @@ class TQtPlatform : public QObject, public TPlatform {
   Q_OBJECT
 
  public:
+  static constexpr int TitleIntervalMs = 25;
+
   // `window` is the main window: parent of the boxes, owner of the title.
   // Without one, boxes have no parent and the title is only kept. The boxes'
   // buttons speak Chinese or English as `chinese` says.
-  static constexpr int TitleIntervalMs = 25;
-
   explicit TQtPlatform(QWidget* window = nullptr, bool chinese = true);
   ~TQtPlatform() override;
 
