@@ -7,6 +7,7 @@
 #include "dvi/CommandWalker.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/DviScale.h"
+#include "dvi/PsPageSpecials.h"
 #include "dvi/Specials.h"
 #include "dvi/VirtualPackets.h"
 #include "fonts/VirtualFonts.h"
@@ -72,6 +73,7 @@ class TPageInterpreter {
     document_.Page.DisplayList.Clear();
     document_.Page.PendingHanziByte = -1;
     document_.Page.CurrentZiti = document_.File.Pages[std::size_t(page_)].startZiti;
+    StartPsPage(document_, page_);
   }
 
   TDviDocument& document_;
@@ -136,10 +138,7 @@ void RequireFont(TDviDocument& document, const TPageFont& font) {
 }
 
 bool ReadSpecial(TByteReader& reader, std::uint32_t length, std::string& text) {
-  if (length >= SpecialLengthLimit) {
-    reader.Skip(length);
-    return false;
-  }
+  if (length >= SpecialLengthLimit) return ReadLongPsSpecial(reader, length, text);
   char bytes[SpecialLengthLimit];
   reader.Read(reinterpret_cast<std::uint8_t*>(bytes), length);
   text.assign(bytes, strnlen(bytes, length));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dvi/DisplayList.h"
+#include "dvi/PsDocument.h"
 
 namespace zerevuviv {
 
@@ -32,6 +33,7 @@ struct TPageState {
   std::uint8_t CurrentZiti = 0;
   std::vector<std::uint8_t> ZitiStack;
   int PendingHanziByte = -1;
+  TPsPage PostScript;  // of the page interpreted last
 };
 
 }  // namespace zerevuviv

@@ -7,6 +7,7 @@
 #include "dvi/CommandWalker.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/PageInterpreter.h"
+#include "dvi/PsPageSpecials.h"
 #include "dvi/Specials.h"
 #include "dvi/VirtualPackets.h"
 #include "fonts/VirtualFonts.h"
@@ -29,7 +30,8 @@ std::size_t CountBits(const std::uint8_t* map, std::size_t bytes) {
 class TPageScanner {
  public:
   TPageScanner(TDviDocument& document, TPageScan scan, TPageCounts& counts)
-      : document_(document), reader_(document.File.Reader), counting_(scan == TPageScan::Counting), counts_(counts) {
+      : document_(document), reader_(document.File.Reader), counting_(scan == TPageScan::Counting),
+        specialsOnly_(scan == TPageScan::SpecialsOnly), counts_(counts) {
     special_.reserve(SpecialLengthLimit);
   }
 
@@ -44,6 +46,7 @@ class TPageScanner {
   // Without counting only the dummy font's zitis matter; a page that is not
   // shown cannot fail for a character before its first font.
   std::int32_t Character(std::uint8_t c, const TStackEntry&) {
+    if (specialsOnly_) return 0;
     if (!counting_ && !(font_.selected && document_.Page.FontKind == TFontKind::Dummy)) return 0;
     RequireFont(document_, font_);
     if (document_.Page.FontKind == TFontKind::Dummy) {
@@ -66,10 +69,14 @@ class TPageScanner {
     if (counting_) ++counts_.items;
   }
 
-  void Font(std::uint32_t number) { SelectPageFont(document_, number, font_); }
+  void Font(std::uint32_t number) {
+    if (!specialsOnly_) SelectPageFont(document_, number, font_);
+  }
 
   void Special(std::uint32_t length, const TStackEntry&) {
     if (!ReadSpecial(reader_, length, special_)) return;
+    ScanPsSpecial(document_, special_);
+    if (specialsOnly_) return;
     if (IsZitiSpecial(special_)) SetZiti(document_, ZitiSpecialCharacter(special_));
     if (!counting_) return;
     if (IsPictureSpecial(special_)) {
@@ -104,6 +111,7 @@ class TPageScanner {
   TDviDocument& document_;
   TByteReader& reader_;
   const bool counting_;
+  const bool specialsOnly_;
   TPageCounts& counts_;
   TPageFont font_;
   std::string special_;
@@ -128,6 +136,8 @@ void ResetGlyphTables(TFontTables& fonts) {
 void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest) {
   TPageEntry& page = document.File.Pages[std::size_t(index)];
   page.startZiti = document.Page.CurrentZiti;
+  StartPsScanOfPage(document, index);
+  StartPsScanOfPage(document, index);
   document.File.Reader.Seek(std::int64_t(document.File.BaseOffset) + page.offset);
   if (IsPageSelected(document, page.count0, index + 1)) {
     document.messenger.ShowProgress(FormatPair("扫描第%ld页", "Scanning page %ld", long(page.count0)));
@@ -143,6 +153,9 @@ void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest) {
     document.messenger.ShowProgress(FormatPair("跳过第%ld页", "Skipping page %ld", long(page.count0)));
     TPageCounts unused;
     ScanPage(document, TPageScan::ZitisOnly, unused);
+  } else {
+    TPageCounts unused;
+    ScanPage(document, TPageScan::SpecialsOnly, unused);
   }
 }
 
@@ -197,6 +210,7 @@ int PrescanDocument(TDviDocument& document) {
   return RunDocumentOperation(document, [&document] {
     ReopenIfClosed(document);
     ResetGlyphTables(document.Fonts);
+    document.PostScript = TPsDocument();
     TPageCounts largest{0, 0};
     for (int page = 0; page < int(document.File.PageCount); ++page) ScanDocumentPage(document, page, largest);
     if (!document.Fonts.CcFonts.empty()) BuildCjkGlyphs(document.Fonts);

@@ -4,6 +4,7 @@
 #include "dvi/EmSpecial.h"
 #include "dvi/PageInterpreter.h"
 #include "dvi/Pictures.h"
+#include "dvi/PsPageSpecials.h"
 #include "options/NumberParsing.h"
 
 namespace zerevuviv {
@@ -66,6 +67,7 @@ int ParseColorSpecial(const char* text, TDisplayItem& item) {
 }
 
 void DispatchSpecial(TDviDocument& document, const std::string& text, std::int32_t h, std::int32_t v) {
+  if (RecordPsSpecial(document, text, h, v)) return;
   // "ZiTi=" alone passes a zero, which SetZiti refuses as "Invalid ziti".
   if (IsZitiSpecial(text)) return SetZiti(document, ZitiSpecialCharacter(text));
   if (StartsWithAnyCase(text, "BMF=")) {

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <sys/stat.h>
+
 #include "platform/FileAccess.h"
 #include "platform/TexFontFinder.h"
 
@@ -54,6 +56,25 @@ class TKpathseaFonts : public TTexFontFinder {
     if (!IsPlainName(name)) return std::string();
     std::lock_guard<std::mutex> lock(mutex_);
     return Take(kpse_find_file(name.c_str(), kpse_vf_format, 0));
+  }
+
+  std::string FindPsHeader(const std::string& name) override {
+    if (!IsPlainName(name)) return std::string();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Take(kpse_find_file(name.c_str(), kpse_tex_ps_header_format, 0));
+  }
+
+  std::vector<std::string> TexTrees() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> trees;
+    for (const char* variable : {"TEXMFDIST", "TEXMFMAIN", "TEXMFLOCAL", "TEXMFSYSVAR", "TEXMFSYSCONFIG", "TEXMFVAR",
+                                 "TEXMFHOME"}) {
+      const std::string value = Take(kpse_var_value(variable));
+      struct stat info;
+      if (!value.empty() && value[0] == '/' && ::stat(value.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        trees.push_back(value);
+    }
+    return trees;
   }
 
  private:

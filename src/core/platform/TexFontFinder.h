@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zerevuviv {
 
@@ -13,6 +14,11 @@ class TTexFontFinder {
   virtual std::string FindPk(const std::string& name, int dpi) = 0;
   // The VF file of font `name`; empty when there is none.
   virtual std::string FindVf(const std::string& name) = 0;
+  // The dvips prologue or header file `name` (tex.pro, pstricks.pro, ...)
+  // in the TeX trees; empty when there is none.
+  virtual std::string FindPsHeader(const std::string& /*name*/) { return std::string(); }
+  // The roots of the TeX trees (TEXMFDIST, TEXMFMAIN, TEXMFLOCAL, ...) that exist.
+  virtual std::vector<std::string> TexTrees() { return {}; }
 };
 
 // kpathsea's search, one per process, with generation switched off. Its
