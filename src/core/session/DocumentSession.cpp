@@ -72,7 +72,9 @@ int TDocumentSession::ReadDocument() {
   if (!documentName_) return 1;
   if (zerevuviv::OpenDocument(document_, *documentName_) != 0) return 1;
   if (PrescanDocument(document_) != 0) return 1;
-  return glyphLoader_ ? glyphLoader_(document_) : LoadFonts(document_);
+  if ((glyphLoader_ ? glyphLoader_(document_) : LoadFonts(document_)) != 0) return 1;
+  graphics_.DocumentRead(document_);
+  return 0;
 }
 
 // The page shown first: the current one when it still exists and is
@@ -151,6 +153,7 @@ void TDocumentSession::FailLoad() {
 void TDocumentSession::UnloadDocument() {
   docOpen_ = false;
   pageReady_ = false;
+  graphics_.DocumentClosed();
   CloseDocument(document_);
   documentName_.reset();
   printSelection_.reset();
@@ -204,7 +207,34 @@ int TDocumentSession::GoToPage(int index) {
   view_->GeometryChanged();
   pageReady_ = true;
   view_->Invalidate(true);
+  RequestGraphics();
   return 0;
+}
+
+TPsPageGeometry TDocumentSession::ViewGraphicsGeometry() const {
+  return PsGeometry(document_, options_.Zoom, geometry_.OriginX(), geometry_.OriginY());
+}
+
+// The shown page's graphics first, then the next page's, read into a page
+// state of their own so that the page shown stays as it is.
+void TDocumentSession::RequestGraphics() {
+  if (!graphics_.Active() || !docOpen_ || !pageReady_ || pageIndex_ < 0) return;
+  const TPsPageGeometry geometry = ViewGraphicsGeometry();
+  graphics_.Request(document_, pageIndex_, geometry, false);
+  const int next = NextSelectedPage(pageIndex_);
+  if (next < 0 || !PageDrawsPostScript(document_, next) || graphics_.Find(next, geometry) ||
+      graphics_.Pending(next, geometry) || FileChanged())
+    return;
+  TPageState shown = document_.Page;
+  std::swap(shown, document_.Page);
+  const int failed = InterpretPage(document_, next);
+  if (failed == 0) graphics_.Request(document_, next, geometry, true);
+  document_.File.Reader.Close();
+  if (failed != 0) {
+    UnloadDocument();
+    return;
+  }
+  std::swap(shown, document_.Page);
 }
 
 int TDocumentSession::NextPage() { return docOpen_ ? GoToPage(NextSelectedPage(pageIndex_)) : 0; }
@@ -323,6 +353,7 @@ void TDocumentSession::SetZoom(double z) {
   options_.Zoom = z;
   UpdateLayout();
   view_->Invalidate(true);
+  RequestGraphics();
 }
 
 void TDocumentSession::Resize(int clientWidth, int clientHeight) {

@@ -44,6 +44,7 @@
 #include "platform/Platform.h"
 #include "render/PageRenderer.h"
 #include "session/HoldingPlatform.h"
+#include "session/PageGraphics.h"
 #include "session/ViewGeometry.h"
 
 namespace zerevuviv {
@@ -187,6 +188,14 @@ class TDocumentSession {
   TDviDocument& Document() { return document_; }
   const TDviDocument& Document() const { return document_; }
   TPageRenderer& Renderer() { return renderer_; }
+  // The PostScript graphics of the pages: drawn by a worker for the page
+  // shown and the next (a paint takes what is drawn), or drawn at once for
+  // RenderPicture. The callback of Graphics().SetDrawnCallback comes from the
+  // worker's thread; the window then repaints and calls ShowGraphicsNotices.
+  TPageGraphics& Graphics() { return graphics_; }
+  void ShowGraphicsNotices() { graphics_.ShowNotices(messenger_); }
+  // The geometry of the current page's graphics in the page view.
+  TPsPageGeometry ViewGraphicsGeometry() const;
 
  private:
   // Where a document is shown: kept across reloads.
@@ -207,6 +216,7 @@ class TDocumentSession {
   bool NewVersionAppeared() const;
   int StartPage() const;
   void FailLoad();
+  void RequestGraphics();
   bool LooksWhole(const TDocumentStamp& stamp) const;
   void Busy(bool busy);
 
@@ -215,6 +225,7 @@ class TDocumentSession {
   TMessenger messenger_;
   TDviDocument document_;
   TPageRenderer renderer_;
+  TPageGraphics graphics_;
   TViewGeometry geometry_;
   TSessionView silentView_;
   TSessionView* view_ = &silentView_;
