@@ -16,6 +16,10 @@ namespace zerevuviv {
 
 namespace {
 
+// A page that is not shown ends its scan for specials where it cannot be
+// read on; it fails only when it is shown.
+struct TSpecialsScanEnd {};
+
 bool TestBit(const std::uint8_t* map, std::size_t bit) { return (map[bit >> 3] >> (bit & 7)) & 1; }
 void SetBit(std::uint8_t* map, std::size_t bit) { map[bit >> 3] = std::uint8_t(map[bit >> 3] | 1u << (bit & 7)); }
 
@@ -92,6 +96,7 @@ class TPageScanner {
   void Pop(TStackEntry&) {}
 
   [[noreturn]] void Forbidden(std::uint8_t) {
+    if (specialsOnly_) throw TSpecialsScanEnd{};
     DocumentError(document_, TMessage("非法DVI文件", "Forbidden command found while scanning"));
   }
 
@@ -155,7 +160,11 @@ void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest) {
     ScanPage(document, TPageScan::ZitisOnly, unused);
   } else {
     TPageCounts unused;
-    ScanPage(document, TPageScan::SpecialsOnly, unused);
+    try {
+      ScanPage(document, TPageScan::SpecialsOnly, unused);
+    } catch (const TSpecialsScanEnd&) {
+    } catch (const TEndOfData&) {
+    }
   }
 }
 
