@@ -12,7 +12,7 @@
 
 #include "platform/OutputDevice.h"
 #include "render/PageLayers.h"
-#include "render/RasterPrimitives.h"
+#include "bitmaps/RasterPrimitives.h"
 
 namespace zerevuviv {
 

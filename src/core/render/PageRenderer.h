@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmaps/RasterPrimitives.h"
 #include "dvi/DviDocument.h"
 #include "dvi/EmPointIndex.h"
 #include "dvi/Pictures.h"
@@ -26,7 +27,6 @@
 #include "render/GreyPalette.h"
 #include "render/LineEngine.h"
 #include "render/PageLayers.h"
-#include "render/RasterPrimitives.h"
 
 namespace zerevuviv {
 
