@@ -61,6 +61,10 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   session_.SetView(this);
+  // The PostScript graphics come from the session's drawing thread: the view
+  // repaints on its own thread, and says there what failed.
+  session_.Graphics().SetDrawnCallback(
+      [this] { QMetaObject::invokeMethod(this, [this] { GraphicsDrawn(); }, Qt::QueuedConnection); });
   ReadAssignments(trueTypeFonts_);
   session_.Document().Settings.TrueTypeFonts = &trueTypeFonts_;
   if (options.DviName) {
@@ -81,8 +85,14 @@ QPrinter& TPageView::Printer() {
 }
 
 TPageView::~TPageView() {
+  session_.Graphics().SetDrawnCallback(nullptr);
   session_.SetView(nullptr);
   while (busyCursors_ > 0) BusyChanged(false);
+}
+
+void TPageView::GraphicsDrawn() {
+  viewport()->update();
+  session_.ShowGraphicsNotices();
 }
 
 std::string TPageView::Caption() const {

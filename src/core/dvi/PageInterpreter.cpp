@@ -4,6 +4,7 @@
 
 #include "base/DocumentError.h"
 #include "dvi/ChineseText.h"
+#include "dvi/ColourHandler.h"
 #include "dvi/CommandWalker.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/DviScale.h"
@@ -72,6 +73,7 @@ class TPageInterpreter {
     document_.Page.ZitiStack.clear();
     document_.Page.DisplayList.Clear();
     document_.Page.PendingHanziByte = -1;
+    BeginPageColours(document_, page_);
     document_.Page.CurrentZiti = document_.File.Pages[std::size_t(page_)].startZiti;
     StartPsPage(document_, page_);
   }
@@ -183,7 +185,16 @@ void AppendRule(TDviDocument& document, std::int32_t a, std::int32_t b, std::int
 }
 
 void AppendItem(TDviDocument& document, const TDisplayItem& item) {
-  if (!document.Page.DisplayList.Append(item)) DocumentError(document, ChangedFile);
+  bool appended;
+  if (document.Page.PostScript.textDepth > 0 && item.type != TItemType::Layer && item.type != TItemType::Ink &&
+      item.type != TItemType::Paper) {
+    TDisplayItem placed = item;
+    PlaceInPgfText(document.Page.PostScript, placed);
+    appended = document.Page.DisplayList.Append(placed);
+  } else {
+    appended = document.Page.DisplayList.Append(item);
+  }
+  if (!appended) DocumentError(document, ChangedFile);
 }
 
 }  // namespace zerevuviv

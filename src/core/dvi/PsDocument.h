@@ -23,6 +23,7 @@ struct TPsFragment {
   TPsSpecialKind kind = TPsSpecialKind::None;  // None: a colour change
   std::int32_t x = 0, y = 0;                   // font pixels of the DVI position
   std::size_t item = 0;
+  int run = 0;          // the layer it paints: runs are split where DVI items that draw come between
   std::string code;     // PostScript (for a File: its keys)
   std::string file;     // a File's name as the special gives it
   std::string special;  // the special as a notice names it
@@ -40,11 +41,27 @@ struct TPsDocument {
   std::vector<std::string> scanColours;
 };
 
+// A PostScript matrix [a b c d e f] (x' = a x + c y + e, y' = b x + d y + f).
+struct TPsMatrix {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
 // The PostScript of the page interpreted last.
 struct TPsPage {
   std::vector<TPsFragment> fragments;
   std::vector<std::string> colours;  // the colour stack while it is read
   bool draws = false;                // a fragment draws (not only colours)
+  int runs = 0;                      // layers (Layer items) of the page
+  std::size_t runEnd = 0;            // display items when the last drawing fragment was met
+
+  // PGF's pictures place the text of their nodes with PostScript: between
+  // pgfs and pgfr the DVI items are drawn in the picture's coordinates,
+  // moved by the matrices concatenated since pgfo, which stood at `origin`.
+  std::vector<TPsMatrix> matrices{TPsMatrix{}};  // save / gsave push, restore / grestore pop
+  double originX = 0, originY = 0;               // font pixels
+  int textDepth = 0;                             // pgfs not yet ended by pgfr
+  TPsMatrix text;                                // the matrix of the text being placed
+  double pixelsPerPoint = 1;                     // font pixels per big point
 };
 
 }  // namespace zerevuviv

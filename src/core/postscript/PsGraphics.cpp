@@ -28,6 +28,7 @@ void TPsGraphics::SetDocument(TPsPrologueSource prologue) {
   std::lock_guard<std::mutex> drawing(drawing_);
   std::lock_guard<std::mutex> lock(mutex_);
   ++generation_;
+  drawingNow_ = false;
   queue_.clear();
   kept_.clear();
   noticedPages_.clear();
@@ -36,19 +37,20 @@ void TPsGraphics::SetDocument(TPsPrologueSource prologue) {
 
 void TPsGraphics::Clear() { SetDocument(TPsPrologueSource()); }
 
-std::shared_ptr<const TPsLayer> TPsGraphics::FindLocked(int page, const TPsPageGeometry& geometry) const {
+std::shared_ptr<const TPsPageImages> TPsGraphics::FindLocked(int page, const TPsPageGeometry& geometry) const {
   for (const TKept& kept : kept_)
     if (kept.page == page && kept.geometry == geometry) return kept.layer;
   return nullptr;
 }
 
-std::shared_ptr<const TPsLayer> TPsGraphics::Find(int page, const TPsPageGeometry& geometry) const {
+std::shared_ptr<const TPsPageImages> TPsGraphics::Find(int page, const TPsPageGeometry& geometry) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return FindLocked(page, geometry);
 }
 
 bool TPsGraphics::Pending(int page, const TPsPageGeometry& geometry) const {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (drawingNow_ && drawingPage_ == page && drawingGeometry_ == geometry) return true;
   return std::any_of(queue_.begin(), queue_.end(),
                      [&](const TPsPageJob& job) { return job.page == page && job.geometry == geometry; });
 }
@@ -77,7 +79,7 @@ void TPsGraphics::Request(TPsPageJob job, bool ahead) {
   wake_.notify_all();
 }
 
-std::shared_ptr<const TPsLayer> TPsGraphics::DrawNow(const TPsPageJob& job) {
+std::shared_ptr<const TPsPageImages> TPsGraphics::DrawNow(const TPsPageJob& job) {
   if (auto layer = Find(job.page, job.geometry)) return layer;
   std::lock_guard<std::mutex> drawing(drawing_);
   TPsDrawing drawn = drawer_.Draw(job);
@@ -105,12 +107,13 @@ void TPsGraphics::Keep(int page, const TPsPageGeometry& geometry, TPsDrawing& dr
     if (!drawing.notices.empty()) noticedPages_.push_back(page);
     for (TMessage& notice : drawing.notices) notices_.push_back(std::move(notice));
   }
-  auto layer = std::make_shared<TPsLayer>(std::move(drawing.layer));
-  kept_.push_back(TKept{page, geometry, std::move(layer)});
+  auto images = std::make_shared<TPsPageImages>();
+  images->layers = std::move(drawing.layers);
+  kept_.push_back(TKept{page, geometry, std::move(images)});
   std::size_t bytes = 0;
-  for (const TKept& kept : kept_) bytes += kept.layer->rgba.size();
+  for (const TKept& kept : kept_) bytes += kept.layer->Bytes();
   while (kept_.size() > 1 && bytes > KeptBytes) {
-    bytes -= kept_.front().layer->rgba.size();
+    bytes -= kept_.front().layer->Bytes();
     kept_.erase(kept_.begin());
   }
 }
@@ -129,10 +132,14 @@ void TPsGraphics::Work() {
       std::lock_guard<std::mutex> drawing(drawing_);
       lock.lock();
       const bool current = generation == generation_ && !FindLocked(job.page, job.geometry);
+      drawingNow_ = current;
+      drawingPage_ = job.page;
+      drawingGeometry_ = job.geometry;
       lock.unlock();
       if (current) {
         TPsDrawing result = drawer_.Draw(job);
         lock.lock();
+        drawingNow_ = false;
         if (generation == generation_) {
           Keep(job.page, job.geometry, result, job.count0);
           drawn = drawn_;

@@ -35,14 +35,14 @@ class TPsGraphics {
   void Clear();
 
   // The layer of page `page` at `geometry` when it is drawn; null otherwise.
-  std::shared_ptr<const TPsLayer> Find(int page, const TPsPageGeometry& geometry) const;
+  std::shared_ptr<const TPsPageImages> Find(int page, const TPsPageGeometry& geometry) const;
   // Queues the job unless it is drawn or queued; a job that is not `ahead`
   // goes before every job drawn ahead.
   void Request(TPsPageJob job, bool ahead);
   bool Pending(int page, const TPsPageGeometry& geometry) const;
   // Draws the job on this thread (waiting for the worker's drawing to end),
   // unless it is kept already.
-  std::shared_ptr<const TPsLayer> DrawNow(const TPsPageJob& job);
+  std::shared_ptr<const TPsPageImages> DrawNow(const TPsPageJob& job);
 
   // Called on the worker's thread when a layer has been drawn (the window
   // repaints from its own thread).
@@ -54,11 +54,11 @@ class TPsGraphics {
   struct TKept {
     int page;
     TPsPageGeometry geometry;
-    std::shared_ptr<const TPsLayer> layer;
+    std::shared_ptr<const TPsPageImages> layer;
   };
   void Work();
   void Keep(int page, const TPsPageGeometry& geometry, TPsDrawing& drawing, long count0);
-  std::shared_ptr<const TPsLayer> FindLocked(int page, const TPsPageGeometry& geometry) const;
+  std::shared_ptr<const TPsPageImages> FindLocked(int page, const TPsPageGeometry& geometry) const;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -70,6 +70,9 @@ class TPsGraphics {
   std::mutex drawing_;                // held while the drawer draws
   TPsPageDrawer drawer_;
   std::uint64_t generation_ = 0;      // changes with the document
+  bool drawingNow_ = false;           // the worker draws this page and geometry:
+  int drawingPage_ = -1;
+  TPsPageGeometry drawingGeometry_;
   bool stopping_ = false;
   std::thread worker_;
 };

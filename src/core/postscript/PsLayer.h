@@ -1,21 +1,21 @@
-// The PostScript of a page drawn by Ghostscript: the part of the page's
-// picture that it painted, in view pixels, as RGBA (alpha 255 where
-// PostScript painted, 0 elsewhere), for composing with the page.
+// The PostScript of a page drawn by Ghostscript: an RGBA image of the
+// page's layer area in view pixels, alpha 255 where PostScript painted and 0
+// elsewhere, which the renderer composes with the page.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "render/PageLayers.h"
 
 namespace zerevuviv {
 
-struct TPsLayer {
-  int left = 0, top = 0;       // view pixels of the picture
-  int width = 0, height = 0;   // 0 x 0: nothing painted
-  std::vector<std::uint8_t> rgba;  // rows top first, width x 4 bytes each
+using TPsLayer = TRgbaImage;
 
-  bool Empty() const { return width <= 0 || height <= 0; }
-  const std::uint8_t* Pixel(int x, int y) const {
-    return rgba.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+// The layers of one page at one geometry, by their Layer items' numbers.
+struct TPsPageImages {
+  std::vector<TPsLayer> layers;
+  std::size_t Bytes() const {
+    std::size_t bytes = 0;
+    for (const TPsLayer& layer : layers) bytes += layer.pixels.size();
+    return bytes;
   }
 };
 

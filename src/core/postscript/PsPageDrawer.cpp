@@ -126,15 +126,14 @@ TPsDrawing TPsPageDrawer::Draw(const TPsPageJob& job) {
   if (!(deviceGeometry_.width == job.geometry.width && deviceGeometry_.height == job.geometry.height))
     text += program_.PageDevice(job.geometry);
   text += program_.PageJob(job);
-  long imageNumber = 0;
-  if (!process_.Send(text) || !RunToDone(drawing, job, deadline, imageNumber)) {
+  if (!process_.Send(text) || !RunToDone(drawing, job, deadline)) {
     process_.Stop();
     ClearImageDir();
     return drawing;
   }
   prologueSent_ = true;
   deviceGeometry_ = job.geometry;
-  drawing.drawn = ReadImage(imageNumber, job.geometry, drawing.layer);
+  drawing.drawn = true;
   ClearImageDir();
   return drawing;
 }
@@ -142,7 +141,7 @@ TPsDrawing TPsPageDrawer::Draw(const TPsPageJob& job) {
 // Reads the job's report up to its end; false when the process must go (it
 // ran out of time or memory, or ended).
 bool TPsPageDrawer::RunToDone(TPsDrawing& drawing, const TPsPageJob& job,
-                              std::chrono::steady_clock::time_point deadline, long& imageNumber) {
+                              std::chrono::steady_clock::time_point deadline) {
   const std::string& marker = program_.Marker();
   std::string running;  // the tag of the piece last started
   bool failureSaid = false;
@@ -161,11 +160,16 @@ bool TPsPageDrawer::RunToDone(TPsDrawing& drawing, const TPsPageJob& job,
     }
     const std::vector<std::string> words = Words(line);
     if (words.size() < 2 || words[0] != marker) continue;  // what the page's own code printed
-    if (words[1] == "done") {
-      imageNumber = words.size() > 2 ? std::strtol(words[2].c_str(), nullptr, 10) : 0;
-      return true;
-    }
+    if (words[1] == "done") return true;
     if (words.size() < 3) continue;
+    if (words[1] == "r" && words.size() > 3) {
+      const long run = std::strtol(words[2].c_str(), nullptr, 10);
+      if (run < 0 || run > long(job.fragments.size())) continue;
+      if (drawing.layers.size() <= std::size_t(run)) drawing.layers.resize(std::size_t(run) + 1);
+      TPsLayer& layer = drawing.layers[std::size_t(run)];
+      if (!ReadImage(std::strtol(words[3].c_str(), nullptr, 10), job.geometry, layer)) layer = TPsLayer();
+      continue;
+    }
     if (words[1] == "s") running = words[2];
     if (words[1] == "e" && !failureSaid) {
       failureSaid = true;
@@ -203,15 +207,17 @@ bool TPsPageDrawer::ReadImage(long number, const TPsPageGeometry& geometry, TPsL
       const auto* raw = static_cast<const std::uint8_t*>(mapped);
       if (std::memcmp(raw, header.data(), header.size()) == 0) {
         raw += header.size();
-        layer.left = layer.top = 0;
         layer.width = int(width);
         layer.height = int(height);
-        layer.rgba.assign(pixels, 0);
-        std::uint8_t* out = layer.rgba.data();
+        layer.pixels.assign(pixels, 0);
+        std::uint8_t* out = layer.pixels.data();
+        bool painted = false;
         for (std::size_t i = 0; i < width * height; ++i, raw += RawPixelBytes, out += 4) {
           if (raw[0] == 0) continue;
           out[0] = raw[1], out[1] = raw[2], out[2] = raw[3], out[3] = 255;
+          painted = true;
         }
+        if (!painted) layer = TPsLayer();  // nothing to compose
         read = true;
       }
       ::munmap(mapped, bytes);

@@ -27,7 +27,9 @@ struct TPsDrawerSettings {
 };
 
 struct TPsDrawing {
-  TPsLayer layer;                  // the whole picture; empty when nothing could be drawn
+  // By layer number: the layer area's image, or an empty one (0 x 0) where
+  // nothing was painted or nothing could be drawn.
+  std::vector<TPsLayer> layers;
   bool drawn = false;              // Ghostscript finished the page
   std::vector<TMessage> notices;   // what failed, for the user
 };
@@ -46,8 +48,7 @@ class TPsPageDrawer {
 
  private:
   bool EnsureRunning(TPsDrawing& drawing, const TPsPageJob& job);
-  bool RunToDone(TPsDrawing& drawing, const TPsPageJob& job, std::chrono::steady_clock::time_point deadline,
-                 long& imageNumber);
+  bool RunToDone(TPsDrawing& drawing, const TPsPageJob& job, std::chrono::steady_clock::time_point deadline);
   void ClearImageDir();
   bool ReadImage(long number, const TPsPageGeometry& geometry, TPsLayer& layer);
   std::string PieceName(const std::string& tag, const TPsPageJob& job) const;

@@ -100,16 +100,29 @@ std::string TPsProgram::PageJob(const TPsPageJob& job) const {
       "TeXDict begin [" + Number(g.zoom) + " 0 0 " + Number(g.zoom) + " " + Number(g.originX) + " " +
       Number(g.originY) + "] setmatrix 0 0 moveto\n";
   text += Piece("c", ColourInForce(job.startColours));
+  // Each layer goes out when the next begins: copypage keeps the graphics
+  // state, erasepage leaves the page untouched for the next layer.
+  int run = -1;
+  auto output = [&] {
+    if (run < 0) return;
+    text += "systemdict /copypage get exec (" + marker_ + " r " + std::to_string(run) +
+            " ) print currentpagedevice /PageCount get 20 string cvs print (\\n) print flush "
+            "systemdict /erasepage get exec\n";
+  };
   for (std::size_t i = 0; i < job.fragments.size(); ++i) {
     const std::string& figure = i < job.figures.size() ? job.figures[i] : std::string();
     const TPsFragment& fragment = job.fragments[i];
+    if (fragment.kind != TPsSpecialKind::None && fragment.run != run) {
+      output();
+      run = fragment.run;
+    }
     if (fragment.kind == TPsSpecialKind::File && figure.empty()) continue;  // missing: named by a notice
     text += Piece("f" + std::to_string(i), FragmentCode(fragment, figure));
   }
+  output();
   text +=
-      "cleardictstack clear userdict /ZV@page get restore\n"
-      "systemdict /showpage get exec\n"
-      "(" + marker_ + " done ) print currentpagedevice /PageCount get 20 string cvs print (\\n) print flush\n";
+      "cleardictstack clear userdict /ZV@page get restore systemdict /erasepage get exec\n"
+      "(" + marker_ + " done\n) print flush\n";
   return text;
 }
 

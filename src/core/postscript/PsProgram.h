@@ -8,7 +8,8 @@
 // line starting with the job's marker:
 //   <marker> s TAG        the piece TAG starts
 //   <marker> e TAG NAME   it failed with the PostScript error NAME
-//   <marker> done N       the page is out, as image file N
+//   <marker> r K N        layer K of the page is out, as image file N
+//   <marker> done         the page is done
 // TAG is "h<i>" for the i-th header piece and "f<i>" for the i-th fragment.
 #pragma once
 

@@ -2,22 +2,10 @@
 
 #include <cmath>
 
+#include "dvi/PsPageSpecials.h"
 #include "render/PageRenderer.h"
 
 namespace zerevuviv {
-
-TDisplayItem PsLayerArea(const TDviDocument& document) {
-  const TDviFile& file = document.File;
-  const double marginX = document.options.ResX, marginY = document.options.ResY;  // an inch
-  auto side = [](double v) { return std::int16_t(std::clamp(std::ceil(v), 1.0, 32000.0)); };
-  TDisplayItem area;
-  area.x = std::int16_t(-marginX);
-  area.y = std::int16_t(-marginY);
-  area.width = side(file.MaxWidth * file.PixelsPerUnitX + 2 * marginX);
-  area.height = side(file.MaxHeight * file.PixelsPerUnitY + 2 * marginY);
-  area.base = 0;
-  return area;
-}
 
 TPsPageGeometry PsGeometry(const TDviDocument& document, double zoom, int originX, int originY) {
   const TItemPlacement place = PlaceItem(PsLayerArea(document), zoom, originX, originY);
@@ -64,7 +52,7 @@ void TPageGraphics::Request(TDviDocument& document, int page, const TPsPageGeome
   Say(std::move(notices), page);
 }
 
-std::shared_ptr<const TPsLayer> TPageGraphics::DrawNow(TDviDocument& document, int page,
+std::shared_ptr<const TPsPageImages> TPageGraphics::DrawNow(TDviDocument& document, int page,
                                                        const TPsPageGeometry& geometry) {
   if (!graphics_ || !PageDrawsPostScript(document, page)) return nullptr;
   if (auto layer = graphics_->Find(page, geometry)) return layer;
@@ -74,7 +62,7 @@ std::shared_ptr<const TPsLayer> TPageGraphics::DrawNow(TDviDocument& document, i
   return graphics_->DrawNow(job);
 }
 
-std::shared_ptr<const TPsLayer> TPageGraphics::Find(int page, const TPsPageGeometry& geometry) const {
+std::shared_ptr<const TPsPageImages> TPageGraphics::Find(int page, const TPsPageGeometry& geometry) const {
   return graphics_ ? graphics_->Find(page, geometry) : nullptr;
 }
 
@@ -92,7 +80,10 @@ void TPageGraphics::ShowNotices(TMessenger& messenger) {
     for (TMessage& notice : graphics_->TakeNotices()) notices_.push_back(std::move(notice));
   std::vector<TMessage> notices;
   notices.swap(notices_);
-  for (const TMessage& notice : notices) messenger.Warn(notice, false);
+  // A box each: on the screen the user sees it, zerevuviv-render prints it.
+  for (const TMessage& notice : notices)
+    messenger.Platform().MessageBox(messenger.Pick(notice), messenger.Pick(WarningCaption), TBoxIcon::Information,
+                                    TBoxButtons::Ok);
 }
 
 }  // namespace zerevuviv

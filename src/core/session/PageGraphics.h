@@ -15,13 +15,25 @@
 
 namespace zerevuviv {
 
-// The area of a page's PostScript layer in font pixels: the largest page of
-// the postamble with an inch around it, for graphics that reach past it.
-TDisplayItem PsLayerArea(const TDviDocument& document);
-
 // The picture of that area at `zoom` with the DVI origin at (originX,
 // originY) of the view.
 TPsPageGeometry PsGeometry(const TDviDocument& document, double zoom, int originX, int originY);
+
+// A page's drawn layers for the renderer: the images of its Layer items.
+class TDrawnLayer : public TPageLayers {
+ public:
+  TDrawnLayer() = default;
+  explicit TDrawnLayer(std::shared_ptr<const TPsPageImages> layer) : layer_(std::move(layer)) {}
+  const TRgbaImage* Find(std::uint32_t ref, int /*width*/, int /*height*/) override {
+    if (!layer_ || ref >= layer_->layers.size()) return nullptr;
+    const TRgbaImage& image = layer_->layers[ref];
+    return image.width > 0 ? &image : nullptr;
+  }
+  bool Empty() const { return layer_ == nullptr; }
+
+ private:
+  std::shared_ptr<const TPsPageImages> layer_;
+};
 
 class TPageGraphics {
  public:
@@ -35,13 +47,15 @@ class TPageGraphics {
   // The page interpreted last is `page`: its job, for the worker (shown
   // page first) or drawn now.
   void Request(TDviDocument& document, int page, const TPsPageGeometry& geometry, bool ahead);
-  std::shared_ptr<const TPsLayer> DrawNow(TDviDocument& document, int page, const TPsPageGeometry& geometry);
-  std::shared_ptr<const TPsLayer> Find(int page, const TPsPageGeometry& geometry) const;
+  std::shared_ptr<const TPsPageImages> DrawNow(TDviDocument& document, int page, const TPsPageGeometry& geometry);
+  std::shared_ptr<const TPsPageImages> Find(int page, const TPsPageGeometry& geometry) const;
   bool Pending(int page, const TPsPageGeometry& geometry) const;
 
-  // Called on the worker's thread when a page's graphics are drawn.
+  // Called on the worker's thread when a page's graphics are drawn. Only a
+  // session with a callback (a window) draws ahead.
   void SetDrawnCallback(std::function<void()> drawn);
-  // Shows what failed since the last call, without asking.
+  bool DrawsAhead() const { return static_cast<bool>(drawn_); }
+  // Shows what failed since the last call, one box each.
   void ShowNotices(TMessenger& messenger);
 
  private:

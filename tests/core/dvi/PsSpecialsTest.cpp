@@ -121,11 +121,22 @@ TEST_F(PsPageSpecialsTest, InterpreterRecordsFragmentsAtTheirPixelsInDisplayList
   EXPECT_EQ(page.fragments[1].kind, TPsSpecialKind::Literal);
   EXPECT_EQ(page.fragments[1].x, 10);
   EXPECT_EQ(page.fragments[1].y, 20);
-  EXPECT_EQ(page.fragments[1].item, 0u);
+  // The colour's Ink item and the first layer's item come before it.
+  const std::vector<TDisplayItem> items = Items();
+  ASSERT_GE(items.size(), 5u);
+  EXPECT_EQ(items[1].type, TItemType::Layer);
+  EXPECT_EQ(items[1].ref, 0u);
+  EXPECT_EQ(page.fragments[1].item, 2u);
+  EXPECT_EQ(page.fragments[1].run, 0);
   EXPECT_EQ(page.fragments[2].kind, TPsSpecialKind::File);
   EXPECT_EQ(page.fragments[2].file, "f.eps");
   EXPECT_EQ(page.fragments[2].x, 10 + 1);  // the rule advanced h
-  EXPECT_EQ(page.fragments[2].item, 1u);   // after the rule
+  // After the rule, in a layer of its own over it.
+  EXPECT_EQ(items[2].type, TItemType::Rule);
+  EXPECT_EQ(items[3].type, TItemType::Layer);
+  EXPECT_EQ(items[3].ref, 1u);
+  EXPECT_EQ(page.fragments[2].item, 4u);
+  EXPECT_EQ(page.fragments[2].run, 1);
   EXPECT_EQ(page.fragments[3].code, "0 TeXcolorgray");
 }
 

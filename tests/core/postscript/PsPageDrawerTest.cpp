@@ -54,7 +54,10 @@ TPsPageJob Job(std::vector<TPsFragment> fragments, long count0 = 3) {
 // the page's own coordinates: y downward.
 const char* RedBox = "gsave 1 0 0 setrgbcolor currentpoint translate 0 0 40 20 rectfill grestore";
 
-bool Painted(const TPsLayer& layer, int x, int y) { return layer.Pixel(x, y)[3] != 0; }
+const std::uint8_t* Pixel(const TPsLayer& layer, int x, int y) {
+  return layer.pixels.data() + (std::size_t(y) * std::size_t(layer.width) + std::size_t(x)) * 4;
+}
+bool Painted(const TPsLayer& layer, int x, int y) { return Pixel(layer, x, y)[3] != 0; }
 
 TPsDrawerSettings Settings(std::chrono::milliseconds time = std::chrono::milliseconds(15000)) {
   TPsDrawerSettings settings;
@@ -68,15 +71,16 @@ TEST(PsPageDrawer, PaintsWhereTheSpecialStandsAndNothingElse) {
   const TPsDrawing drawing = drawer.Draw(Job({Fragment(TPsSpecialKind::Literal, RedBox, 100, 60)}));
   ASSERT_TRUE(drawing.drawn);
   EXPECT_TRUE(drawing.notices.empty());
-  ASSERT_EQ(drawing.layer.width, 200);
-  ASSERT_EQ(drawing.layer.height, 100);
+  ASSERT_EQ(drawing.layers.size(), 1u);
+  ASSERT_EQ(drawing.layers[0].width, 200);
+  ASSERT_EQ(drawing.layers[0].height, 100);
   // Font pixel (100, 60) is view pixel (10 + 50, 20 + 30); the box is 20 x 10 view pixels.
-  EXPECT_TRUE(Painted(drawing.layer, 61, 51));
-  EXPECT_TRUE(Painted(drawing.layer, 78, 58));
-  EXPECT_FALSE(Painted(drawing.layer, 58, 51));
-  EXPECT_FALSE(Painted(drawing.layer, 61, 48));
-  EXPECT_FALSE(Painted(drawing.layer, 82, 55));
-  const std::uint8_t* red = drawing.layer.Pixel(70, 55);
+  EXPECT_TRUE(Painted(drawing.layers[0], 61, 51));
+  EXPECT_TRUE(Painted(drawing.layers[0], 78, 58));
+  EXPECT_FALSE(Painted(drawing.layers[0], 58, 51));
+  EXPECT_FALSE(Painted(drawing.layers[0], 61, 48));
+  EXPECT_FALSE(Painted(drawing.layers[0], 82, 55));
+  const std::uint8_t* red = Pixel(drawing.layers[0], 70, 55);
   EXPECT_EQ(red[0], 255);
   EXPECT_EQ(red[1], 0);
   EXPECT_EQ(red[2], 0);
@@ -85,9 +89,9 @@ TEST(PsPageDrawer, PaintsWhereTheSpecialStandsAndNothingElse) {
   second.geometry = TPsPageGeometry{100, 50, 0, 0, 1};
   const TPsDrawing next = drawer.Draw(second);
   ASSERT_TRUE(next.drawn);
-  ASSERT_EQ(next.layer.width, 100);
-  EXPECT_TRUE(Painted(next.layer, 39, 19));
-  EXPECT_FALSE(Painted(next.layer, 41, 21));
+  ASSERT_EQ(next.layers[0].width, 100);
+  EXPECT_TRUE(Painted(next.layers[0], 39, 19));
+  EXPECT_FALSE(Painted(next.layers[0], 41, 21));
 }
 
 TEST(PsPageDrawer, SandboxRefusesReadingWritingAndEndlessLoops) {
@@ -120,14 +124,14 @@ TEST(PsPageDrawer, SandboxRefusesReadingWritingAndEndlessLoops) {
     if (std::string(c.what) != "loops for ever") {
       // The rest of the page is drawn.
       ASSERT_TRUE(drawing.drawn);
-      EXPECT_TRUE(Painted(drawing.layer, 70, 55));
+      EXPECT_TRUE(Painted(drawing.layers[0], 70, 55));
     }
   }
   // After a page that ran out of time a new process draws the next one.
   const TPsDrawing after = drawer.Draw(Job({Fragment(TPsSpecialKind::Literal, RedBox, 100, 60)}));
   ASSERT_TRUE(after.drawn);
   EXPECT_TRUE(after.notices.empty());
-  EXPECT_TRUE(Painted(after.layer, 70, 55));
+  EXPECT_TRUE(Painted(after.layers[0], 70, 55));
 }
 
 TEST(PsPageDrawer, ShowpageAndDeviceChangesInASpecialDoNotDisturbThePage) {
@@ -138,12 +142,12 @@ TEST(PsPageDrawer, ShowpageAndDeviceChangesInASpecialDoNotDisturbThePage) {
                                               Fragment(TPsSpecialKind::Literal, RedBox, 100, 60)}));
   ASSERT_TRUE(drawing.drawn);
   EXPECT_TRUE(drawing.notices.empty());
-  EXPECT_EQ(drawing.layer.width, 200);
-  EXPECT_TRUE(Painted(drawing.layer, 70, 55));
+  EXPECT_EQ(drawing.layers[0].width, 200);
+  EXPECT_TRUE(Painted(drawing.layers[0], 70, 55));
   const TPsDrawing next = drawer.Draw(Job({Fragment(TPsSpecialKind::Literal, RedBox, 0, 0)}));
   ASSERT_TRUE(next.drawn);
-  EXPECT_TRUE(Painted(next.layer, 15, 25));
-  EXPECT_FALSE(Painted(next.layer, 70, 55));  // nothing of the page before
+  EXPECT_TRUE(Painted(next.layers[0], 15, 25));
+  EXPECT_FALSE(Painted(next.layers[0], 70, 55));  // nothing of the page before
 }
 
 }  // namespace
