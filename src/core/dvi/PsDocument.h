@@ -35,6 +35,9 @@ struct TPsDocument {
   std::vector<std::vector<std::string>> startColours;
   std::vector<std::uint8_t> drawsPostScript;
   bool anyPostScript = false;  // a page draws PostScript
+  // The paper of the first papersize= special (Beamer, geometry), in TeX
+  // points; 0 without one. dvips draws nothing beyond it.
+  double paperWidth = 0, paperHeight = 0;
 
   // The prescan's state: the page it walks and its colour stack.
   int scanPage = -1;

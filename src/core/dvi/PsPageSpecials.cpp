@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "base/DviOpcodes.h"
 #include "dvi/DviScale.h"
@@ -87,6 +89,26 @@ void FollowPgfMatrices(TPsPage& page, const std::string& code, double x, double 
   }
 }
 
+// "364.19536pt,273.14662pt" (units pt, bp, in, cm, mm), as dvips reads it.
+void ReadPaperSize(const std::string& size, TPsDocument& ps) {
+  double values[2] = {0, 0};
+  const char* p = size.c_str();
+  for (double& value : values) {
+    char* end = nullptr;
+    value = std::strtod(p, &end);
+    if (end == p) return;
+    const std::string unit(end, std::min<std::size_t>(2, std::strlen(end)));
+    const double points = unit == "pt" ? 1 : unit == "bp" ? 72.27 / 72 : unit == "in" ? 72.27
+                          : unit == "cm" ? 72.27 / 2.54 : unit == "mm" ? 72.27 / 25.4 : 0;
+    if (points == 0 || !(value > 0) || value > 1e5) return;
+    value *= points;
+    p = end + unit.size();
+    if (*p == ',') ++p;
+  }
+  ps.paperWidth = values[0];
+  ps.paperHeight = values[1];
+}
+
 }  // namespace
 
 void PlaceInPgfText(const TPsPage& page, TDisplayItem& item) {
@@ -128,6 +150,10 @@ void StartPsScanOfPage(TDviDocument& document, int page) {
 
 bool ScanPsSpecial(TDviDocument& document, const std::string& text) {
   TPsDocument& ps = document.PostScript;
+  if (text.compare(0, 10, "papersize=") == 0) {
+    if (ps.paperWidth <= 0) ReadPaperSize(text.substr(10), ps);
+    return false;
+  }
   std::string colour;
   if (const TColourSpecial change = ParseColourSpecial(text, colour); change != TColourSpecial::None) {
     ApplyColourSpecial(change, colour, ps.scanColours);
@@ -153,8 +179,15 @@ TDisplayItem PsLayerArea(const TDviDocument& document) {
   TDisplayItem area;
   area.x = std::int16_t(-std::min(marginX, 16000.0));
   area.y = std::int16_t(-std::min(marginY, 16000.0));
-  area.width = side(file.MaxWidth * file.PixelsPerUnitX + 2 * marginX);
-  area.height = side(file.MaxHeight * file.PixelsPerUnitY + 2 * marginY);
+  const TPsDocument& ps = document.PostScript;
+  const double mag = file.Mag * 0.001;
+  if (ps.paperWidth > 0 && ps.paperHeight > 0) {  // the paper, its corner an inch from the DVI origin
+    area.width = side(ps.paperWidth / 72.27 * document.options.ResX * mag);
+    area.height = side(ps.paperHeight / 72.27 * document.options.ResY * mag);
+  } else {
+    area.width = side(file.MaxWidth * file.PixelsPerUnitX + 2 * marginX);
+    area.height = side(file.MaxHeight * file.PixelsPerUnitY + 2 * marginY);
+  }
   area.type = TItemType::Layer;
   area.ref = 0;
   return area;

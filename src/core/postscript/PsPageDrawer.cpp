@@ -98,7 +98,7 @@ bool TPsPageDrawer::EnsureRunning(TPsDrawing& drawing, const TPsPageJob& job) {
   prologueSent_ = false;
   deviceGeometry_ = TPsPageGeometry{};
   std::vector<std::string> argv{settings_.ghostscript, "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH",
-                                "-dNOINTERPOLATE", "-sDEVICE=bitrgbtags", "-sOutputFile=" + imageDir_ + "/p%d.raw"};
+                                "-dNOINTERPOLATE", "-dUseFastColor=true", "-sDEVICE=bitrgbtags", "-sOutputFile=" + imageDir_ + "/p%d.raw"};
   for (const std::string& dir : settings_.readableDirs)
     if (!dir.empty()) argv.push_back("--permit-file-read=" + (dir.back() == '/' ? dir : dir + "/"));
   argv.push_back("-");

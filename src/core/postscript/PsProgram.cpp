@@ -1,6 +1,8 @@
 #include "postscript/PsProgram.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 
 namespace zerevuviv {
@@ -18,7 +20,53 @@ std::uint32_t LittleEndian32(const std::string& s, std::size_t at) {
          std::uint32_t(std::uint8_t(s[at + 2])) << 16 | std::uint32_t(std::uint8_t(s[at + 3])) << 24;
 }
 
+// Operators that change only the state, never the page: a layer whose code
+// holds nothing else is not put out (PGF closes its pictures and places
+// node text with such code alone).
+bool ChangesStateOnly(const std::string& token) {
+  static const char* const state[] = {
+      "save", "restore", "gsave", "grestore", "concat", "translate", "scale", "rotate", "moveto", "rmoveto",
+      "lineto", "rlineto", "curveto", "rcurveto", "closepath", "newpath", "clip", "eoclip", "setlinewidth",
+      "setlinecap", "setlinejoin", "setmiterlimit", "setdash", "setgray", "setrgbcolor", "setcmykcolor",
+      "sethsbcolor", "TeXcolorrgb", "TeXcolorcmyk", "TeXcolorgray", "TeXcolorhsb", "a", "pgfo", "pgfc", "pgfs",
+      "pgfr", "pgfw", "pgfe", "[", "]", "def", "exch", "pop", "dup", "currentpoint", "@beginspecial", "@endspecial"};
+  for (const char* s : state)
+    if (token == s) return true;
+  char* end = nullptr;
+  std::strtod(token.c_str(), &end);
+  return !token.empty() && end == token.c_str() + token.size();
+}
+
 }  // namespace
+
+bool MayPaint(const TPsFragment& fragment) {
+  switch (fragment.kind) {
+    case TPsSpecialKind::None:  // a colour change
+      return false;
+    case TPsSpecialKind::Literal:
+    case TPsSpecialKind::Raw:
+    case TPsSpecialKind::RawBegin:
+    case TPsSpecialKind::RawEnd:
+      break;
+    default:
+      return true;
+  }
+  const std::string& code = fragment.code;
+  for (std::size_t at = 0; at < code.size();) {
+    while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at]))) ++at;
+    std::size_t end = at;
+    if (end < code.size() && (code[end] == '[' || code[end] == ']')) {
+      ++end;
+    } else {
+      while (end < code.size() && !std::isspace(static_cast<unsigned char>(code[end])) && code[end] != '[' &&
+             code[end] != ']')
+        ++end;
+    }
+    if (end > at && !ChangesStateOnly(code.substr(at, end - at))) return true;
+    at = end;
+  }
+  return false;
+}
 
 std::string EpsPostScript(const std::string& file) {
   // C5 D0 D3 C6, then the PostScript section's offset and length.
@@ -103,8 +151,9 @@ std::string TPsProgram::PageJob(const TPsPageJob& job) const {
   // Each layer goes out when the next begins: copypage keeps the graphics
   // state, erasepage leaves the page untouched for the next layer.
   int run = -1;
+  bool paints = false;  // the layer being drawn may paint
   auto output = [&] {
-    if (run < 0) return;
+    if (run < 0 || !paints) return;
     text += "systemdict /copypage get exec (" + marker_ + " r " + std::to_string(run) +
             " ) print currentpagedevice /PageCount get 20 string cvs print (\\n) print flush "
             "systemdict /erasepage get exec\n";
@@ -115,7 +164,9 @@ std::string TPsProgram::PageJob(const TPsPageJob& job) const {
     if (fragment.kind != TPsSpecialKind::None && fragment.run != run) {
       output();
       run = fragment.run;
+      paints = false;
     }
+    paints = paints || MayPaint(fragment);
     if (fragment.kind == TPsSpecialKind::File && figure.empty()) continue;  // missing: named by a notice
     text += Piece("f" + std::to_string(i), FragmentCode(fragment, figure));
   }

@@ -74,6 +74,10 @@ class TPsProgram {
   std::string marker_;
 };
 
+// Whether the fragment's code may paint: false for code of nothing but
+// state changes (save, concat, moveto, colours, PGF's pgfo/pgfs/pgfr ...).
+bool MayPaint(const TPsFragment& fragment);
+
 // The PostScript of an EPS file's text: a DOS EPS binary header is taken off.
 std::string EpsPostScript(const std::string& file);
 
