@@ -60,8 +60,16 @@ int main(int argc, char** argv) {
   TMainWindow window(options, identity);
   TPageView& view = window.View();
   TDocumentSession& session = view.Session();
-  bool painted = false;
-  QObject::connect(&view, &TPageView::PagePainted, [&] { painted = true; });
+  bool painted = false, graphicsPainted = false;
+  // The graphics of the page shown are on the screen once a frame is painted
+  // while they are kept for its geometry.
+  auto graphicsShown = [&] {
+    return session.Graphics().Find(session.PageIndex(), session.ViewGraphicsGeometry()) != nullptr;
+  };
+  QObject::connect(&view, &TPageView::PagePainted, [&] {
+    painted = true;
+    if (graphicsShown()) graphicsPainted = true;
+  });
   window.resize(width, height);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitFor([&] { return view.HasDocument(); }, 60000)) {
@@ -72,11 +80,6 @@ int main(int argc, char** argv) {
   WaitForFrame(window, painted);
   const int pages = int(session.Document().File.PageCount);
   std::printf("%s: %d pages, window %d x %d, zoom %.2f\n", argv[1], pages, width, height, view.Zoom());
-  // The graphics of the page shown are on the screen: kept for its geometry,
-  // and a frame painted since.
-  auto graphicsShown = [&] {
-    return session.Graphics().Find(session.PageIndex(), session.ViewGraphicsGeometry()) != nullptr;
-  };
   std::vector<double> text, graphics;
   for (int k = 0; k < turns; ++k) {
     if (session.PageIndex() + 1 >= pages) {  // back to the first page, not timed
@@ -86,16 +89,21 @@ int main(int argc, char** argv) {
       if (!QTest::qWaitFor(graphicsShown, 5000)) std::fprintf(stderr, "page %d: no graphics\n", session.PageIndex());
       continue;
     }
-    painted = false;
+    painted = graphicsPainted = false;
     const Clock::time_point start = Clock::now();
     QTest::keyClick(&view, Qt::Key_PageDown);
     WaitForFrame(window, painted);
     text.push_back(Milliseconds(start));
     const bool drawsGraphics = PageDrawsPostScript(session.Document(), session.PageIndex());
     if (!drawsGraphics) continue;
-    while (!graphicsShown()) QApplication::processEvents(QEventLoop::AllEvents, 1);
-    painted = false;
-    WaitForFrame(window, painted);
+    while (!graphicsPainted) {
+      QApplication::processEvents(QEventLoop::AllEvents, 1);
+      if (Milliseconds(start) > 10000) {
+        std::fprintf(stderr, "page %d: graphics not on the screen within 10 s\n", session.PageIndex());
+        return 1;
+      }
+    }
+    window.screen()->grabWindow(window.winId(), 0, 0, 1, 1);
     graphics.push_back(Milliseconds(start));
   }
   Print("page turn: text on the screen", text);

@@ -246,6 +246,8 @@ void TPageView::paintEvent(QPaintEvent* event) {
   if (PaintRuler(painter)) return;
   for (const QRect& rect : event->region()) PaintPage(painter, rect);
   emit PagePainted();
+  // The next page's graphics once this frame is out.
+  QTimer::singleShot(0, this, [this] { session_.DrawNextAhead(); });
 }
 
 void TPageView::PaintPage(QPainter& painter, const QRect& logicalRect) {

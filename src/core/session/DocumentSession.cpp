@@ -268,12 +268,18 @@ TPsPageGeometry TDocumentSession::ViewGraphicsGeometry() const {
   return PsGeometry(document_, options_.Zoom, geometry_.OriginX(), geometry_.OriginY());
 }
 
-// The shown page's graphics first, then the next page's, read into a page
-// state of their own so that the page shown stays as it is.
 void TDocumentSession::RequestGraphics() {
   if (!graphics_.Active() || !graphics_.DrawsAhead() || !docOpen_ || !pageReady_ || pageIndex_ < 0) return;
+  graphics_.Request(document_, pageIndex_, ViewGraphicsGeometry(), false);
+}
+
+// The next page is read into a page state of its own, so that the page shown
+// stays as it is.
+void TDocumentSession::DrawNextAhead() {
+  if (!graphics_.Active() || !graphics_.DrawsAhead() || !docOpen_ || !pageReady_ || pageIndex_ < 0 ||
+      printMode_ != TPrintMode::Screen || painting_ || loading_)
+    return;
   const TPsPageGeometry geometry = ViewGraphicsGeometry();
-  graphics_.Request(document_, pageIndex_, geometry, false);
   const int next = NextSelectedPage(pageIndex_);
   if (next < 0 || !PageDrawsPostScript(document_, next) || graphics_.Find(next, geometry) ||
       graphics_.Pending(next, geometry) || FileChanged())

@@ -222,6 +222,9 @@ class TDocumentSession {
   // worker's thread; the window then repaints and calls ShowGraphicsNotices.
   TPageGraphics& Graphics() { return graphics_; }
   void ShowGraphicsNotices() { graphics_.ShowNotices(messenger_); }
+  // Hands the next page's graphics to the worker (the window calls it once a
+  // frame of the page shown is out, so that the turn does not wait for it).
+  void DrawNextAhead();
   // The geometry of the current page's graphics in the page view.
   TPsPageGeometry ViewGraphicsGeometry() const;
   // The graphics of the page interpreted last (`page`) at `layout`, drawn
