@@ -69,11 +69,7 @@ class TKpathseaFonts : public TTexFontFinder {
 
   std::string FindVf(const std::string& name) override { return FindFile(name, kpse_vf_format); }
 
-  std::string FindFile(const std::string& name, TTexFileKind kind) override {
-    if (!IsPlainName(name)) return std::string();
-    std::lock_guard<std::mutex> lock(mutex_);
-    return Take(kpse_find_file(name.c_str(), FormatOf(kind), 0));
-  }
+  std::string FindFile(const std::string& name, TTexFileKind kind) override { return FindFile(name, FormatOf(kind)); }
 
  private:
   // Every look-up of a file by a name from outside goes through here.
@@ -90,7 +86,6 @@ class TKpathseaFonts : public TTexFontFinder {
     const char* searchPath = kpse_init_format(format);
     return searchPath && LiesInSearchPath(path, searchPath) ? path : std::string();
   }
-
 
   std::mutex mutex_;
 };
