@@ -12,6 +12,7 @@
 #include "platform/FileAccess.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtTranslation.h"
+#include "fonts/TypeOneFonts.h"
 #include "platform/TexFontFinder.h"
 #include "view/PageView.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   // TeX Live's PK files and virtual fonts, found through kpathsea; set
   // before the start-up document opens from the event loop.
   window.View().Session().Document().Settings.TexFonts = &KpathseaFonts();
+  window.View().Session().Document().Settings.PreferPkFiles = PkFilesPreferredByEnvironment();
   window.show();
   return application.exec();
 }
