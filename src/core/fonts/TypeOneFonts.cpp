@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <vector>
@@ -26,6 +27,10 @@ namespace zerevuviv {
 namespace {
 
 constexpr std::uint32_t GlyphsPerItem = 24;  // records drawn as one piece of work
+// A thread is started for every this many glyphs at most: a glyph takes some
+// 20 to 50 µs, and a thread that draws a few milliseconds' worth costs more
+// in start and hand-over than it saves.
+constexpr std::size_t GlyphsPerThread = 256;
 
 // What a font is drawn from.
 struct TTypeOneSource {
@@ -106,20 +111,39 @@ struct TWorkerFace {
 struct TFontJob {
   std::size_t pkFont;
   TTypeOneSource source;
+  // The face opened when the font was chosen, for the first thread that
+  // draws the font; the others open their own (a face is one thread's).
+  std::unique_ptr<TTypeOneFace> opened;
   bool undefined = false;  // a code the TFM file or the face lacks was set blank
 };
 
-TTypeOneFace* FaceFor(TWorkerFace& worker, const std::vector<TFontJob>& jobs, std::size_t job) {
-  if (worker.font != job) {
-    const TTypeOneSource& source = jobs[job].source;
-    worker.face = TTypeOneFace::Open(source.path, source.style, source.names.get());
-    worker.font = job;
-  }
-  return worker.face.get();
-}
+// The faces of the jobs, handed out to the threads.
+class TFaces {
+ public:
+  explicit TFaces(std::vector<TFontJob>& jobs) : jobs_(jobs) {}
 
-void DrawItem(const TDocumentFonts& document, const std::vector<TFontJob>& jobs, TItem& item, TWorkerFace& worker) {
-  TTypeOneFace* face = FaceFor(worker, jobs, item.font);
+  TTypeOneFace* For(TWorkerFace& worker, std::size_t job) {
+    if (worker.font == job) return worker.face.get();
+    worker.font = job;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      worker.face = std::move(jobs_[job].opened);
+    }
+    if (!worker.face) {
+      const TTypeOneSource& source = jobs_[job].source;
+      worker.face = TTypeOneFace::Open(source.path, source.style, source.names.get());
+    }
+    return worker.face.get();
+  }
+
+ private:
+  std::vector<TFontJob>& jobs_;
+  std::mutex mutex_;
+};
+
+void DrawItem(const TDocumentFonts& document, const std::vector<TFontJob>& jobs, TFaces& faces, TItem& item,
+              TWorkerFace& worker) {
+  TTypeOneFace* face = faces.For(worker, item.font);
   const std::uint32_t first = document.Fonts.PkGlyphs.Begin(jobs[item.font].pkFont);
   item.glyphs.resize(item.end - item.begin);
   item.drawn.assign(item.end - item.begin, 0);
@@ -184,13 +208,17 @@ void NoteSource(const TDocumentFonts& document, std::size_t font, const std::str
 // thread could not.
 void DrawFonts(const TDocumentFonts& document, std::vector<TFontJob>& jobs) {
   std::vector<TItem> items = CutIntoItems(document, jobs);
-  const int threads = std::max(1, ThreadsFor(document.Settings.Threads));
-  std::vector<TWorkerFace> faces(static_cast<std::size_t>(threads));
+  std::size_t glyphs = 0;
+  for (const TItem& item : items) glyphs += item.end - item.begin;
+  const int threads = int(std::max<std::size_t>(
+      1, std::min<std::size_t>(std::size_t(ThreadsFor(document.Settings.Threads)), glyphs / GlyphsPerThread)));
+  std::vector<TWorkerFace> workers(static_cast<std::size_t>(threads));
+  TFaces faces(jobs);
   std::vector<TAdvanceScale> advances;
   for (const TFontJob& job : jobs) advances.emplace_back(document, job.pkFont);
   const TPrepareItem draw = [&](std::size_t i, int worker) {
     try {
-      DrawItem(document, jobs, items[i], faces[std::size_t(worker)]);
+      DrawItem(document, jobs, faces, items[i], workers[std::size_t(worker)]);
     } catch (const std::bad_alloc&) {
       items[i].done = false;
     }
@@ -203,7 +231,7 @@ void DrawFonts(const TDocumentFonts& document, std::vector<TFontJob>& jobs) {
     if (item.begin == 0)
       document.messenger.ShowProgress(FormatPair("装载字库 %s at %0.4lgpt", "Loading font %s at %0.4lgpt",
                                                  def.name.c_str(), PointsOf(document, def)));
-    if (!item.done) DrawItem(document, jobs, item, own);
+    if (!item.done) DrawItem(document, jobs, faces, item, own);
     const std::uint32_t first = document.Fonts.PkGlyphs.Begin(job.pkFont);
     for (std::uint32_t k = item.begin; k < item.end; ++k) {
       TPkGlyph& record = document.Fonts.PkGlyphs.glyphs[first + k];
@@ -237,10 +265,13 @@ void LoadTypeOneFonts(const TDocumentFonts& document) {
     const TPkFontDef& def = document.Fonts.PkFonts[f];
     const int dpi = FontDpi(def, document.File.Mag, document.options.ResX);
     std::optional<TTypeOneSource> source = FindSource(document, f, dpi);
-    if (!source || !TTypeOneFace::Open(source->path, source->style, source->names.get())) continue;
+    std::unique_ptr<TTypeOneFace> face =
+        source ? TTypeOneFace::Open(source->path, source->style, source->names.get()) : nullptr;
+    // A file FreeType cannot read is left to the PK files too.
+    if (!face) continue;
     NoteSource(document, f, source->path);
     TakeBackPkGlyphs(document, f);
-    jobs.push_back({f, std::move(*source)});
+    jobs.push_back({f, std::move(*source), std::move(face)});
   }
   if (jobs.empty()) return;
   DrawFonts(document, jobs);

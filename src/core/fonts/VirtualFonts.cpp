@@ -119,9 +119,11 @@ void LoadVirtualFonts(const TDocumentFonts& document) {
   std::vector<int> level(document.Fonts.PkFonts.size(), 0);
   for (std::size_t f = 0; f < document.Fonts.PkFonts.size(); ++f) {
     const std::string name = document.Fonts.PkFonts[f].name;
-    if (!IsSafePkFontName(name) || HasPkFile(document, expandedTemplate, f)) continue;
+    if (!IsSafePkFontName(name)) continue;
+    // A PK file of the name comes before the VF file; the VF look-up is the
+    // cheaper one and most fonts have neither, so it is asked first.
     const std::string path = document.Settings.TexFonts->FindVf(name);
-    if (path.empty()) continue;
+    if (path.empty() || HasPkFile(document, expandedTemplate, f)) continue;
     if (level[f] >= MaxVirtualFontDepth) TooDeep(document, f);
     ReadDocumentVirtualFont(document, f, path);
     level.resize(document.Fonts.PkFonts.size(), level[f] + 1);
