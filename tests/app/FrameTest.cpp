@@ -47,6 +47,8 @@ std::vector<TMenuText> ExpectedEnglishMenus() {
                     "Zoom &Out\t'-', '<', '_', ','=131",
                     "Zoom &In\t'+', '>', '=', '.'=132",
                     "&Fit to window\t'0', Ctrl+f=133",
+                    "Fit &width always\t'w'=144",
+                    "Fit whole &page always\t'f'=145",
                     "-",
                     "&Change zoom...\tCtrl+z=134",
                     "-"};
@@ -68,6 +70,8 @@ std::vector<TMenuText> ExpectedChineseMenus() {
                     "缩小(&O)\t'-', '<', '_', ','=10131",
                     "放大(&I)\t'+', '>', '=', '.'=10132",
                     "按窗口大小缩放(&F)\t'0', Ctrl+f=10133",
+                    "始终适合宽度(&W)\t'w'=10144",
+                    "始终显示整页(&P)\t'f'=10145",
                     "-",
                     "指定缩小比例(&C)...\tCtrl+z=10134",
                     "-"};
