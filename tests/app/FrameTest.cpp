@@ -18,6 +18,7 @@
 #include "AppTestSupport.h"
 #include "frame/Commands.h"
 #include "frame/Resources.h"
+#include "platform/ProgramVersion.h"
 #include "view/PageView.h"
 
 namespace zerevuviv {
@@ -216,8 +217,9 @@ TEST(Frame, ControlBarHasSixteenButtonsWithTheirGapsInOrder) {
 
 // The captions with a document are in the page view's tests.
 TEST(Frame, CaptionIsTheProgramTitleOfTheLanguageWithoutADocument) {
-  EXPECT_EQ(ProgramTitle(false), "VELORA DVI Previewer for Windows, v1.2pl8");
-  EXPECT_EQ(ProgramTitle(true), "VELORA DVI 显示程序1.2pl8版");
+  const std::string version = ProgramVersion, date = BuildDate;
+  EXPECT_EQ(ProgramTitle(false), "ZEREVUVIV DVI Previewer for Linux " + version + " (" + date + ")");
+  EXPECT_EQ(ProgramTitle(true), "ZEREVUVIV DVI 显示程序 Linux 版 " + version + " (" + date + ")");
   for (bool chinese : {false, true}) {
     TFrameFixture frame(chinese);
     EXPECT_EQ(frame.Window().windowTitle().toStdString(), ProgramTitle(chinese));

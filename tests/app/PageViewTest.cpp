@@ -22,6 +22,7 @@
 #include "AppTestSupport.h"
 #include "core/session/SessionFixture.h"
 #include "frame/Commands.h"
+#include "frame/Resources.h"
 #include "view/PageView.h"
 
 namespace zerevuviv {
@@ -85,7 +86,7 @@ TEST_F(PageViewTest, WithADocumentEveryCommandButHelpIsEnabledUntilItCloses) {
   EXPECT_FALSE(window.View().HasDocument());
   EXPECT_EQ(EnabledMenuCommands(window), (std::vector<int>{CmOpen, CmOptions, CmTrueTypeFonts, CmQuit, CmAbout}));
   EXPECT_FALSE(window.ButtonAction(CmNextPage)->isEnabled());
-  EXPECT_EQ(window.windowTitle().toStdString(), "VELORA DVI Previewer for Windows, v1.2pl8");
+  EXPECT_EQ(window.windowTitle().toStdString(), ProgramTitle(false));
 }
 
 // Page Down and Page Up skip the pages the filter leaves out; the caption
@@ -476,8 +477,7 @@ TEST_F(PageViewTest, AStartDocumentWithoutSelectedPagesOrUnreadableLeavesTheGrey
     EXPECT_FALSE(window.View().HasDocument());
     QApplication::processEvents();
     EXPECT_EQ(test::ViewImage(window).pixel(20, 20), qRgb(128, 128, 128));
-    EXPECT_EQ(window.windowTitle().toStdString(), c.chinese ? "VELORA DVI 显示程序1.2pl8版"
-                                                            : "VELORA DVI Previewer for Windows, v1.2pl8");
+    EXPECT_EQ(window.windowTitle().toStdString(), ProgramTitle(c.chinese));
   }
   // A damaged font file: its box, and the grey view.
   dir.Write("PIXEL/DPI600/cmr10.PK", std::string("\xf7\x59 not a PK file at all"));

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "frame/Commands.h"
+#include "platform/ProgramVersion.h"
 
 namespace zerevuviv {
 
@@ -141,8 +142,6 @@ std::string ResourceString(int number) {
   return chinese ? found->second.chinese : found->second.english;
 }
 
-std::string ProgramTitle(bool chinese) {
-  return chinese ? "VELORA DVI 显示程序1.2pl8版" : "VELORA DVI Previewer for Windows, v1.2pl8";
-}
+std::string ProgramTitle(bool chinese) { return ProgramNameAndVersion(chinese) + " (" + BuildDate + ")"; }
 
 }  // namespace zerevuviv
