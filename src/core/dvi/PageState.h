@@ -1,5 +1,5 @@
 // What the interpreter and the prescan keep while they walk a page: the
-// display list and picture names of the page shown, the DVI stack, the
+// display list, picture names and marks of the page shown, the DVI stack, the
 // font kind in force and the Chinese text state.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dvi/DisplayList.h"
+#include "dvi/PageMarks.h"
 
 namespace zerevuviv {
 
@@ -25,6 +26,8 @@ struct TPageState {
   std::vector<char> PictureNames;     // names of the pictures of the page shown
   std::size_t PictureNameCapacity = 0;
   std::vector<TStackEntry> Stack;
+  // The links, destinations and source specials of the page shown.
+  TPageMarks Marks;
 
   TFontKind FontKind = TFontKind::Pk;
   int CurrentCcFont = 0;

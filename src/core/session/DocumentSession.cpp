@@ -110,6 +110,7 @@ int TDocumentSession::LoadDocument() {
   docOpen_ = true;
   idle_ = true;
   documentStamp_ = opened;
+  ForgetSyncState();
   UpdateLayout();
   pageIndex_ = -1;
   if (GoToPage(start) != 0) {
@@ -152,6 +153,7 @@ void TDocumentSession::UnloadDocument() {
   docOpen_ = false;
   pageReady_ = false;
   CloseDocument(document_);
+  ForgetSyncState();
   documentName_.reset();
   printSelection_.reset();
   incompleteStamp_.reset();
