@@ -37,13 +37,14 @@ std::optional<std::string> NameAfter(const std::string& code, const char* key) {
 
 // The link's target: /Dest, a GoTo action's /D, or a URI action's /URI.
 bool ReadLinkTarget(const std::string& code, TPageLink& link) {
-  if (auto uri = NameAfter(code, "/URI(")) {  // "/URI(" never matches "/Subtype/URI"
-    link.uri = *uri;
-    return true;
-  }
-  if (auto uri = NameAfter(code, "/URI (")) {
-    link.uri = *uri;
-    return true;
+  // The URI's string follows "/URI"; the "/URI" of "/Subtype/URI" has a name after it.
+  for (std::size_t at = code.find("/URI"); at != std::string::npos; at = code.find("/URI", at + 4)) {
+    std::size_t position = at + 4;
+    while (position < code.size() && code[position] == ' ') ++position;
+    if (auto uri = ReadPostScriptString(code, position)) {
+      link.uri = *uri;
+      return !uri->empty();
+    }
   }
   if (auto name = NameAfter(code, "/Dest")) {
     link.destination = *name;
@@ -136,6 +137,7 @@ void NotePdfmark(TPageMarks& marks, const std::string& special, TMarkPoint at, T
   } else if (EndsWith(code, " H.L") || EndsWith(code, " H.A")) {
     // N is the line's height in points; hyperref raises the corner by N - 2.
     const double height = std::strtod(code.c_str(), nullptr);
+    if (!(height >= 0 && height <= 1000)) return;
     points.ended = true;
     points.endX = at.x;
     points.endY = at.y - Points(height - 2, units.resY);
