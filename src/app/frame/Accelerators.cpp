@@ -36,6 +36,15 @@ std::vector<TAccelerator> BuildTable() {
       {K::VirtualKey, Qt::Key_Left, CmViewportLeft},   {K::VirtualKey, Qt::Key_Right, CmViewportRight},
   };
   table.insert(table.end(), virtualKeys.begin(), virtualKeys.end());
+  // Beyond the original table: a modifier with a key the table binds without
+  // one, so every key above keeps its meaning.
+  const std::vector<TAccelerator> modifiedKeys = {
+      {K::VirtualKey, Qt::Key_Home, CmFirstPage, Qt::ControlModifier},
+      {K::VirtualKey, Qt::Key_End, CmLastPage, Qt::ControlModifier},
+      {K::VirtualKey, Qt::Key_Left, CmBack, Qt::AltModifier},
+      {K::VirtualKey, Qt::Key_Right, CmForward, Qt::AltModifier},
+  };
+  table.insert(table.end(), modifiedKeys.begin(), modifiedKeys.end());
   return table;
 }
 
@@ -63,10 +72,10 @@ int TypedCharacter(const QKeyEvent& event) {
 }
 
 int AcceleratorCommand(const QKeyEvent& event) {
-  const bool plainKey = (event.modifiers() & MeaningfulModifiers) == 0;
+  const int modifiers = int(event.modifiers() & MeaningfulModifiers);
   const int character = TypedCharacter(event);
   for (const TAccelerator& entry : AcceleratorTable()) {
-    if (entry.kind == TAccelerator::Kind::VirtualKey ? plainKey && entry.key == event.key()
+    if (entry.kind == TAccelerator::Kind::VirtualKey ? modifiers == entry.modifiers && entry.key == event.key()
                                                      : entry.key == character)
       return entry.command;
   }

@@ -36,14 +36,15 @@
 #include <string>
 #include <vector>
 
+#include "base/Messenger.h"
 #include "dvi/DviDocument.h"
-#include "messages/Messenger.h"
 #include "options/ViewerOptions.h"
 #include "platform/FileAccess.h"
 #include "platform/OutputDevice.h"
 #include "platform/Platform.h"
 #include "render/PageRenderer.h"
 #include "session/HoldingPlatform.h"
+#include "session/JumpHistory.h"
 #include "session/ViewGeometry.h"
 #include "sync/PageMarkSearch.h"
 #include "sync/SourceLocation.h"
@@ -120,6 +121,22 @@ class TDocumentSession {
   int PreviousSelectedPage(int index) const;
   bool IsSelected(int index) const;
 
+  // Jumps (SessionJumps.cpp): like GoToPage, and the place left is recorded
+  // in Jumps() for Back. JumpTo also scrolls to the place's position
+  // (clamped to the ranges). A jump to the place shown records nothing.
+  // The page dialogs, the first and last page, links and search jump.
+  int JumpToPage(int index);
+  int JumpTo(const TJumpPlace& place);
+  int FirstPage();
+  int LastPage();
+  // Back and forward through the places jumps left; a place whose page is
+  // no longer selected is passed over. 0 also when there is none.
+  int GoBack();
+  int GoForward();
+  // The page and scroll position shown; pageIndex -1 without a page.
+  TJumpPlace Place() const;
+  const TJumpHistory& Jumps() const { return jumps_; }
+
   // Interprets any page of the document into the display list without
   // making it the current page (printing reads its pages this way). The
   // current page is then no longer ready; ShowPageAgain reads it again.
@@ -184,7 +201,10 @@ class TDocumentSession {
   // Shows page `page` scrolled so that the box (font pixels) is in the
   // window: left alone when it is in the window already, otherwise near the
   // top. 1 when the page cannot be shown.
-  int ShowPlace(const TPageBox& box);
+  int ShowBox(const TPageBox& box);
+  // A jump (recorded for Back) to a link's destination or a forward
+  // search's place, shown as ShowBox shows it.
+  int JumpToBox(const TPageBox& box);
   // The font pixel of the page shown under a point of the client area
   // (view pixels), and the client area's rectangle of a box of font pixels.
   void FontPointAt(double viewX, double viewY, double& x, double& y) const;
@@ -238,6 +258,8 @@ class TDocumentSession {
   // Reads page `index` for its marks; the page shown is read again after.
   bool ReadMarksOf(int index, const std::function<void(const TPageMarks&)>& use);
   void RestoreShownPage();
+  int ShowPlace(const TJumpPlace& place);
+  int Travel(std::optional<TJumpPlace> (TJumpHistory::*step)(const TJumpPlace&));
   void AwaitGoodVersion(const std::string& name, const TShownPlace& place, const TDocumentStamp& failed);
   bool NewVersionAppeared() const;
   int StartPage() const;
@@ -254,6 +276,7 @@ class TDocumentSession {
   TSessionView silentView_;
   TSessionView* view_ = &silentView_;
   TGlyphLoader glyphLoader_;
+  TJumpHistory jumps_;  // of the document named; forgotten when another one is opened
 
   std::optional<std::string> documentName_;
   TDocumentStamp documentStamp_;

@@ -141,7 +141,7 @@ std::vector<TPageBox> TDocumentSession::PlacesOf(const TSourceLocation& source) 
                              DocumentDirectory(*documentName_), MainSourceOf(*documentName_));
 }
 
-int TDocumentSession::ShowPlace(const TPageBox& box) {
+int TDocumentSession::ShowBox(const TPageBox& box) {
   if (!docOpen_) return 1;
   if (box.page != pageIndex_ && GoToPage(box.page) != 0) return 1;
   if (pageIndex_ != box.page) return 1;
@@ -174,6 +174,18 @@ TViewRect TDocumentSession::ViewRectOf(const TPageBox& box) const {
   rect.right = int(std::ceil(left + (box.x + box.width) * zoom));
   rect.bottom = int(std::ceil(top + (box.y + box.height) * zoom));
   return rect;
+}
+
+}  // namespace zerevuviv
+
+namespace zerevuviv {
+
+int TDocumentSession::JumpToBox(const TPageBox& box) {
+  if (!docOpen_ || !IsSelected(box.page)) return 0;
+  const TJumpPlace left = Place();
+  if (ShowBox(box) != 0) return 1;
+  if (Place() != left) jumps_.Record(left);
+  return 0;
 }
 
 }  // namespace zerevuviv
