@@ -16,7 +16,14 @@ class TTexFontFinder {
 };
 
 // kpathsea's search, one per process, with generation switched off. Its
-// calls are serialised: kpathsea keeps global state.
+// calls are serialised: kpathsea keeps global state. A name holding one of
+// "/ $ ~ { } ! , ;" (which kpathsea would expand or take as a path) is not
+// looked up, and a file found outside the format's search path is not taken.
 TTexFontFinder& KpathseaFonts();
+
+// Whether `path` lies in a directory of kpathsea's `searchPath` (elements
+// separated by ":", "!!" in front, "//" for every directory below, "." the
+// working directory), with no ".." in it.
+bool LiesInSearchPath(const std::string& path, const std::string& searchPath);
 
 }  // namespace zerevuviv

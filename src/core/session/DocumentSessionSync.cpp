@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dvi/PageInterpreter.h"
 #include "session/DocumentSession.h"
 #include "sync/SourcePaths.h"
 
@@ -51,11 +50,11 @@ const TSyncTexFile* TDocumentSession::SyncTex() {
 }
 
 void TDocumentSession::RestoreShownPage() {
-  if (InterpretPage(document_, pageIndex_) != 0) {
+  if (InterpretShownVersion(pageIndex_) != 0) {
     UnloadDocument();
     return;
   }
-  document_.File.Reader.Close();
+  if (!keepOpenedVersion_) document_.File.Reader.Close();
   pageReady_ = true;
 }
 
@@ -71,12 +70,12 @@ bool TDocumentSession::ReadMarksOf(int index, const std::function<void(const TPa
   if (FileChanged()) return false;
   const bool shown = pageReady_ && pageIndex_ >= 0;
   pageReady_ = false;
-  const bool read = InterpretPage(document_, index) == 0;
+  const bool read = InterpretShownVersion(index) == 0;
   if (!read) {
     UnloadDocument();
     return false;
   }
-  document_.File.Reader.Close();
+  if (!keepOpenedVersion_) document_.File.Reader.Close();
   use(document_.Page.Marks);
   if (shown) RestoreShownPage();
   return true;
@@ -95,13 +94,13 @@ const TDocumentMarks* TDocumentSession::DocumentMarks() {
   pageReady_ = false;
   TDocumentMarks marks;
   for (int page = 0; page < int(document_.File.PageCount); ++page) {
-    if (InterpretPage(document_, page) != 0) {
+    if (InterpretShownVersion(page) != 0) {
       UnloadDocument();
       return nullptr;
     }
     marks.AddPage(page, document_.Page.Marks);
   }
-  document_.File.Reader.Close();
+  if (!keepOpenedVersion_) document_.File.Reader.Close();
   if (shown) RestoreShownPage();
   if (!docOpen_) return nullptr;
   documentMarks_ = std::move(marks);
