@@ -4,6 +4,7 @@
 
 #include "base/DocumentError.h"
 #include "dvi/ChineseText.h"
+#include "dvi/ColourHandler.h"
 #include "dvi/CommandWalker.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/PageInterpreter.h"
@@ -72,8 +73,11 @@ class TPageScanner {
   void Special(std::uint32_t length, const TStackEntry&) {
     if (!ReadSpecial(reader_, length, special_)) return;
     if (IsZitiSpecial(special_)) SetZiti(document_, ZitiSpecialCharacter(special_));
+    const bool colour = ScanColourSpecial(document_, special_);  // followed on every page
     if (!counting_) return;
-    if (IsPictureSpecial(special_)) {
+    if (colour) {
+      ++counts_.items;
+    } else if (IsPictureSpecial(special_)) {
       ++counts_.items;
       counts_.nameBytes += PictureNameBytes;
     } else if (IsColorSpecial(special_) || IsCountedEmSpecial(special_)) {
@@ -125,6 +129,43 @@ class TPageScanner {
   std::string special_;
 };
 
+// A page that is not shown, of a document without Chinese fonts: only its
+// colour specials are followed, and a page that cannot be read (which would
+// fail only when shown) ends there without a word.
+class TColourScanner {
+ public:
+  explicit TColourScanner(TDviDocument& document) : document_(document), reader_(document.File.Reader) {
+    special_.reserve(SpecialLengthLimit);
+  }
+
+  void Run() {
+    try {
+      WalkPage(reader_, *this);
+    } catch (const TUnreadable&) {
+    } catch (const TEndOfData&) {
+    }
+  }
+
+  std::int32_t Dimension(std::int32_t value) const { return value; }
+  std::int32_t Character(std::uint8_t, const TStackEntry&) { return 0; }
+  void Rule(std::int32_t, std::int32_t, const TStackEntry&) {}
+  void Font(std::uint32_t) {}
+  void Special(std::uint32_t length, const TStackEntry&) {
+    if (ReadSpecial(reader_, length, special_)) ScanColourSpecial(document_, special_);
+  }
+  void Push(const TStackEntry&) {}
+  void Pop(TStackEntry&) {}
+  [[noreturn]] void Forbidden(std::uint8_t) { throw TUnreadable{}; }
+  void OtherCommand() {}
+
+ private:
+  struct TUnreadable {};
+
+  TDviDocument& document_;
+  TByteReader& reader_;
+  std::string special_;
+};
+
 // Empty tables for this document: the used maps, no glyph records yet.
 void ResetGlyphTables(TFontTables& fonts) {
   if (fonts.ZitiSlots.size() != std::size_t(ZitiSlotCount)) {
@@ -146,9 +187,11 @@ void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest, T
   TPageEntry& page = document.File.Pages[std::size_t(index)];
   page.startZiti = document.Page.CurrentZiti;
   document.File.Reader.Seek(std::int64_t(document.File.BaseOffset) + page.offset);
+  StartPageColours(document, index);
   if (IsPageSelected(document, page.count0, index + 1)) {
     document.messenger.ShowProgress(FormatPair("扫描第%ld页", "Scanning page %ld", long(page.count0)));
     TPageCounts counts;
+    counts.items += PageStartColourItems(document);
     ScanPage(document, TPageScan::Counting, counts, index);
     total.packetItems += counts.packetItems;
     if (total.packetItems > MaxDocumentPacketItems)
@@ -161,11 +204,15 @@ void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest, T
     largest.items = std::max(largest.items, counts.items);
     largest.nameBytes = std::max(largest.nameBytes, counts.nameBytes);
   } else if (!document.Fonts.CcFonts.empty()) {
-    // Zitis set on pages that are not shown still reach the later pages.
+    // Zitis and colours set on pages that are not shown still reach the
+    // later pages.
     document.messenger.ShowProgress(FormatPair("跳过第%ld页", "Skipping page %ld", long(page.count0)));
     TPageCounts unused;
     ScanPage(document, TPageScan::ZitisOnly, unused, index);
+  } else {
+    TColourScanner(document).Run();
   }
+  FinishPageColours(document);
 }
 
 // Set bits in increasing order give records ordered by code, then font.

@@ -31,6 +31,17 @@ bool IsPlainName(const std::string& name) {
   return !name.empty() && name.find_first_of(meaningful) == std::string::npos;
 }
 
+kpse_file_format_type FormatOf(TTexFileKind kind) {
+  switch (kind) {
+    case TTexFileKind::FontMap: return kpse_fontmap_format;
+    case TTexFileKind::Encoding: return kpse_enc_format;
+    case TTexFileKind::TypeOne: return kpse_type1_format;
+    case TTexFileKind::MetafontSource: return kpse_mf_format;
+    case TTexFileKind::Tfm: return kpse_tfm_format;
+  }
+  return kpse_fontmap_format;
+}
+
 class TKpathseaFonts : public TTexFontFinder {
  public:
   TKpathseaFonts() {
@@ -41,6 +52,8 @@ class TKpathseaFonts : public TTexFontFinder {
     kpse_set_program_name(self.c_str(), "zerevuviv");
     // Finding only: fonts are made by makepk, in the viewer's own tree.
     kpse_set_program_enabled(kpse_pk_format, 0, kpse_src_cmdline);
+    kpse_set_program_enabled(kpse_mf_format, 0, kpse_src_cmdline);
+    kpse_set_program_enabled(kpse_tfm_format, 0, kpse_src_cmdline);
   }
 
   std::string FindPk(const std::string& name, int dpi) override {
@@ -55,6 +68,8 @@ class TKpathseaFonts : public TTexFontFinder {
   }
 
   std::string FindVf(const std::string& name) override { return FindFile(name, kpse_vf_format); }
+
+  std::string FindFile(const std::string& name, TTexFileKind kind) override { return FindFile(name, FormatOf(kind)); }
 
  private:
   // Every look-up of a file by a name from outside goes through here.
@@ -71,7 +86,6 @@ class TKpathseaFonts : public TTexFontFinder {
     const char* searchPath = kpse_init_format(format);
     return searchPath && LiesInSearchPath(path, searchPath) ? path : std::string();
   }
-
 
   std::mutex mutex_;
 };
