@@ -18,6 +18,7 @@
 
 #include "support/DviPixels.h"
 #include "support/Json.h"
+#include "support/PkTree.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/TexTools.h"
@@ -114,6 +115,7 @@ class SourceAndLinksTexTest : public ::testing::Test {
   void SetUp() override {
     for (const char* program : {"latex", "dvitype", "synctex", "gzip"})
       if (!test::HaveProgram(program)) GTEST_SKIP() << program << " of TeX Live";
+    pkTemplate_ = test::PrivatePkTree(dir_.Path());
   }
 
   std::string Compile(const std::string& name, const std::string& package, const std::vector<std::string>& options,
@@ -131,7 +133,7 @@ class SourceAndLinksTexTest : public ::testing::Test {
   }
 
   test::ProcessResult Render(const std::vector<std::string>& action, const std::string& document) const {
-    std::vector<std::string> argv = {test::BinDir() + "/zerevuviv-render", "-e", "-R600"};
+    std::vector<std::string> argv = {test::BinDir() + "/zerevuviv-render", "-e", "-R600", "-P" + pkTemplate_};
     argv.insert(argv.end(), action.begin(), action.end());
     argv.push_back(document);
     return test::RunProcess(argv, {"ZEREVUVIVOPTS="}, dir_.Path());
@@ -151,6 +153,7 @@ class SourceAndLinksTexTest : public ::testing::Test {
   double Pixels(double dviUnits) const { return dviUnits * double(factor_) / 4294967296.0; }
 
   TempDir dir_;
+  std::string pkTemplate_;  // fonts the article needs are made here, not in the build's tree
   std::uint64_t factor_ = 0;
 };
 
