@@ -124,6 +124,7 @@ int TDocumentSession::LoadDocument() {
   idle_ = true;
   documentStamp_ = opened;
   ForgetSyncState();
+  ApplyFitMode();
   UpdateLayout();
   pageIndex_ = -1;
   if (GoToPage(start) != 0) {
@@ -385,6 +386,7 @@ void TDocumentSession::SetZoom(double z) {
 void TDocumentSession::Resize(int clientWidth, int clientHeight) {
   // A new window size keeps the scroll position, clamped to the new ranges.
   geometry_.SetClientSize(clientWidth, clientHeight);
+  ApplyFitMode();
   UpdateLayout();
 }
 
