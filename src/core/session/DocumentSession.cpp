@@ -123,6 +123,8 @@ int TDocumentSession::LoadDocument() {
   docOpen_ = true;
   idle_ = true;
   documentStamp_ = opened;
+  ForgetSyncState();
+  ApplyFitMode();
   UpdateLayout();
   pageIndex_ = -1;
   if (GoToPage(start) != 0) {
@@ -205,6 +207,7 @@ void TDocumentSession::UnloadDocument() {
   docOpen_ = false;
   pageReady_ = false;
   CloseDocument(document_);
+  ForgetSyncState();
   documentName_.reset();
   printSelection_.reset();
   incompleteStamp_.reset();
@@ -383,6 +386,7 @@ void TDocumentSession::SetZoom(double z) {
 void TDocumentSession::Resize(int clientWidth, int clientHeight) {
   // A new window size keeps the scroll position, clamped to the new ranges.
   geometry_.SetClientSize(clientWidth, clientHeight);
+  ApplyFitMode();
   UpdateLayout();
 }
 
