@@ -11,13 +11,18 @@ namespace zerevuviv {
 
 struct TRenderArguments {
   bool help = false;
+  bool version = false;
   bool info = false;
   bool verbose = false;
   bool answerYes = true;
   std::optional<int> dumpPage;          // page index from 0
   std::optional<std::string> output;    // PNG file pattern
+  std::optional<std::string> synctexView;  // "LINE:COLUMN:FILE"
+  std::optional<std::string> synctexEdit;  // "PAGE:X:Y"
+  std::optional<int> links;             // page index from 0
   bool frame = false;
   int threads = 0;                      // -j N; 0: the machine's cores (capped by ZEREVUVIV_THREADS)
+  std::optional<bool> preferPkFiles;   // --type1=pk or --type1=freetype; none: ZEREVUVIV_TYPE1 decides
   bool listTrueType = false;
   std::optional<std::string> assignTrueType;  // "Z:FACE"
   std::optional<std::string> removeTrueType;  // "Z"

@@ -8,13 +8,16 @@
 #include "DocumentInfo.h"
 #include "PageImages.h"
 #include "RenderArguments.h"
+#include "SyncCommands.h"
 #include "TrueTypeCommands.h"
 #include "fonts/TrueTypeAssignments.h"
+#include "fonts/TypeOneFonts.h"
 #include "options/OptionParser.h"
 #include "options/UserPkTree.h"
 #include "platform/FileAccess.h"
 #include "platform/TexFontFinder.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/ProgramVersion.h"
 #include "session/DocumentSession.h"
 #include "threads/ThreadCount.h"
 
@@ -71,6 +74,10 @@ int main(int argc, char** argv) {
     std::fputs(RenderUsage, stdout);
     return 0;
   }
+  if (arguments.version) {
+    std::printf("zerevuviv-render: %s\n%s\n", ProgramNameAndVersion(false).c_str(), BuildDateLine(false).c_str());
+    return 0;
+  }
 
   THeadlessPlatform platform;
   platform.SetAnswer(arguments.answerYes);
@@ -87,7 +94,8 @@ int main(int argc, char** argv) {
   TTrueTypeAssignments trueTypeFonts(AssignmentFileName(identityPath));
   ReadAssignments(trueTypeFonts);
   if (RunTrueTypeCommands(arguments, trueTypeFonts, messenger) != 0) return ExitFailure;
-  const bool documentAction = arguments.info || arguments.dumpPage || arguments.output;
+  const bool documentAction = arguments.info || arguments.dumpPage || arguments.output || arguments.synctexView ||
+                              arguments.synctexEdit || arguments.links;
   if (!documentAction) {
     if (arguments.listTrueType || arguments.assignTrueType || arguments.removeTrueType) return 0;
     std::fprintf(stderr, "zerevuviv-render: no action given\n\n%s", RenderUsage);
@@ -110,11 +118,15 @@ int main(int argc, char** argv) {
   session.Document().Settings.TrueTypeFonts = &trueTypeFonts;
   session.Document().Settings.Threads = threads;
   session.Document().Settings.TexFonts = &KpathseaFonts();
+  session.Document().Settings.PreferPkFiles = arguments.preferPkFiles.value_or(PkFilesPreferredByEnvironment());
   const int failed = session.LoadDocument();
   platform.FinishProgressLine();
   if (failed) return ExitFailure;
   if (arguments.info) PrintDocumentInfo(session.Document(), stdout);
   if (arguments.dumpPage && DumpPage(session, *arguments.dumpPage) != 0) return ExitFailure;
+  if (arguments.synctexView && PrintSourcePlaces(session, *arguments.synctexView, stdout) != 0) return ExitFailure;
+  if (arguments.synctexEdit && PrintSourceOfPoint(session, *arguments.synctexEdit, stdout) != 0) return ExitFailure;
+  if (arguments.links && PrintPageLinks(session, *arguments.links, stdout) != 0) return ExitFailure;
   if (arguments.output && RenderSelectedPages(session, *arguments.output, arguments.frame, threads, &route) != 0)
     return ExitFailure;
   platform.FinishProgressLine();

@@ -8,10 +8,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/CommandHandler.h"
+#include "editor/ForwardSearch.h"
 #include "options/ViewerOptions.h"
 #include "platform/QtPlatform.h"
 
@@ -50,8 +52,14 @@ class TMainWindow : public QMainWindow {
   void UpdateTitle();
   // The status bar's line about a document whose reload failed.
   void UpdateReloadNotice();
+  // The status bar's page of pages and zoom.
+  void UpdatePlaceStatus();
   // Enables every menu item and button by the command table.
   void UpdateCommandEnabling();
+  // Forward search asked for on the command line of a new viewer: done
+  // once the document is open.
+  void ForwardSearchAtStart(const TSourceLocation& source) { pendingForwardSearch_ = source; }
+  TForwardSearchServer& ForwardSearchServer() { return forwardSearch_; }
 
   // The menu action and the button action sending a command (English number).
   QAction* MenuAction(int command) const;
@@ -59,6 +67,8 @@ class TMainWindow : public QMainWindow {
   QToolBar* ControlBar() const { return controlBar_; }
   QLabel* EnglishNotice() const { return englishNotice_; }
   QLabel* ReloadNotice() const { return reloadNotice_; }
+  QLabel* PageStatus() const { return pageStatus_; }
+  QLabel* ZoomStatus() const { return zoomStatus_; }
   const std::vector<QMenu*>& Menus() const { return menus_; }
 
  signals:
@@ -67,6 +77,7 @@ class TMainWindow : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -74,7 +85,12 @@ class TMainWindow : public QMainWindow {
   QAction* AddCommandAction(QWidget* owner, int command, const QString& text);
   void BuildControlBar();
   void BuildStatusBar();
+  QLabel* AddStatusLabel(const char* name);
+  QSize StartSize() const;
+  void KeepOnScreen();
   bool IsOwnWidget(QObject* object) const;
+  void ServeForwardSearch();
+  void ForwardSearch(const TSourceLocation& source);
 
   TViewerOptions& options_;
   TQtPlatform platform_;
@@ -85,7 +101,12 @@ class TMainWindow : public QMainWindow {
   QToolBar* controlBar_ = nullptr;
   QLabel* englishNotice_ = nullptr;
   QLabel* reloadNotice_ = nullptr;  // hidden by the hints while they show
+  QLabel* pageStatus_ = nullptr;
+  QLabel* zoomStatus_ = nullptr;
+  bool placedOnScreen_ = false;
   bool quitting_ = false;
+  TForwardSearchServer forwardSearch_;
+  std::optional<TSourceLocation> pendingForwardSearch_;
 };
 
 }  // namespace zerevuviv

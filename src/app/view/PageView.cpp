@@ -60,6 +60,14 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  // Moves without a button show the links under the pointer.
+  viewport()->setMouseTracking(true);
+  markTimer_.setSingleShot(true);
+  markTimer_.setInterval(MarkMs);
+  connect(&markTimer_, &QTimer::timeout, this, [this] {
+    mark_.reset();
+    viewport()->update();
+  });
   session_.SetView(this);
   // The PostScript graphics come from the session's drawing thread: the view
   // repaints on its own thread, and says there what failed.
@@ -177,7 +185,10 @@ void TPageView::Invalidate(bool) {
   viewport()->update();
 }
 
-void TPageView::TitleChanged() { emit DocumentChanged(); }
+void TPageView::TitleChanged() {
+  emit DocumentChanged();
+  emit PlaceChanged();
+}
 
 void TPageView::GeometryChanged() {
   const TViewGeometry& g = session_.Geometry();
@@ -195,6 +206,7 @@ void TPageView::GeometryChanged() {
   v->setValue(g.ScrollY());
   syncingScrollBars_ = false;
   viewport()->update();
+  emit PlaceChanged();
 }
 
 void TPageView::BusyChanged(bool busy) {
@@ -245,6 +257,7 @@ void TPageView::paintEvent(QPaintEvent* event) {
   // the page ends the ruler first (Invalidate).
   if (PaintRuler(painter)) return;
   for (const QRect& rect : event->region()) PaintPage(painter, rect);
+  PaintMark(painter);
   emit PagePainted();
   // The next page's graphics once this frame is out.
   QTimer::singleShot(0, this, [this] { session_.DrawNextAhead(); });
@@ -310,19 +323,37 @@ void TPageView::focusInEvent(QFocusEvent* event) {
 }
 
 void TPageView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !HasDocument()) return;
+  if (!HasDocument()) return;
+  if (StartsHand(*event)) {
+    ignoreClick_ = false;
+    StartHand(event->position().toPoint());
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
   // The click that activated the window starts no ruler.
   if (ignoreClick_) {
     ignoreClick_ = false;
     return;
   }
-  StartRuler(event->position().toPoint());
+  const QPoint at = event->position().toPoint();
+  if (event->modifiers() & Qt::ControlModifier) return OpenSourceAt(at);
+  if (PressOnLink(at)) return;
+  StartRuler(at);
 }
 
-void TPageView::mouseMoveEvent(QMouseEvent* event) { MoveRuler(event->position().toPoint()); }
+void TPageView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  MoveHand(at);
+  if (DragFromLink(at)) return;
+  if (event->buttons() == Qt::NoButton) HoverLinks(at);
+  MoveRuler(at);
+}
 
 void TPageView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) EndRuler();
+  if (hand_ && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton)) == 0) EndHand();
+  if (event->button() != Qt::LeftButton) return;
+  if (ReleaseOnLink()) return;
+  EndRuler();
 }
 
 // ---- Reload

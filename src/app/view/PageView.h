@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "fonts/TrueTypeAssignments.h"
@@ -76,11 +77,27 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   // The printer that printing and the preview use (made when first asked for).
   QPrinter& Printer();
 
+  // The editor template of the command line (--editor=), before the others.
+  void SetEditorCommandLine(std::optional<std::string> editor) { editorCommandLine_ = std::move(editor); }
+  // Forward search (PageViewSync.cpp): turns to the place the source line
+  // set, scrolls it into view and marks it for a moment; false (and a
+  // notice) when the document shows no such line.
+  bool ShowSource(const TSourceLocation& source);
+  // The place marked, while it is.
+  const std::optional<TPageBox>& MarkedPlace() const { return mark_; }
+  static constexpr int MarkMs = 1500;  // how long a forward search marks its place
+
  signals:
   // A document was opened or closed, or another page is shown.
   void DocumentChanged();
   // A paint of the page has reached the screen (benchmarks and tests wait for it).
   void PagePainted();
+  // The page, the zoom or the scroll position changed (the status bar follows).
+  void PlaceChanged();
+  // The pointer came onto a link (its target) or left it (empty).
+  void LinkHovered(const QString& target);
+  // A line for the status bar, for a moment.
+  void Notice(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -90,6 +107,9 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
   // TSessionView
   void Invalidate(bool erase) override;
@@ -116,6 +136,28 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   // While the ruler is shown: paints its picture and gives true.
   bool PaintRuler(QPainter& painter);
 
+  // The hand that drags the page: the middle button, or the left one while
+  // Space is held (PageViewMouse.cpp).
+  bool StartsHand(const QMouseEvent& event) const;
+  void StartHand(const QPoint& viewPoint);
+  void MoveHand(const QPoint& viewPoint);
+  void EndHand();
+  void ShowHandCursor();
+  // Links (PageViewLinks.cpp): a press on a link starts no ruler until the
+  // pointer moves; released where it was pressed, it follows the link.
+  bool PressOnLink(const QPoint& viewPoint);
+  bool DragFromLink(const QPoint& viewPoint);
+  bool ReleaseOnLink();
+  void HoverLinks(const QPoint& viewPoint);
+  void FollowLink(const TPageLink& link);
+  const TPageLink* LinkUnder(const QPoint& viewPoint) const;
+  void FontPointOf(const QPoint& viewPoint, double& x, double& y) const;
+
+  // Inverse search and the forward search's mark (PageViewSync.cpp).
+  void OpenSourceAt(const QPoint& viewPoint);
+  void PaintMark(QPainter& painter);
+  void Say(const TMessage& message);
+
   TTrueTypeAssignments trueTypeFonts_;
   TDocumentSession session_;
   TQtPlatform& platform_;
@@ -130,7 +172,19 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   bool focusing_ = false;
   int busyCursors_ = 0;
   std::unique_ptr<QPrinter> printer_;
+  std::optional<TPageLink> pressedLink_;  // the link the left button went down on
+  QPoint pressPoint_;
+  QString hoveredTarget_;
+  std::optional<std::string> editorCommandLine_;
+  std::optional<TPageBox> mark_;
+  QTimer markTimer_;
   std::unique_ptr<TRuler> ruler_;  // while the left button is held down
+  struct THandGrip {
+    QPoint point;               // where the button went down, view pixels
+    std::int64_t scrollX, scrollY;  // the picture point at the top-left corner then
+  };
+  std::optional<THandGrip> hand_;  // while the hand drags
+  bool spaceHeld_ = false;
   QImage rulerPicture_;            // the client area as shown, with the ruler in it
   // The client area as the page was last drawn into it: shown while the
   // page cannot be drawn (a box that a load or a page read shows).

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@
 #include "fonts/VirtualFont.h"
 
 namespace zerevuviv {
+
+// Where a PK font's glyphs came from.
+enum class TPkFontSource : std::uint8_t {
+  None,     // not loaded (or a virtual font)
+  PkFile,   // a PK file
+  TypeOne,  // drawn by FreeType from a Type 1 file
+};
 
 struct TPkFontDef {
   std::uint8_t number = 0;
@@ -23,6 +31,9 @@ struct TPkFontDef {
   std::string name;              // area and name joined
   int virtualFont = -1;          // index into VirtualFonts when the font is virtual
   int definedBy = -1;            // a virtual font's base font: the PkFonts index of the first VF naming it
+  // Whether its files were looked for (PK, then VF): a base font is looked
+  // up when a packet the document uses first sets one of its characters.
+  bool lookedUp = true;
 };
 
 // A virtual font of the document: its VF file and where its local fonts
@@ -54,6 +65,10 @@ struct TFontTables {
   std::vector<TPkFontDef> PkFonts;
   std::size_t DviPkFontCount = 0;
   std::vector<TDocumentVirtualFont> VirtualFonts;
+  // The VF file TeX Live's search gave for each name asked about ("": none),
+  // and how many base fonts were looked up.
+  std::map<std::string, std::string> VfFiles;
+  std::size_t BaseFontLookups = 0;
   std::vector<TCcFontDef> CcFonts;                // by width, height descending
   std::int16_t DummyFontNumber = -1;
 
@@ -67,6 +82,7 @@ struct TFontTables {
   std::vector<TCellSize> SlotCellSizes;
 
   std::vector<std::string> PkPaths;  // per PK font, the file its glyphs came from (empty: none)
+  std::vector<TPkFontSource> PkSources;  // per PK font, what kind of file that is
 };
 
 // Gives the tables their 54 ziti slots, all empty.

@@ -33,6 +33,18 @@ bool IsPlainName(const std::string& name) {
   return !name.empty() && name.find_first_of(meaningful) == std::string::npos;
 }
 
+kpse_file_format_type FormatOf(TTexFileKind kind) {
+  switch (kind) {
+    case TTexFileKind::FontMap: return kpse_fontmap_format;
+    case TTexFileKind::Encoding: return kpse_enc_format;
+    case TTexFileKind::TypeOne: return kpse_type1_format;
+    case TTexFileKind::MetafontSource: return kpse_mf_format;
+    case TTexFileKind::Tfm: return kpse_tfm_format;
+    case TTexFileKind::PsHeader: return kpse_tex_ps_header_format;
+  }
+  return kpse_fontmap_format;
+}
+
 class TKpathseaFonts : public TTexFontFinder {
  public:
   TKpathseaFonts() {
@@ -43,6 +55,8 @@ class TKpathseaFonts : public TTexFontFinder {
     kpse_set_program_name(self.c_str(), "zerevuviv");
     // Finding only: fonts are made by makepk, in the viewer's own tree.
     kpse_set_program_enabled(kpse_pk_format, 0, kpse_src_cmdline);
+    kpse_set_program_enabled(kpse_mf_format, 0, kpse_src_cmdline);
+    kpse_set_program_enabled(kpse_tfm_format, 0, kpse_src_cmdline);
   }
 
   std::string FindPk(const std::string& name, int dpi) override {
@@ -58,11 +72,7 @@ class TKpathseaFonts : public TTexFontFinder {
 
   std::string FindVf(const std::string& name) override { return FindFile(name, kpse_vf_format); }
 
-  std::string FindPsHeader(const std::string& name) override {
-    if (!IsPlainName(name)) return std::string();
-    std::lock_guard<std::mutex> lock(mutex_);
-    return Take(kpse_find_file(name.c_str(), kpse_tex_ps_header_format, 0));
-  }
+  std::string FindFile(const std::string& name, TTexFileKind kind) override { return FindFile(name, FormatOf(kind)); }
 
   std::vector<std::string> TexTrees() override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -92,7 +102,6 @@ class TKpathseaFonts : public TTexFontFinder {
     const char* searchPath = kpse_init_format(format);
     return searchPath && LiesInSearchPath(path, searchPath) ? path : std::string();
   }
-
 
   std::mutex mutex_;
 };

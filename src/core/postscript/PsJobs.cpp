@@ -44,7 +44,7 @@ void AddHeaderFile(const TDviDocument& document, const std::string& name, TPsPro
   std::string path;
   const std::string local = CompletedName(document, name);
   if (CheckPictureFile(document, local) == TPictureAccess::Allowed) path = local;
-  if (path.empty()) path = KpathseaFonts().FindPsHeader(name);
+  if (path.empty()) path = KpathseaFonts().FindFile(name, TTexFileKind::PsHeader);
   std::string code;
   if (path.empty() || !ReadWhole(path, code)) {
     notices.push_back(FormatPair("找不到PostScript头文件\"%s\"", "PostScript header \"%s\" not found",

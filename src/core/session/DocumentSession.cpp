@@ -125,6 +125,8 @@ int TDocumentSession::LoadDocument() {
   docOpen_ = true;
   idle_ = true;
   documentStamp_ = opened;
+  ForgetSyncState();
+  ApplyFitMode();
   UpdateLayout();
   pageIndex_ = -1;
   if (GoToPage(start) != 0) {
@@ -208,6 +210,7 @@ void TDocumentSession::UnloadDocument() {
   pageReady_ = false;
   graphics_.DocumentClosed();
   CloseDocument(document_);
+  ForgetSyncState();
   documentName_.reset();
   printSelection_.reset();
   incompleteStamp_.reset();
@@ -420,6 +423,7 @@ void TDocumentSession::SetZoom(double z) {
 void TDocumentSession::Resize(int clientWidth, int clientHeight) {
   // A new window size keeps the scroll position, clamped to the new ranges.
   geometry_.SetClientSize(clientWidth, clientHeight);
+  ApplyFitMode();
   UpdateLayout();
 }
 
@@ -494,6 +498,7 @@ std::vector<std::string> TDocumentSession::MissingPkFontFiles() const {
   const std::size_t fonts = std::min(document_.Fonts.PkFonts.size(), document_.Fonts.PkGlyphs.FontCount());
   for (std::size_t f = 0; f < fonts; ++f) {
     if (document_.Fonts.PkGlyphs.CountOf(f) == 0) continue;
+    if (f < document_.Fonts.PkSources.size() && document_.Fonts.PkSources[f] == TPkFontSource::TypeOne) continue;
     const std::string& name = document_.Fonts.PkFonts[f].name;
     const int dpi = FontDpi(document_.Fonts.PkFonts[f], document_.File.Mag, document_.options.ResX);
     bool found = false;

@@ -47,6 +47,9 @@
 #include "session/JumpHistory.h"
 #include "session/PageGraphics.h"
 #include "session/ViewGeometry.h"
+#include "sync/PageMarkSearch.h"
+#include "sync/SourceLocation.h"
+#include "sync/SyncTexFile.h"
 
 namespace zerevuviv {
 
@@ -82,6 +85,12 @@ enum class TReloadResult {
   Reloaded,    // the new version is shown
   Incomplete,  // the file is still being written; the old page stays (WhileWriting only)
   Failed,      // the reload failed and was reported; the document is closed, its name kept
+};
+
+enum class TFitMode {
+  Fixed,  // the zoom stays as chosen
+  Width,  // the page's width with its margins fills the client area
+  Page,   // the whole page with its margins fits into it
 };
 
 enum class TReloadMode {
@@ -168,12 +177,38 @@ class TDocumentSession {
   // it changes, on one line; otherwise empty.
   std::string AwaitingNotice() const;
 
-  // The zoom commands; z = 0 fits the window. Clamped to MinZoom..MaxZoom.
+  // The zoom; z = 0 fits the window once. Clamped to MinZoom..MaxZoom.
   void SetZoom(double z);
-  void ZoomIn() { SetZoom(options_.Zoom * ZoomStep); }
-  void ZoomOut() { SetZoom(options_.Zoom / ZoomStep); }
-  void FitToWindow() { SetZoom(0); }
-  void ZoomOneTo(int k) { SetZoom(1.0 / k); }
+  // The zoom commands: a zoom the user chooses, which ends a fit mode.
+  void ChooseZoom(double z);
+  void ZoomIn() { ChooseZoom(options_.Zoom * ZoomStep); }
+  void ZoomOut() { ChooseZoom(options_.Zoom / ZoomStep); }
+  void FitToWindow() { ChooseZoom(0); }
+  void ZoomOneTo(int k) { ChooseZoom(1.0 / k); }
+  // Fit modes (SessionScrolling.cpp): the zoom follows the client area's
+  // width, or makes the whole page fit, at every resize and document until
+  // another zoom is chosen.
+  void SetFitMode(TFitMode mode);
+  TFitMode FitMode() const { return fitMode_; }
+  // Ctrl+wheel: `angle` eighths of a degree (120 a notch, positive away from
+  // the user) zoom in by ZoomStep a notch, keeping the picture point under
+  // the client point (view pixels) where it is. ZoomAbout does it for a zoom.
+  void WheelZoom(int angle, int clientX, int clientY);
+  void ZoomAbout(double z, int clientX, int clientY);
+
+  // The wheel: `angle` as above (positive scrolls up) moves an eighth of
+  // the client height a notch; a turn down at the bottom of a page shows the
+  // next page at its top, a turn up at the top the previous one at its
+  // bottom. Sideways scrolls across and never turns a page.
+  void Wheel(int angle);
+  void WheelSideways(int angle);
+  // Scrolls so that the picture point (view pixels) stands at the client
+  // area's top-left corner, to the nearest scroll unit: the hand's drag.
+  void ScrollToPixels(std::int64_t x, std::int64_t y);
+
+  // The status bar: "Page 3 of 12" and the zoom "20%"; empty without a page.
+  std::string PageStatus() const;
+  std::string ZoomStatus() const;
 
   void Resize(int clientWidth, int clientHeight);
   void UpdateLayout();
@@ -191,6 +226,33 @@ class TDocumentSession {
   // The PK files of the open document's fonts that the PK tree does not
   // hold yet (while the generator runs they appear one by one).
   std::vector<std::string> MissingPkFontFiles() const;
+
+  // ---- Between the page and the source, and along links (DocumentSessionSync.cpp)
+  // The links, destinations and source specials of the page shown.
+  const TPageMarks& PageMarks() const { return document_.Page.Marks; }
+  // The links of page `index`, the page shown staying as it is. Empty when
+  // the page cannot be read.
+  std::vector<TPageLink> LinksOf(int index);
+  // Where a named destination lies: the document's pages are read for their
+  // destinations once per version of the file.
+  std::optional<TLinkTarget> FindDestination(const std::string& name);
+  // The source line that set the point (font pixels) of page `index`: from
+  // the SyncTeX file when the document has one, else from the page's source
+  // specials.
+  std::optional<TSourceLocation> SourceAt(int index, double x, double y);
+  // The places on the pages that a source line set (the same two sources).
+  std::vector<TPageBox> PlacesOf(const TSourceLocation& source);
+  // Shows page `page` scrolled so that the box (font pixels) is in the
+  // window: left alone when it is in the window already, otherwise near the
+  // top. 1 when the page cannot be shown.
+  int ShowBox(const TPageBox& box);
+  // A jump (recorded for Back) to a link's destination or a forward
+  // search's place, shown as ShowBox shows it.
+  int JumpToBox(const TPageBox& box);
+  // The font pixel of the page shown under a point of the client area
+  // (view pixels), and the client area's rectangle of a box of font pixels.
+  void FontPointAt(double viewX, double viewY, double& x, double& y) const;
+  TViewRect ViewRectOf(const TPageBox& box) const;
 
   // The frame caption: "name - Page n" with a document, else `programTitle`.
   std::string Caption(const TMessage& programTitle) const;
@@ -246,10 +308,20 @@ class TDocumentSession {
   };
 
   int ReadDocument();
+  // What the searches keep of a version of the document, forgotten when
+  // another is loaded or it is closed.
+  void ForgetSyncState();
+  const TSyncTexFile* SyncTex();
+  const TDocumentMarks* DocumentMarks();
+  // Reads page `index` for its marks; the page shown is read again after.
+  bool ReadMarksOf(int index, const std::function<void(const TPageMarks&)>& use);
+  void RestoreShownPage();
   int KeepVersionRead(const TDocumentStamp& opened);
   bool OpenedVersionIntact();
   int InterpretShownVersion(int index);
   int ShowPlace(const TJumpPlace& place);
+  void ApplyFitMode();
+  bool TurnPageAtEdge(int unitsDown);
   int Travel(std::optional<TJumpPlace> (TJumpHistory::*step)(const TJumpPlace&));
   void AwaitGoodVersion(const std::string& name, const TShownPlace& place, const TDocumentStamp& failed);
   bool NewVersionAppeared() const;
@@ -269,7 +341,11 @@ class TDocumentSession {
   TSessionView silentView_;
   TSessionView* view_ = &silentView_;
   TGlyphLoader glyphLoader_;
-  TJumpHistory jumps_;  // of the document named; forgotten when another one is opened
+  TJumpHistory jumps_;
+  TFitMode fitMode_ = TFitMode::Fixed;
+  struct {
+    int x = 0, y = 0;
+  } wheelPixels_;  // what the wheel turned that makes no whole scroll unit yet  // of the document named; forgotten when another one is opened
 
   std::optional<std::string> documentName_;
   TDocumentStamp documentStamp_;
@@ -278,6 +354,11 @@ class TDocumentSession {
   std::optional<TFileStamp> incompleteStamp_;  // the version WhileWriting found unfinished
   std::optional<TAwaitedVersion> awaited_;
   std::optional<std::vector<int>> printSelection_;
+  std::unique_ptr<TSyncTexFile> syncTex_;
+  std::string syncTexPath_;      // the SyncTeX file read, empty when none was there
+  TFileStamp syncTexStamp_;
+  bool syncTexLooked_ = false;
+  std::optional<TDocumentMarks> documentMarks_;
   int pageIndex_ = -1;
   TPrintMode printMode_ = TPrintMode::Screen;
   bool docOpen_ = false;

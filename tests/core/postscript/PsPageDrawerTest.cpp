@@ -18,7 +18,7 @@ TPsPrologueSource DvipsPrologue() {
   TPsPrologueSource source;
   source.resX = source.resY = 300;
   for (const char* name : {"tex.pro", "special.pro", "color.pro"}) {
-    const std::string path = KpathseaFonts().FindPsHeader(name);
+    const std::string path = KpathseaFonts().FindFile(name, TTexFileKind::PsHeader);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     std::string code;
     char buffer[4096];
