@@ -15,6 +15,8 @@ struct TRenderArguments {
   bool verbose = false;
   bool answerYes = true;
   std::optional<int> dumpPage;          // page index from 0
+  std::optional<int> textPage;          // page index from 0
+  std::optional<std::string> find;      // the text to find, UTF-8
   std::optional<std::string> output;    // PNG file pattern
   bool frame = false;
   int threads = 0;                      // -j N; 0: the machine's cores (capped by ZEREVUVIV_THREADS)

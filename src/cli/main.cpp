@@ -7,6 +7,7 @@
 #include "DisplayListDump.h"
 #include "DocumentInfo.h"
 #include "PageImages.h"
+#include "PageTextOutput.h"
 #include "RenderArguments.h"
 #include "TrueTypeCommands.h"
 #include "fonts/TrueTypeAssignments.h"
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
   TTrueTypeAssignments trueTypeFonts(AssignmentFileName(identityPath));
   ReadAssignments(trueTypeFonts);
   if (RunTrueTypeCommands(arguments, trueTypeFonts, messenger) != 0) return ExitFailure;
-  const bool documentAction = arguments.info || arguments.dumpPage || arguments.output;
+  const bool documentAction =
+      arguments.info || arguments.dumpPage || arguments.output || arguments.textPage || arguments.find;
   if (!documentAction) {
     if (arguments.listTrueType || arguments.assignTrueType || arguments.removeTrueType) return 0;
     std::fprintf(stderr, "zerevuviv-render: no action given\n\n%s", RenderUsage);
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
   if (failed) return ExitFailure;
   if (arguments.info) PrintDocumentInfo(session.Document(), stdout);
   if (arguments.dumpPage && DumpPage(session, *arguments.dumpPage) != 0) return ExitFailure;
+  if (arguments.textPage && PrintPageText(session, *arguments.textPage, stdout) != 0) return ExitFailure;
+  if (arguments.find && PrintMatches(session, *arguments.find, stdout) != 0) return ExitFailure;
   if (arguments.output && RenderSelectedPages(session, *arguments.output, arguments.frame, threads, &route) != 0)
     return ExitFailure;
   platform.FinishProgressLine();

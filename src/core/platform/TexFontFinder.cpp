@@ -27,6 +27,19 @@ bool IsPlainName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
+kpse_file_format_type FormatOf(TTexFileKind kind) {
+  switch (kind) {
+    case TTexFileKind::FontMap: return kpse_fontmap_format;
+    case TTexFileKind::Encoding: return kpse_enc_format;
+    case TTexFileKind::TypeOne: return kpse_type1_format;
+    case TTexFileKind::MetafontSource: return kpse_mf_format;
+    case TTexFileKind::Metrics: return kpse_tfm_format;
+    case TTexFileKind::GlyphList: return kpse_fontmap_format;
+    case TTexFileKind::SubfontScheme: return kpse_sfd_format;
+  }
+  return kpse_fontmap_format;
+}
+
 class TKpathseaFonts : public TTexFontFinder {
  public:
   TKpathseaFonts() {
@@ -37,6 +50,8 @@ class TKpathseaFonts : public TTexFontFinder {
     kpse_set_program_name(self.c_str(), "zerevuviv");
     // Finding only: fonts are made by makepk, in the viewer's own tree.
     kpse_set_program_enabled(kpse_pk_format, 0, kpse_src_cmdline);
+    kpse_set_program_enabled(kpse_mf_format, 0, kpse_src_cmdline);
+    kpse_set_program_enabled(kpse_tfm_format, 0, kpse_src_cmdline);
   }
 
   std::string FindPk(const std::string& name, int dpi) override {
@@ -54,6 +69,12 @@ class TKpathseaFonts : public TTexFontFinder {
     if (!IsPlainName(name)) return std::string();
     std::lock_guard<std::mutex> lock(mutex_);
     return Take(kpse_find_file(name.c_str(), kpse_vf_format, 0));
+  }
+
+  std::string FindFile(const std::string& name, TTexFileKind kind) override {
+    if (!IsPlainName(name)) return std::string();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Take(kpse_find_file(name.c_str(), FormatOf(kind), 0));
   }
 
  private:

@@ -1,10 +1,22 @@
 // TeX Live's own font search (kpathsea): the PK files that mktexpk, xdvi and
-// dvips left in its trees, and the virtual fonts. It never makes a font.
+// dvips left in its trees, the virtual fonts, and the files a Type 1 font is
+// drawn from. It never makes a font.
 #pragma once
 
 #include <string>
 
 namespace zerevuviv {
+
+// The other files of TeX Live's font trees, by kpathsea's kind.
+enum class TTexFileKind {
+  FontMap,         // dvips's map files: psfonts.map
+  Encoding,        // .enc files
+  TypeOne,         // .pfb and .pfa files
+  MetafontSource,  // .mf files (never made by mktexmf)
+  Metrics,         // .tfm files (never made by mktextfm)
+  GlyphList,       // the glyph lists beside the map files: glyphlist.txt
+  SubfontScheme,   // subfont definitions: Unicode.sfd
+};
 
 class TTexFontFinder {
  public:
@@ -13,6 +25,13 @@ class TTexFontFinder {
   virtual std::string FindPk(const std::string& name, int dpi) = 0;
   // The VF file of font `name`; empty when there is none.
   virtual std::string FindVf(const std::string& name) = 0;
+  // The file `name` (with its suffix) of `kind`; empty when there is none.
+  // A finder of PK and VF files alone finds none.
+  virtual std::string FindFile(const std::string& name, TTexFileKind kind) {
+    (void)name;
+    (void)kind;
+    return std::string();
+  }
 };
 
 // kpathsea's search, one per process, with generation switched off. Its

@@ -70,6 +70,7 @@ void TDocumentSession::Busy(bool busy) {
 // Opening, prescan and fonts, stopping at the first failure (reported).
 int TDocumentSession::ReadDocument() {
   if (!documentName_) return 1;
+  ++version_;
   if (zerevuviv::OpenDocument(document_, *documentName_) != 0) return 1;
   if (PrescanDocument(document_) != 0) return 1;
   return glyphLoader_ ? glyphLoader_(document_) : LoadFonts(document_);
@@ -149,6 +150,7 @@ void TDocumentSession::FailLoad() {
 }
 
 void TDocumentSession::UnloadDocument() {
+  ++version_;
   docOpen_ = false;
   pageReady_ = false;
   CloseDocument(document_);
