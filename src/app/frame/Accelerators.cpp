@@ -24,6 +24,7 @@ std::vector<TAccelerator> BuildTable() {
       {K::Character, ControlCode('F'), CmFitToWindow},
       {K::Character, ControlCode('Z'), CmChangeZoom},
       {K::Character, '0', CmFitToWindow},
+      {K::Character, '/', CmFind},
   };
   for (int k = 1; k <= 9; ++k) table.push_back({K::Character, '0' + k, CmZoom1 + k - 1});
   for (char c : {'+', '=', '>', '.'}) table.push_back({K::Character, c, CmZoomIn});
@@ -34,6 +35,9 @@ std::vector<TAccelerator> BuildTable() {
       {K::VirtualKey, Qt::Key_Home, CmTopLeft},        {K::VirtualKey, Qt::Key_End, CmBottomRight},
       {K::VirtualKey, Qt::Key_Up, CmViewportUp},       {K::VirtualKey, Qt::Key_Down, CmViewportDown},
       {K::VirtualKey, Qt::Key_Left, CmViewportLeft},   {K::VirtualKey, Qt::Key_Right, CmViewportRight},
+      {K::VirtualKey, Qt::Key_F3, CmFindNext},
+      {K::VirtualKey, Qt::Key_F3, CmFindPrevious, Qt::ShiftModifier},
+      {K::VirtualKey, Qt::Key_Insert, CmCopy, Qt::ControlModifier},
   };
   table.insert(table.end(), virtualKeys.begin(), virtualKeys.end());
   return table;
@@ -63,10 +67,10 @@ int TypedCharacter(const QKeyEvent& event) {
 }
 
 int AcceleratorCommand(const QKeyEvent& event) {
-  const bool plainKey = (event.modifiers() & MeaningfulModifiers) == 0;
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & MeaningfulModifiers;
   const int character = TypedCharacter(event);
   for (const TAccelerator& entry : AcceleratorTable()) {
-    if (entry.kind == TAccelerator::Kind::VirtualKey ? plainKey && entry.key == event.key()
+    if (entry.kind == TAccelerator::Kind::VirtualKey ? modifiers == entry.modifiers && entry.key == event.key()
                                                      : entry.key == character)
       return entry.command;
   }

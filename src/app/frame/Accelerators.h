@@ -4,6 +4,8 @@
 // character 15); virtual-key entries react to the key without modifiers.
 #pragma once
 
+#include <Qt>
+
 #include <vector>
 
 class QKeyEvent;
@@ -15,6 +17,7 @@ struct TAccelerator {
   Kind kind;
   int key;      // the character code, or a Qt::Key
   int command;  // English number
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;  // a virtual key's
 };
 
 const std::vector<TAccelerator>& AcceleratorTable();

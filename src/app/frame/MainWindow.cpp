@@ -17,6 +17,8 @@
 #include "frame/ButtonPictures.h"
 #include "frame/Commands.h"
 #include "frame/Resources.h"
+#include "text/FindBar.h"
+#include "text/TextFind.h"
 #include "view/PageView.h"
 
 namespace zerevuviv {
@@ -75,6 +77,7 @@ TMainWindow::TMainWindow(TViewerOptions& options, const std::string& programPath
   BuildStatusBar();
   BuildControlBar();
   BuildMenus();
+  BuildFindBar();
   connect(view_, &TPageView::DocumentChanged, this, [this] {
     UpdateTitle();
     UpdateReloadNotice();
@@ -174,6 +177,15 @@ void TMainWindow::BuildStatusBar() {
   bar->setStyleSheet("QStatusBar::item { border: none; }");
 }
 
+void TMainWindow::BuildFindBar() {
+  findBar_ = new TFindBar(Chinese(), this);
+  findBar_->setFont(GadgetFont());
+  addToolBar(Qt::BottomToolBarArea, findBar_);
+  findBar_->hide();
+  finder_ = std::make_unique<TTextFind>(*this, *findBar_);
+  connect(view_, &TPageView::FindRequested, this, [this] { Dispatch(LanguageNumber(CmFind, Chinese())); });
+}
+
 QAction* TMainWindow::MenuAction(int command) const {
   const auto found = menuActions_.find(EnglishNumber(command));
   return found == menuActions_.end() ? nullptr : found->second;
@@ -207,8 +219,9 @@ bool TMainWindow::IsOwnWidget(QObject* object) const {
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !IsOwnWidget(watched)) return false;
-  // Keys typed into an open menu or a dialog are theirs.
+  // Keys typed into an open menu, a dialog or the find bar are theirs.
   if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
+  if (findBar_ && findBar_->isAncestorOf(static_cast<QWidget*>(watched))) return false;
   const int command = AcceleratorCommand(*static_cast<QKeyEvent*>(event));
   if (command == 0) return false;
   Dispatch(command);

@@ -54,7 +54,8 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
     : QAbstractScrollArea(parent),
       trueTypeFonts_(AssignmentFileName(programPath)),
       session_(platform, options, programPath),
-      platform_(platform) {
+      platform_(platform),
+      text_(session_) {
   setMinimumSize(MinimumSide, MinimumSide);
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -235,6 +236,7 @@ void TPageView::paintEvent(QPaintEvent* event) {
   // the page ends the ruler first (Invalidate).
   if (PaintRuler(painter)) return;
   for (const QRect& rect : event->region()) PaintPage(painter, rect);
+  PaintTextMarks(painter);
   emit PagePainted();
 }
 
@@ -304,12 +306,17 @@ void TPageView::mousePressEvent(QMouseEvent* event) {
     ignoreClick_ = false;
     return;
   }
+  if (StartSelection(*event)) return;
   StartRuler(event->position().toPoint());
 }
 
-void TPageView::mouseMoveEvent(QMouseEvent* event) { MoveRuler(event->position().toPoint()); }
+void TPageView::mouseMoveEvent(QMouseEvent* event) {
+  if (MoveSelection(event->position().toPoint())) return;
+  MoveRuler(event->position().toPoint());
+}
 
 void TPageView::mouseReleaseEvent(QMouseEvent* event) {
+  if (EndSelection(*event)) return;
   if (event->button() == Qt::LeftButton) EndRuler();
 }
 

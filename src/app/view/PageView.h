@@ -14,10 +14,12 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "fonts/TrueTypeAssignments.h"
 #include "session/DocumentSession.h"
+#include "session/DocumentText.h"
 #include "view/DocumentWatcher.h"
 
 class QPrinter;
@@ -76,11 +78,30 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   // The printer that printing and the preview use (made when first asked for).
   QPrinter& Printer();
 
+  // The text of the document (PageViewText.cpp): the page's words for the
+  // selection and the search over all pages.
+  TDocumentText& Text() { return text_; }
+  // The find marks of page `page`: every match, and the current one more
+  // strongly (font pixels).
+  void SetFindMarks(int page, std::vector<TTextBox> matches, std::vector<TTextBox> current);
+  void ClearFindMarks();
+  // Scrolls the least that shows `box` (font pixels) whole, if it fits.
+  void ShowBox(const TTextBox& box);
+  // The selected text (Shift + left drag, a double-click on a word), UTF-8.
+  std::string SelectedText() const;
+  // Puts the selected text on the clipboard and into the X selection.
+  void CopySelection();
+  // Takes the keyboard back from the find bar; the next click is the user's
+  // (not one that brought the window to the front).
+  void TakeFocusBack();
+
  signals:
   // A document was opened or closed, or another page is shown.
   void DocumentChanged();
   // A paint of the page has reached the screen (benchmarks and tests wait for it).
   void PagePainted();
+  // The context menu's Find.
+  void FindRequested();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -90,6 +111,8 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
   // TSessionView
   void Invalidate(bool erase) override;
@@ -114,6 +137,15 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   // While the ruler is shown: paints its picture and gives true.
   bool PaintRuler(QPainter& painter);
 
+  // The selection and the find marks (PageViewText.cpp).
+  bool StartSelection(const QMouseEvent& event);
+  bool MoveSelection(const QPoint& viewPoint);
+  bool EndSelection(const QMouseEvent& event);
+  void SelectWordAt(const QPoint& viewPoint);
+  void PaintTextMarks(QPainter& painter);
+  std::optional<std::size_t> CharAtViewPoint(const TTextPage& page, const QPoint& viewPoint) const;
+  QRectF ViewRectOf(const TTextBox& box) const;
+
   TTrueTypeAssignments trueTypeFonts_;
   TDocumentSession session_;
   TQtPlatform& platform_;
@@ -129,6 +161,18 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   int busyCursors_ = 0;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<TRuler> ruler_;  // while the left button is held down
+  TDocumentText text_;
+  // What is drawn over the page's text, in font pixels: valid for the page
+  // and document version named.
+  struct TTextMarks {
+    int findPage = -1;
+    std::vector<TTextBox> matches, current;
+    int selectionPage = -1;
+    std::uint64_t selectionVersion = 0;
+    std::size_t anchor = 0, focus = 0;  // the characters where the selection began and ends
+    bool selecting = false;             // Shift + left button held
+  };
+  TTextMarks marks_;
   QImage rulerPicture_;            // the client area as shown, with the ruler in it
   // The client area as the page was last drawn into it: shown while the
   // page cannot be drawn (a box that a load or a page read shows).
