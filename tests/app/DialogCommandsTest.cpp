@@ -534,6 +534,14 @@ TEST_F(DialogCommandsTest, EnterPageNumberVisitsThePagesOfThatNumberInTurn) {
     EXPECT_EQ(Session().PageIndex(), step.page);
   }
   EXPECT_TRUE(frame_->Boxes().empty());
+  // Each page the dialog went to was a jump: Alt+Left retraces them, Alt+Right goes forward again.
+  TPageView& view = frame_->Window().View();
+  for (int page : {1, 2, 1}) {
+    QTest::keyClick(&view, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(Session().PageIndex(), page);
+  }
+  QTest::keyClick(&view, Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(Session().PageIndex(), 2);
 }
 
 // --- The ruler --------------------------------------------------------------

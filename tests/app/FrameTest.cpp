@@ -53,7 +53,9 @@ std::vector<TMenuText> ExpectedEnglishMenus() {
   for (int k = 1; k <= 9; ++k) zoom.push_back("1:&" + std::to_string(k) + "\t'" + std::to_string(k) + "'=" + std::to_string(134 + k));
   return {{"&File", "&Open...\tCtrl+o=101", "&Close\tCtrl+c=102", "-", "&Print...\tCtrl+p=103", "-",
            "Op&tions...\tCtrl+t=104", "-", "TrueType &fonts...\tCtrl+n=105", "-", "&Quit\tCtrl+x=106"},
-          {"&Page", "&Previous page\t<PgUp>=151", "&Next page\t<PgDn>=152", "-", "&Select page...\tCtrl+s=153",
+          {"&Page", "&Previous page\t<PgUp>=151", "&Next page\t<PgDn>=152",
+           "&First page\tCtrl+<Home>=155", "&Last page\tCtrl+<End>=156", "-", "&Back\tAlt+<Left arrow>=157",
+           "For&ward\tAlt+<Right arrow>=158", "-", "&Select page...\tCtrl+s=153",
            "&Enter page no....\tCtrl+e=154"},
           zoom,
           {"&Viewport", "&Left\t<Left arrow>=161", "&Right\t<Right arrow>=162", "&Up\t<Up arrow>=163",
@@ -73,7 +75,9 @@ std::vector<TMenuText> ExpectedChineseMenus() {
     zoom.push_back("1:&" + std::to_string(k) + "\t'" + std::to_string(k) + "'=" + std::to_string(10134 + k));
   return {{"文件(&F)", "打开(&O)...\tCtrl+o=10101", "关闭(&C)\tCtrl+c=10102", "-", "打印(&P)...\tCtrl+p=10103", "-",
            "设置(&T)...\tCtrl+t=10104", "-", "定义TrueType字库(&F)...\tCtrl+n=10105", "-", "退出(&Q)\tCtrl+x=10106"},
-          {"页号(&P)", "前一页(&P)\t<PgUp>=10151", "下一页(&N)\t<PgDn>=10152", "-", "选择页号(&S)...\tCtrl+s=10153",
+          {"页号(&P)", "前一页(&P)\t<PgUp>=10151", "下一页(&N)\t<PgDn>=10152",
+           "第一页(&F)\tCtrl+<Home>=10155", "最后一页(&L)\tCtrl+<End>=10156", "-", "后退(&B)\tAlt+<左箭头>=10157",
+           "前进(&W)\tAlt+<右箭头>=10158", "-", "选择页号(&S)...\tCtrl+s=10153",
            "输入页号(&E)...\tCtrl+e=10154"},
           zoom,
           {"视窗(&V)", "左移(&L)\t<左箭头>=10161", "右移(&R)\t<右箭头>=10162", "上移(&U)\t<上箭头>=10163",

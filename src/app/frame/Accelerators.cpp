@@ -36,10 +36,19 @@ std::vector<TAccelerator> BuildTable() {
       {K::VirtualKey, Qt::Key_Up, CmViewportUp},       {K::VirtualKey, Qt::Key_Down, CmViewportDown},
       {K::VirtualKey, Qt::Key_Left, CmViewportLeft},   {K::VirtualKey, Qt::Key_Right, CmViewportRight},
       {K::VirtualKey, Qt::Key_F3, CmFindNext},
+  };
+  table.insert(table.end(), virtualKeys.begin(), virtualKeys.end());
+  // Beyond the original table: a modifier with a key the table binds without
+  // one, so every key above keeps its meaning.
+  const std::vector<TAccelerator> modifiedKeys = {
+      {K::VirtualKey, Qt::Key_Home, CmFirstPage, Qt::ControlModifier},
+      {K::VirtualKey, Qt::Key_End, CmLastPage, Qt::ControlModifier},
+      {K::VirtualKey, Qt::Key_Left, CmBack, Qt::AltModifier},
+      {K::VirtualKey, Qt::Key_Right, CmForward, Qt::AltModifier},
       {K::VirtualKey, Qt::Key_F3, CmFindPrevious, Qt::ShiftModifier},
       {K::VirtualKey, Qt::Key_Insert, CmCopy, Qt::ControlModifier},
   };
-  table.insert(table.end(), virtualKeys.begin(), virtualKeys.end());
+  table.insert(table.end(), modifiedKeys.begin(), modifiedKeys.end());
   return table;
 }
 
@@ -67,7 +76,7 @@ int TypedCharacter(const QKeyEvent& event) {
 }
 
 int AcceleratorCommand(const QKeyEvent& event) {
-  const Qt::KeyboardModifiers modifiers = event.modifiers() & MeaningfulModifiers;
+  const int modifiers = int(event.modifiers() & MeaningfulModifiers);
   const int character = TypedCharacter(event);
   for (const TAccelerator& entry : AcceleratorTable()) {
     if (entry.kind == TAccelerator::Kind::VirtualKey ? modifiers == entry.modifiers && entry.key == event.key()

@@ -1,10 +1,9 @@
 // The accelerator table, the same in both languages; it always sends the
 // English command numbers. Character entries react to the typed character
 // (so "+" is whatever combination types a plus sign, Ctrl+O is the control
-// character 15); virtual-key entries react to the key without modifiers.
+// character 15); virtual-key entries react to the key with exactly their
+// modifiers (none for the keys of the original table).
 #pragma once
-
-#include <Qt>
 
 #include <vector>
 
@@ -17,7 +16,7 @@ struct TAccelerator {
   Kind kind;
   int key;      // the character code, or a Qt::Key
   int command;  // English number
-  Qt::KeyboardModifiers modifiers = Qt::NoModifier;  // a virtual key's
+  int modifiers = 0;  // Qt::KeyboardModifiers of a virtual key
 };
 
 const std::vector<TAccelerator>& AcceleratorTable();

@@ -36,6 +36,10 @@ const TCommandHandler::TEntry* TCommandHandler::Find(int number) {
       {CmNextPage, {&H::NextPage, true}},
       {CmSelectPage, {&H::SelectPage, true}},
       {CmEnterPageNumber, {&H::EnterPageNumber, true}},
+      {CmFirstPage, {&H::FirstPage, true}},
+      {CmLastPage, {&H::LastPage, true}},
+      {CmBack, {&H::Back, true}},
+      {CmForward, {&H::Forward, true}},
       {CmViewportLeft, {&H::ViewportLeft, true}},
       {CmViewportRight, {&H::ViewportRight, true}},
       {CmViewportUp, {&H::ViewportUp, true}},
@@ -79,6 +83,10 @@ void TCommandHandler::ZoomOneTo(int k) { View().Session().ZoomOneTo(k); }
 
 void TCommandHandler::PreviousPage() { View().Session().PreviousPage(); }
 void TCommandHandler::NextPage() { View().Session().NextPage(); }
+void TCommandHandler::FirstPage() { View().Session().FirstPage(); }
+void TCommandHandler::LastPage() { View().Session().LastPage(); }
+void TCommandHandler::Back() { View().Session().GoBack(); }
+void TCommandHandler::Forward() { View().Session().GoForward(); }
 
 void TCommandHandler::ViewportLeft() { View().MoveViewport(CmViewportLeft); }
 void TCommandHandler::ViewportRight() { View().MoveViewport(CmViewportRight); }

@@ -47,6 +47,10 @@ class TCommandHandler {
   void ZoomOneTo() { ZoomOneTo(K); }
   void PreviousPage();
   void NextPage();
+  void FirstPage();
+  void LastPage();
+  void Back();
+  void Forward();
   void ViewportLeft();
   void ViewportRight();
   void ViewportUp();

@@ -90,7 +90,7 @@ void TCommandHandler::SelectPage() {
     ShowDialogError(window_, InvalidPageSelection);
     return;
   }
-  session.GoToPage(page);
+  session.JumpToPage(page);
 }
 
 void TCommandHandler::EnterPageNumber() {
@@ -102,7 +102,7 @@ void TCommandHandler::EnterPageNumber() {
                         DialogText(chinese, "请输入页号", "Please enter a page number"), buffer);
     if (dialog.exec() != QDialog::Accepted) return;
   }
-  session.GoToPage(FindPageNumber(session.Document(), session.PageIndex(), buffer));
+  session.JumpToPage(FindPageNumber(session.Document(), session.PageIndex(), buffer));
 }
 
 }  // namespace zerevuviv

@@ -131,7 +131,8 @@ void TTextFind::Show(int index) {
   current_ = index;
   TPageView& view = window_.View();
   const TTextMatch& match = matches_[std::size_t(index)];
-  if (match.page != view.Session().PageIndex()) view.Session().GoToPage(match.page);
+  // A turn to another page is a jump: Back (Alt+Left) returns to where the search began.
+  if (match.page != view.Session().PageIndex()) view.Session().JumpToPage(match.page);
   MarkShownPage();
   view.ShowBox(match.Bounds());
 }

@@ -126,12 +126,14 @@ int TDocumentSession::LoadDocument() {
 
 int TDocumentSession::LoadDocument(const std::string& fileName) {
   if (loading_) return 0;
+  if (documentName_ != fileName) jumps_.Clear();
   documentName_ = fileName;
   return LoadDocument();
 }
 
 int TDocumentSession::OpenFile(const std::string& fileName) {
   if (loading_) return 0;
+  jumps_.Clear();
   documentName_ = fileName;
   pageIndex_ = -1;
   options_.PageList.clear();

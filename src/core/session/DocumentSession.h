@@ -44,6 +44,7 @@
 #include "platform/Platform.h"
 #include "render/PageRenderer.h"
 #include "session/HoldingPlatform.h"
+#include "session/JumpHistory.h"
 #include "session/ViewGeometry.h"
 
 namespace zerevuviv {
@@ -116,6 +117,22 @@ class TDocumentSession {
   int NextSelectedPage(int index) const;
   int PreviousSelectedPage(int index) const;
   bool IsSelected(int index) const;
+
+  // Jumps (SessionJumps.cpp): like GoToPage, and the place left is recorded
+  // in Jumps() for Back. JumpTo also scrolls to the place's position
+  // (clamped to the ranges). A jump to the place shown records nothing.
+  // The page dialogs, the first and last page, links and search jump.
+  int JumpToPage(int index);
+  int JumpTo(const TJumpPlace& place);
+  int FirstPage();
+  int LastPage();
+  // Back and forward through the places jumps left; a place whose page is
+  // no longer selected is passed over. 0 also when there is none.
+  int GoBack();
+  int GoForward();
+  // The page and scroll position shown; pageIndex -1 without a page.
+  TJumpPlace Place() const;
+  const TJumpHistory& Jumps() const { return jumps_; }
 
   // Interprets any page of the document into the display list without
   // making it the current page (printing reads its pages this way). The
@@ -206,6 +223,8 @@ class TDocumentSession {
   };
 
   int ReadDocument();
+  int ShowPlace(const TJumpPlace& place);
+  int Travel(std::optional<TJumpPlace> (TJumpHistory::*step)(const TJumpPlace&));
   void AwaitGoodVersion(const std::string& name, const TShownPlace& place, const TDocumentStamp& failed);
   bool NewVersionAppeared() const;
   int StartPage() const;
@@ -222,6 +241,7 @@ class TDocumentSession {
   TSessionView silentView_;
   TSessionView* view_ = &silentView_;
   TGlyphLoader glyphLoader_;
+  TJumpHistory jumps_;  // of the document named; forgotten when another one is opened
 
   std::optional<std::string> documentName_;
   TDocumentStamp documentStamp_;
