@@ -75,6 +75,7 @@ TFontText MakeFontText(const std::string& fontName, std::int32_t scale, TTexFont
   const std::string name = BaseName(fontName);
   TFontText text;
   if (!FromTexEncoding(name, text) && !FromUnicodeSubfont(name, text)) FromGlyphNames(name, finder, text);
+  text.onMathAxis = TexEncodingOfFont(name) == TTexEncoding::Omx;
   text.space = FontSpace(name, scale, finder);
   return text;
 }
@@ -86,8 +87,7 @@ std::shared_ptr<const TDocumentFontText> MakeDocumentFontText(const TFontTables&
   if (!fonts.CcFonts.empty()) {
     TGb2312Decoder decoder;
     texts->gb2312.assign(GbPositions, 0);
-    for (int f = 0; f < GbPositions && decoder.Valid(); ++f)
-      texts->gb2312[std::size_t(f)] = decoder.Decode(unsigned((0xA1 + f / 94) * 256 + 0xA1 + f % 94));
+    for (int f = 0; f < GbPositions && decoder.Valid(); ++f) texts->gb2312[std::size_t(f)] = decoder.Decode(unsigned(GbCode(f)));
   }
   return texts;
 }

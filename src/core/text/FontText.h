@@ -24,6 +24,9 @@ struct TFontText {
   std::array<std::string, 256> texts;
   std::array<bool, 256> defined{};
   std::int32_t space = 0;  // DVI units: the font's interword space
+  // A math extension font (OMX): its operators and delimiters stand
+  // centred on the math axis, wherever TeX put their baseline.
+  bool onMathAxis = false;
   const char* Text(int code) const { return defined[std::size_t(code)] ? texts[std::size_t(code)].c_str() : ReplacementText; }
 };
 

@@ -1031,7 +1031,7 @@ const char* const T1Text[256] = {
     "Ü",  // 220 Udieresis
     "Ý",  // 221 Yacute
     "Þ",  // 222 Thorn
-    "ẞ",  // 223 Germandbls
+    "SS",  // 223 Germandbls
     "à",  // 224 agrave
     "á",  // 225 aacute
     "â",  // 226 acircumflex

@@ -24,6 +24,10 @@ constexpr double SameLineShare = 0.45;
 // The space of a Chinese font, for the gaps between its characters: half
 // its size.
 constexpr double ChineseSpaceShare = 0.5;
+// The large operators and delimiters of a math extension font, which TeX
+// centres on the math axis, belong to the line whose axis (a quarter of the
+// size above its baseline) passes through their middle.
+constexpr double AxisShare = 0.25;
 
 // One character as the display list places it, in DVI order.
 struct TPlacedChar {
@@ -61,6 +65,7 @@ bool PlacePkChar(const TDisplayItem& item, const TFontTables& fonts, const TDviF
   out.baseline = item.y + item.base;
   out.size = fonts.PkFonts[font].scale * file.PixelsPerUnitY;
   out.space = text.space * file.PixelsPerUnitX;
+  if (text.onMathAxis) out.baseline = int(std::lround(item.y + item.height / 2.0 + AxisShare * out.size));
   return true;
 }
 
@@ -165,7 +170,30 @@ bool JoinsRun(const TRun& run, const TPlacedChar& c) {
   return std::abs(c.baseline - run.baseline) <= SameLineShare * size && c.origin >= last.origin - size;
 }
 
-std::vector<TRun> Runs(std::vector<TPlacedChar> chars) {
+double RunRight(const TRun& run) {
+  double right = run.left;
+  for (const TPlacedChar& c : run.chars) right = std::max(right, c.origin + c.advance);
+  return right;
+}
+
+// Runs on one baseline side by side, as a line breaks into runs around the
+// limits of a display operator: one line, left to right.
+bool SameLine(const TRun& line, const TRun& run) {
+  const double size = std::max(line.chars.front().size, run.chars.front().size);
+  if (std::abs(run.baseline - line.baseline) > SameLineShare * size) return false;
+  return run.left >= RunRight(line) - 1 || RunRight(run) <= line.left + 1;
+}
+
+void AppendRun(TRun& line, TRun& run) {
+  if (run.left < line.left) {
+    std::swap(line.chars, run.chars);
+    line.left = run.left;
+  }
+  line.chars.insert(line.chars.end(), std::make_move_iterator(run.chars.begin()), std::make_move_iterator(run.chars.end()));
+}
+
+// The characters in lines, in reading order: top to bottom, then left to right.
+std::vector<TRun> Lines(std::vector<TPlacedChar> chars) {
   std::vector<TRun> runs;
   for (TPlacedChar& c : chars) {
     if (runs.empty() || !JoinsRun(runs.back(), c)) {
@@ -175,11 +203,17 @@ std::vector<TRun> Runs(std::vector<TPlacedChar> chars) {
     }
     runs.back().chars.push_back(std::move(c));
   }
-  // Reading order: top to bottom, then left to right.
   std::stable_sort(runs.begin(), runs.end(), [](const TRun& a, const TRun& b) {
     return a.baseline != b.baseline ? a.baseline < b.baseline : a.left < b.left;
   });
-  return runs;
+  std::vector<TRun> lines;
+  for (TRun& run : runs) {
+    if (!lines.empty() && SameLine(lines.back(), run))
+      AppendRun(lines.back(), run);
+    else
+      lines.push_back(std::move(run));
+  }
+  return lines;
 }
 
 int CharacterClass(char32_t c) {
@@ -237,7 +271,7 @@ TTextPage MakeTextPage(const TDisplayList& items, const TFontTables& fonts, cons
   ComposeAccents(placed);
   TTextPage page;
   page.chars.reserve(placed.size());
-  for (TRun& run : Runs(std::move(placed))) {
+  for (TRun& run : Lines(std::move(placed))) {
     TTextLine line;
     line.first = page.chars.size();
     const TPlacedChar* previous = nullptr;
