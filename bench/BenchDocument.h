@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Messenger.h"
 #include "dvi/DviDocument.h"
-#include "messages/Messenger.h"
 #include "options/ViewerOptions.h"
 #include "platform/HeadlessPlatform.h"
 #include "session/DocumentSession.h"

@@ -12,10 +12,10 @@
 
 #include "BenchDocument.h"
 #include "base/DocumentError.h"
+#include "bitmaps/GlyphTables.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/Prescan.h"
 #include "fonts/FontLoading.h"
-#include "fonts/GlyphTables.h"
 #include "fonts/OutlineFont.h"
 #include "fonts/OutlineScan.h"
 #include "platform/FreeTypeRasterizer.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 #include "fonts/OutlineFont.h"
 #include "fonts/OutlineScan.h"
 

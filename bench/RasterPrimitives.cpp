@@ -10,12 +10,12 @@
 #include <random>
 #include <vector>
 
+#include "base/Messenger.h"
+#include "bitmaps/RasterPrimitives.h"
 #include "dvi/DviDocument.h"
-#include "messages/Messenger.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/MemoryDevice.h"
 #include "render/PageRenderer.h"
-#include "render/RasterPrimitives.h"
 
 using namespace zerevuviv;
 

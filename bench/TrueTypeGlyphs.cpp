@@ -11,12 +11,12 @@
 
 #include "BenchDocument.h"
 #include "base/DocumentError.h"
+#include "bitmaps/GlyphTables.h"
 #include "dvi/ChineseText.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/Prescan.h"
 #include "fonts/FontLoading.h"
 #include "fonts/Gb2312Unicode.h"
-#include "fonts/GlyphTables.h"
 #include "fonts/TrueTypeAssignments.h"
 #include "fonts/TrueTypeGlyphs.h"
 #include "platform/FreeTypeRasterizer.h"

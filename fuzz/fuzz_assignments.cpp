@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 #include "fonts/TrueTypeAssignments.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "base/Messenger.h"
 #include "dvi/DocumentOpening.h"
 #include "fonts/SlotFonts.h"
-#include "messages/Messenger.h"
 #include "options/NumberParsing.h"
 #include "options/OptionParser.h"
 #include "options/OptionsFile.h"

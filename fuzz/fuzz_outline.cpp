@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 #include "fonts/OutlineFont.h"
 #include "fonts/OutlineFormat.h"
 #include "fonts/OutlineScan.h"

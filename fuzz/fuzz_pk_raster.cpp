@@ -14,7 +14,7 @@
 
 #include "FuzzSupport.h"
 #include "base/ByteReader.h"
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 #include "fonts/PkRaster.h"
 
 namespace {

@@ -5,15 +5,15 @@
 
 #include <vector>
 
+#include "base/Messenger.h"
 #include "frame/MainWindow.h"
-#include "view/PageView.h"
-#include "messages/Messenger.h"
 #include "options/OptionParser.h"
 #include "options/UserPkTree.h"
 #include "platform/FileAccess.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtTranslation.h"
 #include "platform/TexFontFinder.h"
+#include "view/PageView.h"
 
 using namespace zerevuviv;
 

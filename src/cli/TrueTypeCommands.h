@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/Messenger.h"
 #include "fonts/TrueTypeAssignments.h"
-#include "messages/Messenger.h"
 
 namespace zerevuviv {
 

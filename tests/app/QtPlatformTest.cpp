@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
-#include "messages/Messenger.h"
+#include "base/Messenger.h"
 #include "platform/QtPlatform.h"
 
 namespace zerevuviv {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <sstream>
 
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 #include "support/DviPixels.h"
 #include "support/Json.h"
 #include "support/OutlineFontWriter.h"

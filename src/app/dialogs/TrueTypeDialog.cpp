@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/Messenger.h"
 #include "dialogs/CjkFontChooser.h"
 #include "dialogs/DialogText.h"
-#include "messages/Messenger.h"
 
 namespace zerevuviv {
 

@@ -1,6 +1,7 @@
 // The commands that open dialogs. Each handler shows its dialog with the page
 // view as parent, then hands what the user chose to the core: the options
 // record, the session's page and zoom operations, the TrueType assignments.
+#include "base/Messenger.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/InputDialog.h"
@@ -10,7 +11,6 @@
 #include "frame/CommandHandler.h"
 #include "frame/Commands.h"
 #include "frame/MainWindow.h"
-#include "messages/Messenger.h"
 #include "options/OptionsFile.h"
 #include "options/OptionsStruct.h"
 #include "session/PageNavigation.h"

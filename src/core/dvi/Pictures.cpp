@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/Messenger.h"
 #include "dvi/DviScale.h"
 #include "dvi/PageInterpreter.h"
-#include "messages/Messenger.h"
 #include "options/NumberParsing.h"
 #include "platform/FileAccess.h"
 #include "platform/PrintableText.h"

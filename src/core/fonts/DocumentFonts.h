@@ -7,11 +7,11 @@
 
 #include "base/DocumentError.h"
 #include "base/DviFile.h"
+#include "base/Messenger.h"
 #include "fonts/FontLoaderScratch.h"
 #include "fonts/FontSettings.h"
 #include "fonts/FontTables.h"
 #include "fonts/SetAsideGlyphs.h"
-#include "messages/Messenger.h"
 #include "options/ViewerOptions.h"
 
 namespace zerevuviv {

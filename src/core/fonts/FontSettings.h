@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 
 namespace zerevuviv {
 

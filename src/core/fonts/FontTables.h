@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 #include "fonts/VirtualFont.h"
 
 namespace zerevuviv {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 
 namespace zerevuviv {
 

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include "base/DocumentError.h"
+#include "base/Messenger.h"
 #include "fonts/FontLoading.h"
 #include "fonts/PkGenerator.h"
 #include "fonts/PkRaster.h"
 #include "fonts/TfmWidth.h"
-#include "messages/Messenger.h"
 #include "options/NumberParsing.h"
 #include "platform/FileAccess.h"
 #include "platform/PrintableText.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/ByteReader.h"
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 
 namespace zerevuviv {
 namespace {

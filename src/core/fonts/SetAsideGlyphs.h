@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 
 namespace zerevuviv {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 #include "messages/Message.h"
 #include "platform/GlyphRasterizer.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/DocumentError.h"
+#include "bitmaps/RasterPrimitives.h"
 #include "fonts/FontLoading.h"
 #include "platform/FreeTypeRasterizer.h"
-#include "render/RasterPrimitives.h"
 #include "threads/OrderedWork.h"
 #include "threads/ThreadCount.h"
 

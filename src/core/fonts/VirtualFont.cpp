@@ -93,7 +93,7 @@ std::optional<TMessage> ReadCharacter(TMemoryBytes& in, TVirtualFont& font, cons
     if (!in.Has(4)) return Truncated();
     length = first;
     code = in.Unsigned(1);
-    width = in.Signed(3);
+    width = std::int32_t(in.Unsigned(3));  // the short form's width is unsigned: 0 .. 2^24 - 1
   }
   if (!in.Has(length))
     return FormatPair("非法虚拟字库文件(字符%u的DVI命令超出文件末尾)",

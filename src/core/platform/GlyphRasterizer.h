@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "render/BitmapView.h"
+#include "bitmaps/BitmapView.h"
 
 namespace zerevuviv {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/BitmapView.h"
+#include "bitmaps/BitmapView.h"
 
 namespace zerevuviv {
 

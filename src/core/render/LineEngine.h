@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bitmaps/RasterPrimitives.h"
 #include "dvi/EmSpecial.h"
-#include "render/RasterPrimitives.h"
 
 namespace zerevuviv {
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmaps/RasterPrimitives.h"
 #include "dvi/DviDocument.h"
 #include "dvi/EmPointIndex.h"
 #include "dvi/Pictures.h"
@@ -20,7 +21,6 @@
 #include "platform/OutputDevice.h"
 #include "render/GreyPalette.h"
 #include "render/LineEngine.h"
-#include "render/RasterPrimitives.h"
 
 namespace zerevuviv {
 

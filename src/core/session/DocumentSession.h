@@ -36,8 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Messenger.h"
 #include "dvi/DviDocument.h"
-#include "messages/Messenger.h"
 #include "options/ViewerOptions.h"
 #include "platform/FileAccess.h"
 #include "platform/OutputDevice.h"

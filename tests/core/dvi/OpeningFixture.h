@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/DocumentError.h"
+#include "base/Messenger.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/DviDocument.h"
-#include "messages/Messenger.h"
 #include "options/ViewerOptions.h"
 #include "session/DocumentSession.h"
 #include "support/DviWriter.h"

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "base/DocumentError.h"
+#include "base/Messenger.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/DviDocument.h"
 #include "dvi/Prescan.h"
 #include "fonts/FontLoading.h"
-#include "messages/Messenger.h"
 #include "options/ViewerOptions.h"
 #include "session/DocumentSession.h"
 #include "support/DviWriter.h"

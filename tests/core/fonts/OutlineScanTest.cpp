@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 #include "support/PkWriter.h"
 
 namespace zerevuviv {

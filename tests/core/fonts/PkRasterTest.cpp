@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/ByteReader.h"
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 #include "support/PkWriter.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"

@@ -29,6 +29,7 @@ TEST(VirtualFontTest, ReadsLocalFontsAndPacketsOfBothForms) {
       .Character('b', -5, b)  // a negative width needs the long form
       .Character(999, 1, a)   // beyond what a DVI file can set
       .Character('c', 7, a, true)
+      .Character('d', 0x900000, a)  // a short form's three bytes are unsigned
       .Post();
   TVirtualFont font;
   ASSERT_FALSE(ReadVirtualFont(vf.Bytes(), font));
@@ -47,7 +48,7 @@ TEST(VirtualFontTest, ReadsLocalFontsAndPacketsOfBothForms) {
     std::int32_t width;
     std::vector<std::uint8_t> packet;
   };
-  for (const Expected& e : std::vector<Expected>{{'a', 1 << 19, a}, {'b', -5, b}, {'c', 7, a}}) {
+  for (const Expected& e : std::vector<Expected>{{'a', 1 << 19, a}, {'b', -5, b}, {'c', 7, a}, {'d', 0x900000, a}}) {
     SCOPED_TRACE(char(e.code));
     const TVfCharacter& c = font.characters[std::size_t(e.code)];
     ASSERT_TRUE(c.defined);
@@ -56,7 +57,7 @@ TEST(VirtualFontTest, ReadsLocalFontsAndPacketsOfBothForms) {
                                         font.packets.begin() + c.packetStart + c.packetLength),
               e.packet);
   }
-  EXPECT_FALSE(font.characters['d'].defined);
+  EXPECT_FALSE(font.characters['e'].defined);
 }
 
 TEST(VirtualFontTest, DamagedFilesAreRefusedWithTheirReason) {

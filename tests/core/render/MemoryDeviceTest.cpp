@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RasterTestSupport.h"
+#include "core/bitmaps/RasterTestSupport.h"
 #include "support/TempDir.h"
 
 namespace zerevuviv {

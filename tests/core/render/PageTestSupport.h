@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "RasterTestSupport.h"
+#include "core/bitmaps/RasterTestSupport.h"
 #include "dvi/DviDocument.h"
 #include "platform/MemoryDevice.h"
 #include "render/PageRenderer.h"

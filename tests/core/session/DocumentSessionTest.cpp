@@ -6,8 +6,8 @@
 #include <string>
 
 #include "SessionFixture.h"
+#include "bitmaps/GlyphTables.h"
 #include "dvi/DocumentOpening.h"
-#include "fonts/GlyphTables.h"
 #include "platform/MemoryDevice.h"
 
 namespace zerevuviv {

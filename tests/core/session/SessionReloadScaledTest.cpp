@@ -4,7 +4,7 @@
 #include "session/DocumentSession.h"
 
 #include "SessionFixture.h"
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 
 namespace zerevuviv {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "SessionFixture.h"
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 
 namespace zerevuviv {
 namespace {

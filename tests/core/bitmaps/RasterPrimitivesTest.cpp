@@ -1,4 +1,4 @@
-#include "render/RasterPrimitives.h"
+#include "bitmaps/RasterPrimitives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "messages/Messenger.h"
+#include "base/Messenger.h"
 
 namespace zerevuviv {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 
 namespace zerevuviv {
 namespace {

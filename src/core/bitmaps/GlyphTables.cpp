@@ -1,4 +1,4 @@
-#include "fonts/GlyphTables.h"
+#include "bitmaps/GlyphTables.h"
 
 namespace zerevuviv {
 

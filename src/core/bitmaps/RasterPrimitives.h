@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/BitmapView.h"
+#include "bitmaps/BitmapView.h"
 
 namespace zerevuviv {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/BitmapView.h"
+#include "bitmaps/BitmapView.h"
 
 namespace zerevuviv {
 
