@@ -72,6 +72,7 @@ bool TPageView::MoveSelection(const QPoint& viewPoint) {
 
 bool TPageView::EndSelection(const QMouseEvent& event) {
   if (!marks_.selecting || event.button() != Qt::LeftButton) return false;
+  MoveSelection(event.position().toPoint());
   marks_.selecting = false;
   // As X programs do, a selection is offered to the middle button at once.
   QClipboard* clipboard = QApplication::clipboard();
