@@ -21,6 +21,9 @@ const char* TypeName(TItemType type) {
     case TItemType::Color: return "ItemColor";
     case TItemType::Em: return "ItemEm";
     case TItemType::PageEnd: return "ItemPageEnd";
+    case TItemType::Ink: return "ItemInk";
+    case TItemType::Paper: return "ItemPaper";
+    case TItemType::Layer: return "ItemLayer";
   }
   return "unknown";
 }
@@ -62,7 +65,12 @@ void PrintDetails(const TDviDocument& document, const TDisplayItem& item, std::F
       break;
     }
     case TItemType::Color:
+    case TItemType::Layer:
       std::fprintf(out, ", \"ref\": %u", item.ref);
+      break;
+    case TItemType::Ink:
+    case TItemType::Paper:
+      std::fprintf(out, ", \"rgb\": \"#%06x\"", item.ref);
       break;
     default:
       break;

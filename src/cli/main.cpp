@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
   const TMessageRoute route{relay, platform, arguments.answerYes ? TBoxAnswer::Yes : TBoxAnswer::No};
   const int threads = ThreadsFor(arguments.threads);
   TDocumentSession session(relay, options, identityPath);
+  // TeX may write the file again while its pages are drawn: one run, one version.
+  session.KeepOpenedVersion();
   session.Document().Settings.TrueTypeFonts = &trueTypeFonts;
   session.Document().Settings.Threads = threads;
   session.Document().Settings.TexFonts = &KpathseaFonts();

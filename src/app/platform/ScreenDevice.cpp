@@ -19,12 +19,21 @@ QImage TScreenDevice::Image(double devicePixelRatio) const {
   const int width = canvas_.Width(), height = canvas_.Height();
   if (width == 0 || height == 0) return QImage();
   // An opaque image in the screen's own format is copied, not blended.
+  QImage image(width, height, QImage::Format_RGB32);
+  if (canvas_.IsRgb()) {
+    const std::uint8_t* rgb = canvas_.RgbPixels().data();
+    for (int y = 0; y < height; ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < width; ++x, rgb += 3) row[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+    }
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+  }
   QRgb colours[TMemoryDevice::MaxColors];
   for (std::size_t i = 0; i < canvas_.Colors().size(); ++i) {
     const TRgbColor& c = canvas_.Colors()[i];
     colours[i] = qRgb(c.red, c.green, c.blue);
   }
-  QImage image(width, height, QImage::Format_RGB32);
   const std::uint8_t* index = canvas_.Pixels().data();
   for (int y = 0; y < height; ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -56,11 +56,29 @@ void CopyRow(const TDib& dib, const std::uint8_t* row, int x, int count, bool st
   }
 }
 
+// `rows` rows of a 24-bit bitmap from scan line `highScan` down, `columns`
+// pixels from column x; blank when every pixel is white paper.
+TDibPart RgbRectToImage(const TDib& dib, int x, int highScan, int columns, int rows, QPoint offset) {
+  TDibPart part;
+  QImage image(columns, rows, QImage::Format_RGB888);
+  if (image.isNull()) return part;
+  const std::size_t rowBytes = dib.RowBytes();
+  for (int j = 0; j < rows; ++j) {
+    const std::uint8_t* from = dib.bits.data() + std::size_t(highScan - j) * rowBytes + std::size_t(x) * 3;
+    uchar* out = image.scanLine(j);
+    std::memcpy(out, from, std::size_t(columns) * 3);
+    for (int i = 0; i < columns * 3 && part.blank; ++i) part.blank = out[i] == 255;
+  }
+  part.image = std::move(image);
+  part.offset = offset;
+  return part;
+}
+
 }  // namespace
 
 TDibPart DibRectToImage(const TDib& dib, int srcX, int srcY, int width, int height, int firstScan, int scanCount) {
   TDibPart part;
-  if (dib.depth != 1 && dib.depth != 4 && dib.depth != 8) return part;
+  if (dib.depth != 1 && dib.depth != 4 && dib.depth != 8 && dib.depth != 24) return part;
   // Columns and rows of the rectangle that the bitmap holds; rectangle row j
   // (from the top) is scan line srcY + height - 1 - j.
   const int firstColumn = std::max(0, -srcX), endColumn = std::min(width, dib.width - srcX);
@@ -68,6 +86,8 @@ TDibPart DibRectToImage(const TDib& dib, int srcX, int srcY, int width, int heig
   const int highScan = std::min({srcY + height - 1, firstScan + scanCount - 1, dib.height - 1});
   if (endColumn <= firstColumn || highScan < lowScan) return part;
   const int columns = endColumn - firstColumn, rows = highScan - lowScan + 1;
+  if (dib.depth == 24) return RgbRectToImage(dib, srcX + firstColumn, highScan, columns, rows,
+                                              QPoint(firstColumn, srcY + height - 1 - highScan));
   QImage image(columns, rows, dib.depth == 1 ? QImage::Format_Mono : QImage::Format_Indexed8);
   if (image.isNull()) return part;
   const bool stencil = IsInkStencil(dib);
@@ -96,7 +116,7 @@ void TPainterDevice::SetDIBitsToDevice(int x, int y, int width, int height, int 
   const TDibPart part = DibRectToImage(dib, srcX, srcY, columns, rows, firstScan, scanCount);
   if (part.image.isNull()) return;
   // Paper is white: a band without ink adds nothing to the page.
-  if (part.blank && !dib.colors.empty() && dib.colors[0] == TRgbColor{255, 255, 255}) {
+  if (part.blank && (dib.depth == 24 || (!dib.colors.empty() && dib.colors[0] == TRgbColor{255, 255, 255}))) {
     ++blankBandsSkipped_;
     return;
   }

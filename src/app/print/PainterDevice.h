@@ -48,7 +48,7 @@ class TPainterDevice : public TOutputDevice {
 struct TDibPart {
   QImage image;   // null when nothing of the rectangle is there
   QPoint offset;  // of the image's top-left corner inside the source rectangle
-  bool blank = true;  // every pixel is paper (value 0)
+  bool blank = true;  // every pixel is paper (value 0; white in a 24-bit band)
 };
 TDibPart DibRectToImage(const TDib& dib, int srcX, int srcY, int width, int height, int firstScan, int scanCount);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "messages/Message.h"
+#include "platform/FileAccess.h"
 
 namespace zerevuviv {
 
@@ -35,6 +36,9 @@ class TByteReader {
   // The path actually opened (it may differ from the given one in case).
   const std::string& OpenedPath() const { return openedPath_; }
   std::int64_t FileLength() const { return fileLength_; }
+  // The open file's stamp now (a writer that rewrites it in place changes
+  // it; one that renames a new file over its name does not). false when closed.
+  bool ReadStamp(TFileStamp& stamp) const { return ReadOpenFileStamp(file_, stamp); }
   // Reads stop at `end` as at the file's end (a DBA archive's DVI data ends
   // before its members). Opening sets it to the file's length.
   void SetDataEnd(std::int64_t end);

@@ -3,7 +3,9 @@
 // whose entry (RunDocumentOperation) then returns 1.
 #pragma once
 
+#include <cstdint>
 #include <new>
+#include <string>
 #include <stdexcept>
 #include <utility>
 
@@ -15,6 +17,10 @@ namespace zerevuviv {
 struct TDocumentFailure {};
 
 extern const TMessage MemoryError;  // "内存申请错" / "Memory allocation error"
+
+// A font, picture or map file far larger than any real one of its kind,
+// refused before it is read.
+TMessage FileTooLargeMessage(const std::string& path, std::int64_t size, std::int64_t limit);
 
 // What a failing operation ends: the open document, which closes itself and
 // then shows the message (none when it is empty: it has been told already).

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/OutputDevice.h"
+
 namespace zerevuviv {
 
 enum class TItemType : std::uint16_t {
@@ -15,6 +17,10 @@ enum class TItemType : std::uint16_t {
   Color,    // ref: a value
   Em,       // ref: kind and value
   PageEnd,
+  Ink,      // ref: PackRgb of the colour of the items after it, up to the next Ink
+  Paper,    // ref: PackRgb of the page's paper; at most one, first on its page
+  Layer,    // ref: the number of an RGBA image its owner draws for the page;
+            // x, y, width, height: the area it covers, as for Bitmap
 };
 
 struct TDisplayItem {
@@ -26,6 +32,11 @@ struct TDisplayItem {
   std::uint32_t ref = 0;
   TItemType type = TItemType::PageEnd;
 };
+
+inline std::uint32_t PackRgb(TRgbColor c) { return std::uint32_t(c.red) << 16 | std::uint32_t(c.green) << 8 | c.blue; }
+inline TRgbColor UnpackRgb(std::uint32_t ref) {
+  return TRgbColor{std::uint8_t(ref >> 16), std::uint8_t(ref >> 8), std::uint8_t(ref)};
+}
 
 inline std::uint32_t HanziRef(int slot, std::uint32_t index) { return std::uint32_t(slot) << 24 | index; }
 inline int HanziRefSlot(std::uint32_t ref) { return int(ref >> 24); }

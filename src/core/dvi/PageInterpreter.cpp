@@ -4,6 +4,7 @@
 
 #include "base/DocumentError.h"
 #include "dvi/ChineseText.h"
+#include "dvi/ColourHandler.h"
 #include "dvi/CommandWalker.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/DviScale.h"
@@ -71,6 +72,7 @@ class TPageInterpreter {
     document_.Page.ZitiStack.clear();
     document_.Page.DisplayList.Clear();
     document_.Page.PendingHanziByte = -1;
+    BeginPageColours(document_, page_);
     document_.Page.CurrentZiti = document_.File.Pages[std::size_t(page_)].startZiti;
   }
 

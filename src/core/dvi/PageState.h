@@ -1,12 +1,13 @@
 // What the interpreter and the prescan keep while they walk a page: the
 // display list and picture names of the page shown, the DVI stack, the
-// font kind in force and the Chinese text state.
+// font kind in force, the Chinese text state and the colours.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "dvi/ColourStack.h"
 #include "dvi/DisplayList.h"
 
 namespace zerevuviv {
@@ -32,6 +33,11 @@ struct TPageState {
   std::uint8_t CurrentZiti = 0;
   std::vector<std::uint8_t> ZitiStack;
   int PendingHanziByte = -1;
+
+  // Each page's starting colour stack and paper, made by the prescan, and
+  // the stack of the page being walked.
+  TDocumentColours Colours;
+  TColourStack ColourStack;
 };
 
 }  // namespace zerevuviv

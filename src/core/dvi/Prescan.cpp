@@ -4,6 +4,7 @@
 
 #include "base/DocumentError.h"
 #include "dvi/ChineseText.h"
+#include "dvi/ColourHandler.h"
 #include "dvi/CommandWalker.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/PageInterpreter.h"
@@ -28,8 +29,9 @@ std::size_t CountBits(const std::uint8_t* map, std::size_t bytes) {
 // followed; only fonts, zitis and used characters are.
 class TPageScanner {
  public:
-  TPageScanner(TDviDocument& document, TPageScan scan, TPageCounts& counts)
-      : document_(document), reader_(document.File.Reader), counting_(scan == TPageScan::Counting), counts_(counts) {
+  TPageScanner(TDviDocument& document, TPageScan scan, TPageCounts& counts, int pageIndex)
+      : document_(document), reader_(document.File.Reader), counting_(scan == TPageScan::Counting), counts_(counts),
+        pageIndex_(pageIndex) {
     special_.reserve(SpecialLengthLimit);
   }
 
@@ -49,7 +51,7 @@ class TPageScanner {
     if (document_.Page.FontKind == TFontKind::Dummy) {
       SetZiti(document_, c);
     } else if (document_.Page.FontKind == TFontKind::Pk && IsVirtualFont(document_.Fonts, std::size_t(font_.index))) {
-      RecordVirtualCharacter(document_, std::size_t(font_.index), c, counts_.items);
+      CountVirtualCharacter(c);
     } else if (document_.Page.FontKind == TFontKind::Pk) {
       SetBit(document_.Fonts.PkUsedMaps[std::size_t(font_.index)].data(), c);
       ++counts_.items;
@@ -71,8 +73,11 @@ class TPageScanner {
   void Special(std::uint32_t length, const TStackEntry&) {
     if (!ReadSpecial(reader_, length, special_)) return;
     if (IsZitiSpecial(special_)) SetZiti(document_, ZitiSpecialCharacter(special_));
+    const bool colour = ScanColourSpecial(document_, special_);  // followed on every page
     if (!counting_) return;
-    if (IsPictureSpecial(special_)) {
+    if (colour) {
+      ++counts_.items;
+    } else if (IsPictureSpecial(special_)) {
       ++counts_.items;
       counts_.nameBytes += PictureNameBytes;
     } else if (IsColorSpecial(special_) || IsCountedEmSpecial(special_)) {
@@ -91,6 +96,20 @@ class TPageScanner {
   void OtherCommand() { DropPendingHanzi(document_); }
 
  private:
+  // The items a virtual character places count against the page's budget
+  // at once: a page of them is never walked to its end first.
+  void CountVirtualCharacter(std::uint8_t c) {
+    const std::size_t before = counts_.items;
+    RecordVirtualCharacter(document_, std::size_t(font_.index), c, counts_.items);
+    counts_.packetItems = std::min(counts_.packetItems + (counts_.items - before), MaxPageItems * 2);
+    if (counts_.packetItems > MaxPagePacketItems) {
+      const long count0 = long(document_.File.Pages[std::size_t(pageIndex_)].count0);
+      DocumentError(document_, FormatPair("第%ld页的虚拟字库字符展开为超过%d个项目",
+                                          "The virtual font characters of page %ld expand to more than %d items",
+                                          count0, int(MaxPagePacketItems)));
+    }
+  }
+
   // Bit index * fonts + font of the code's slot, the map made on first use.
   void MarkHanzi(int code) {
     const TSlotIndex at = SlotOf(document_.File, document_.Page, code);
@@ -105,7 +124,45 @@ class TPageScanner {
   TByteReader& reader_;
   const bool counting_;
   TPageCounts& counts_;
+  const int pageIndex_;
   TPageFont font_;
+  std::string special_;
+};
+
+// A page that is not shown, of a document without Chinese fonts: only its
+// colour specials are followed, and a page that cannot be read (which would
+// fail only when shown) ends there without a word.
+class TColourScanner {
+ public:
+  explicit TColourScanner(TDviDocument& document) : document_(document), reader_(document.File.Reader) {
+    special_.reserve(SpecialLengthLimit);
+  }
+
+  void Run() {
+    try {
+      WalkPage(reader_, *this);
+    } catch (const TUnreadable&) {
+    } catch (const TEndOfData&) {
+    }
+  }
+
+  std::int32_t Dimension(std::int32_t value) const { return value; }
+  std::int32_t Character(std::uint8_t, const TStackEntry&) { return 0; }
+  void Rule(std::int32_t, std::int32_t, const TStackEntry&) {}
+  void Font(std::uint32_t) {}
+  void Special(std::uint32_t length, const TStackEntry&) {
+    if (ReadSpecial(reader_, length, special_)) ScanColourSpecial(document_, special_);
+  }
+  void Push(const TStackEntry&) {}
+  void Pop(TStackEntry&) {}
+  [[noreturn]] void Forbidden(std::uint8_t) { throw TUnreadable{}; }
+  void OtherCommand() {}
+
+ private:
+  struct TUnreadable {};
+
+  TDviDocument& document_;
+  TByteReader& reader_;
   std::string special_;
 };
 
@@ -125,25 +182,37 @@ void ResetGlyphTables(TFontTables& fonts) {
   fonts.SlotCellSizes.clear();
 }
 
-void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest) {
+// `largest` takes the largest page's needs, `total` the packet items of all pages.
+void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest, TPageCounts& total) {
   TPageEntry& page = document.File.Pages[std::size_t(index)];
   page.startZiti = document.Page.CurrentZiti;
   document.File.Reader.Seek(std::int64_t(document.File.BaseOffset) + page.offset);
+  StartPageColours(document, index);
   if (IsPageSelected(document, page.count0, index + 1)) {
     document.messenger.ShowProgress(FormatPair("扫描第%ld页", "Scanning page %ld", long(page.count0)));
     TPageCounts counts;
-    ScanPage(document, TPageScan::Counting, counts);
+    counts.items += PageStartColourItems(document);
+    ScanPage(document, TPageScan::Counting, counts, index);
+    total.packetItems += counts.packetItems;
+    if (total.packetItems > MaxDocumentPacketItems)
+      DocumentError(document, FormatPair("文档的虚拟字库字符展开为超过%d个项目",
+                                         "The virtual font characters of the document expand to more than %d items",
+                                         int(MaxDocumentPacketItems)));
     if (counts.items > MaxPageItems)
       DocumentError(document, FormatPair("第%ld页含有超过%d个项目", "Page %ld holds more than %d items",
                                          long(page.count0), int(MaxPageItems)));
     largest.items = std::max(largest.items, counts.items);
     largest.nameBytes = std::max(largest.nameBytes, counts.nameBytes);
   } else if (!document.Fonts.CcFonts.empty()) {
-    // Zitis set on pages that are not shown still reach the later pages.
+    // Zitis and colours set on pages that are not shown still reach the
+    // later pages.
     document.messenger.ShowProgress(FormatPair("跳过第%ld页", "Skipping page %ld", long(page.count0)));
     TPageCounts unused;
-    ScanPage(document, TPageScan::ZitisOnly, unused);
+    ScanPage(document, TPageScan::ZitisOnly, unused, index);
+  } else {
+    TColourScanner(document).Run();
   }
+  FinishPageColours(document);
 }
 
 // Set bits in increasing order give records ordered by code, then font.
@@ -197,16 +266,16 @@ int PrescanDocument(TDviDocument& document) {
   return RunDocumentOperation(document, [&document] {
     ReopenIfClosed(document);
     ResetGlyphTables(document.Fonts);
-    TPageCounts largest{0, 0};
-    for (int page = 0; page < int(document.File.PageCount); ++page) ScanDocumentPage(document, page, largest);
+    TPageCounts largest{0, 0, 0}, total{0, 0, 0};
+    for (int page = 0; page < int(document.File.PageCount); ++page) ScanDocumentPage(document, page, largest, total);
     if (!document.Fonts.CcFonts.empty()) BuildCjkGlyphs(document.Fonts);
     BuildPkGlyphs(document.Fonts);
     AllocatePageBuffers(document.Page, document.File, largest);
   });
 }
 
-void ScanPage(TDviDocument& document, TPageScan scan, TPageCounts& counts) {
-  TPageScanner(document, scan, counts).Run();
+void ScanPage(TDviDocument& document, TPageScan scan, TPageCounts& counts, int pageIndex) {
+  TPageScanner(document, scan, counts, pageIndex).Run();
 }
 
 }  // namespace zerevuviv

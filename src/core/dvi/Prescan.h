@@ -15,10 +15,19 @@ namespace zerevuviv {
 // virtual fonts that set packets multiply far beyond any page TeX makes.
 constexpr std::size_t MaxPageItems = std::size_t(1) << 24;
 
+// What the characters of virtual fonts may place, counted as their packets
+// expand (packets that set packets multiply: three VF files of a few hundred
+// bytes make one character millions of items). A page of TeX's sets a few
+// thousand characters; these leave a hundred times that and keep a hostile
+// document to a few seconds and a few hundred megabytes.
+constexpr std::size_t MaxPagePacketItems = std::size_t(1) << 20;
+constexpr std::size_t MaxDocumentPacketItems = std::size_t(1) << 24;
+
 // What one scanned page needs.
 struct TPageCounts {
-  std::size_t items = 1;      // its TItemType::PageEnd included
-  std::size_t nameBytes = 0;  // picture names
+  std::size_t items = 1;        // its TItemType::PageEnd included
+  std::size_t nameBytes = 0;    // picture names
+  std::size_t packetItems = 0;  // of those items, the ones virtual characters place
 };
 
 // 0 on success, 1 on failure (reported, the document closed).
@@ -29,8 +38,8 @@ int PrescanDocument(TDviDocument& document);
 // zitis followed.
 enum class TPageScan : std::uint8_t { Counting, ZitisOnly };
 
-// Scans the page whose bop the reader stands on, up to its eop, counting
-// into `counts` when Counting.
-void ScanPage(TDviDocument& document, TPageScan scan, TPageCounts& counts);
+// Scans the page `pageIndex` whose bop the reader stands on, up to its eop,
+// counting into `counts` when Counting.
+void ScanPage(TDviDocument& document, TPageScan scan, TPageCounts& counts, int pageIndex);
 
 }  // namespace zerevuviv

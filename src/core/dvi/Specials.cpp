@@ -1,6 +1,7 @@
 #include "dvi/Specials.h"
 
 #include "dvi/ChineseText.h"
+#include "dvi/ColourHandler.h"
 #include "dvi/EmSpecial.h"
 #include "dvi/PageInterpreter.h"
 #include "dvi/Pictures.h"
@@ -82,7 +83,9 @@ void DispatchSpecial(TDviDocument& document, const std::string& text, std::int32
     TDisplayItem item;
     if (ParseEmSpecial(text.c_str() + 3, document.options.ResX, command) && MakeEmItem(document, command, h, v, item))
       AppendItem(document, item);
+    return;
   }
+  if (PlaceColourSpecial(document, text)) return;
 }
 
 }  // namespace zerevuviv

@@ -90,13 +90,8 @@ class TDefinitionScanner {
   bool atEnd_ = false;
 };
 
-std::string ReadWholeFile(std::FILE* file) {
-  std::string text;
-  char block[4096];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-  return text;
-}
+// ccfonts.def names 53 files in a line each.
+constexpr std::int64_t MaxDefinitionFileBytes = 1 << 20;
 
 // A name from the definition file stays inside FontDir.
 bool IsPlainFileName(const std::string& name) {
@@ -134,12 +129,13 @@ TSlotFontTable ParseSlotFonts(const std::string& text) {
 
 void ReadSlotFonts(const TDocumentFonts& document) {
   const std::string path = SlotFontDir(document.options) + DefinitionFileName;
-  std::FILE* file = OpenForReading(path);
-  if (!file)
+  std::vector<std::uint8_t> bytes;
+  std::int64_t size = 0;
+  const TWholeFileRead read = ReadWholeFile(path, MaxDefinitionFileBytes, bytes, &size);
+  if (read == TWholeFileRead::TooLarge) DocumentError(document.failure, FileTooLargeMessage(path, size, MaxDefinitionFileBytes));
+  if (read != TWholeFileRead::Read)
     DocumentError(document.failure, FormatPair("找不到文件\"%s\".", "**Error : file \"%s\" not found.", path.c_str()));
-  const std::string text = ReadWholeFile(file);
-  std::fclose(file);
-  document.Settings.SlotFonts = ParseSlotFonts(text);
+  document.Settings.SlotFonts = ParseSlotFonts(std::string(bytes.begin(), bytes.end()));
   FillSlotCellSizes(document);
 }
 

@@ -52,6 +52,9 @@ class TMemoryBytes {
 // fonts is refused.
 constexpr std::size_t MaxDocumentFonts = 4096;
 
+// The largest VF file read: TeX Live's largest are a few hundred kilobytes.
+constexpr std::int64_t MaxVfFileBytes = std::int64_t(16) << 20;
+
 struct TVfLocalFont {
   std::uint32_t number = 0;      // as the packets select it
   std::uint32_t checksum = 0;

@@ -13,17 +13,6 @@ namespace zerevuviv {
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = OpenForReading(path);
-  if (!file) return false;
-  std::uint8_t block[65536];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
-}
-
 // Whether the font has a PK file where the loader will look for one.
 bool HasPkFile(const TDocumentFonts& document, const std::string& expandedTemplate, std::size_t font) {
   const std::string& name = document.Fonts.PkFonts[font].name;
@@ -57,9 +46,16 @@ void ReadDocumentVirtualFont(const TDocumentFonts& document, std::size_t font, c
   TDocumentVirtualFont entry;
   entry.path = path;
   std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes))
-    DocumentError(document.failure,
-                  FormatPair("虚拟字库文件\"%s\"打开失败", "Cannot load virtual font \"%s\"", path.c_str()));
+  std::int64_t fileSize = 0;
+  switch (ReadWholeFile(path, MaxVfFileBytes, bytes, &fileSize)) {
+    case TWholeFileRead::Read:
+      break;
+    case TWholeFileRead::TooLarge:
+      DocumentError(document.failure, FileTooLargeMessage(path, fileSize, MaxVfFileBytes));
+    default:
+      DocumentError(document.failure,
+                    FormatPair("虚拟字库文件\"%s\"打开失败", "Cannot load virtual font \"%s\"", path.c_str()));
+  }
   std::optional<TMessage> problem = ReadVirtualFont(bytes, entry.font);
   if (!problem && entry.font.designSize == 0)
     problem = TMessage("非法虚拟字库文件(设计尺寸为0)", "Invalid VF file (design size 0)");

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <ctime>
+#include <new>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -71,15 +72,40 @@ std::FILE* OpenForReading(const std::string& path, std::string* actualPath) {
   return file;
 }
 
+TWholeFileRead ReadWholeFile(const std::string& path, std::int64_t limit, std::vector<std::uint8_t>& bytes,
+                             std::int64_t* size) {
+  std::FILE* file = OpenForReading(path);
+  if (!file) return TWholeFileRead::CannotOpen;
+  struct stat info;
+  TWholeFileRead result = TWholeFileRead::Failed;
+  if (::fstat(fileno(file), &info) == 0) {
+    if (size) *size = info.st_size;
+    if (info.st_size > limit) {
+      result = TWholeFileRead::TooLarge;
+    } else {
+      try {
+        bytes.resize(std::size_t(info.st_size));
+        // A file that shrank meanwhile is what was there.
+        const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+        bytes.resize(got);
+        result = std::ferror(file) ? TWholeFileRead::Failed : TWholeFileRead::Read;
+      } catch (const std::bad_alloc&) {
+        bytes.clear();
+      }
+    }
+  }
+  std::fclose(file);
+  return result;
+}
+
 bool TFileStamp::operator==(const TFileStamp& other) const {
   return length == other.length && date == other.date && time == other.time &&
          mtimeSeconds == other.mtimeSeconds && mtimeNanoseconds == other.mtimeNanoseconds && inode == other.inode;
 }
 
-bool ReadFileStamp(const std::string& path, TFileStamp& stamp) {
-  const std::string resolved = ResolveFileName(path);
-  struct stat info;
-  if (resolved.empty() || ::stat(resolved.c_str(), &info) != 0) return false;
+namespace {
+
+void StampFromInfo(const struct stat& info, TFileStamp& stamp) {
   stamp.length = info.st_size;
   stamp.mtimeSeconds = info.st_mtim.tv_sec;
   stamp.mtimeNanoseconds = info.st_mtim.tv_nsec;
@@ -89,6 +115,22 @@ bool ReadFileStamp(const std::string& path, TFileStamp& stamp) {
   localtime_r(&seconds, &local);
   stamp.date = std::uint16_t(((local.tm_year - 80) & 0x7F) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
   stamp.time = std::uint16_t(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+}
+
+}  // namespace
+
+bool ReadFileStamp(const std::string& path, TFileStamp& stamp) {
+  const std::string resolved = ResolveFileName(path);
+  struct stat info;
+  if (resolved.empty() || ::stat(resolved.c_str(), &info) != 0) return false;
+  StampFromInfo(info, stamp);
+  return true;
+}
+
+bool ReadOpenFileStamp(std::FILE* file, TFileStamp& stamp) {
+  struct stat info;
+  if (file == nullptr || ::fstat(fileno(file), &info) != 0) return false;
+  StampFromInfo(info, stamp);
   return true;
 }
 

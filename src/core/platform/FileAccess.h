@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace zerevuviv {
 
@@ -18,6 +19,14 @@ std::string ResolveFileName(const std::string& path);
 // path really opened. nullptr when it cannot be opened or is no regular file
 // (a FIFO, a device, a directory): that is known at once, without waiting.
 std::FILE* OpenForReading(const std::string& path, std::string* actualPath = nullptr);
+
+// Reads the whole file at `path` (through ResolveFileName) into `bytes`
+// when it holds at most `limit` bytes: its size is looked at before a byte
+// is read, so a huge (or sparse) file costs nothing. `size` receives the
+// file's length when it could be examined.
+enum class TWholeFileRead { Read, CannotOpen, TooLarge, Failed };
+TWholeFileRead ReadWholeFile(const std::string& path, std::int64_t limit, std::vector<std::uint8_t>& bytes,
+                             std::int64_t* size = nullptr);
 
 // Length, DOS-style date and time, and the precise modification time and
 // inode, so that a file rewritten twice within two seconds is still noticed.
@@ -35,6 +44,8 @@ struct TFileStamp {
 
 // false when the file cannot be examined.
 bool ReadFileStamp(const std::string& path, TFileStamp& stamp);
+// The stamp of the file open as `file`, whatever its name stands for now.
+bool ReadOpenFileStamp(std::FILE* file, TFileStamp& stamp);
 
 // Removes the file at `path` itself (no case-insensitive lookup: the caller
 // names the file it opened). true when it is gone.

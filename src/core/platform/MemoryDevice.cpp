@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace zerevuviv {
 
@@ -64,6 +65,7 @@ struct TRowCopy {
   std::uint8_t* image;
   int imageWidth, imageHeight;
   int x, y, width, height, srcX, srcY, firstScan, scanCount;
+  std::size_t pixelBytes = 1;  // of the image
 };
 
 // For each destination row that both the image and the supplied scan lines
@@ -81,7 +83,7 @@ void PutRows(const TRowCopy& c, const TDib& dib, CopyRowFn copyRow) {
     if (toY < 0 || toY >= c.imageHeight) continue;
     if (scan < c.firstScan || scan >= Int64(c.firstScan) + c.scanCount || scan < 0 || scan >= dib.height) continue;
     copyRow(dib.bits.data() + std::size_t(scan) * rowBytes, c.srcX + firstColumn, endColumn - firstColumn,
-            c.image + std::size_t(toY) * std::size_t(c.imageWidth) + std::size_t(c.x + firstColumn));
+            c.image + (std::size_t(toY) * std::size_t(c.imageWidth) + std::size_t(c.x + firstColumn)) * c.pixelBytes);
   }
 }
 
@@ -114,6 +116,51 @@ TMemoryDevice::TMemoryDevice(int width, int height, int numColors)
 void TMemoryDevice::Clear() {
   colors_.assign(1, White);
   std::fill(pixels_.begin(), pixels_.end(), std::uint8_t(0));
+  rgb_ = false;
+  rgbPixels_.clear();
+}
+
+TRgbColor TMemoryDevice::Color(int x, int y) const {
+  if (!rgb_) return colors_[Index(x, y)];
+  const std::uint8_t* p = rgbPixels_.data() + (std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 3;
+  return TRgbColor{p[0], p[1], p[2]};
+}
+
+bool TMemoryDevice::TurnToRgb() {
+  if (rgb_) return true;
+  try {
+    rgbPixels_.resize(pixels_.size() * 3);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (std::size_t i = 0; i < pixels_.size(); ++i) {
+    const TRgbColor c = colors_[pixels_[i]];
+    rgbPixels_[3 * i] = c.red;
+    rgbPixels_[3 * i + 1] = c.green;
+    rgbPixels_[3 * i + 2] = c.blue;
+  }
+  rgb_ = true;
+  return true;
+}
+
+// Bands of every depth into the colour image: each pixel's colour itself.
+void TMemoryDevice::PutRgbRows(int x, int y, int width, int height, int srcX, int srcY, int firstScan,
+                               int scanCount, const TDib& dib) {
+  TRowCopy copy{rgbPixels_.data(), width_, height_, x - originX_, y - originY_, width, height,
+                srcX,              srcY,   firstScan, scanCount, 3};
+  if (dib.depth == 24) {
+    PutRows(copy, dib, [](const std::uint8_t* row, std::int64_t from, std::int64_t count, std::uint8_t* out) {
+      std::memcpy(out, row + 3 * from, std::size_t(count) * 3);
+    });
+    return;
+  }
+  PutRows(copy, dib, [&dib](const std::uint8_t* row, std::int64_t from, std::int64_t count, std::uint8_t* out) {
+    for (std::int64_t i = 0; i < count; ++i, out += 3) {
+      const unsigned value = dib.depth == 8 ? row[from + i] : PixelValue(row, from + i, dib.depth);
+      const TRgbColor c = value < dib.colors.size() ? dib.colors[value] : Black;
+      out[0] = c.red, out[1] = c.green, out[2] = c.blue;
+    }
+  });
 }
 
 std::uint8_t TMemoryDevice::IndexOf(TRgbColor color) {
@@ -132,8 +179,10 @@ std::uint8_t TMemoryDevice::IndexOf(TRgbColor color) {
 void TMemoryDevice::SetDIBitsToDevice(int x, int y, int width, int height, int srcX, int srcY, int firstScan,
                                       int scanCount, const TDib& dib) {
   if (width <= 0 || height <= 0 || dib.width <= 0 || dib.height <= 0) return;
-  if (dib.depth != 1 && dib.depth != 2 && dib.depth != 4 && dib.depth != 8) return;
+  if (dib.depth != 1 && dib.depth != 2 && dib.depth != 4 && dib.depth != 8 && dib.depth != 24) return;
   if (dib.bits.size() < dib.RowBytes() * std::size_t(dib.height)) return;
+  if (dib.depth == 24 && !TurnToRgb()) return;
+  if (rgb_) return PutRgbRows(x, y, width, height, srcX, srcY, firstScan, scanCount, dib);
 
   // Pixel value -> image colour, once per call; values the colour table
   // does not cover show as ink. At depth 8 only the values in use are
@@ -189,6 +238,11 @@ void TMemoryDevice::DrawDottedFrame(int right, int bottom, TRgbColor pen) {
   auto plot = [&](std::int64_t px, std::int64_t py) {
     const bool on = step++ % 2 == 0;
     if (!on || px < 0 || py < 0 || px >= width_ || py >= height_) return;
+    if (rgb_) {
+      std::uint8_t* p = rgbPixels_.data() + (std::size_t(py) * std::size_t(width_) + std::size_t(px)) * 3;
+      p[0] &= pen.red, p[1] &= pen.green, p[2] &= pen.blue;
+      return;
+    }
     std::uint8_t& pixel = pixels_[std::size_t(py) * std::size_t(width_) + std::size_t(px)];
     if (masked[pixel] < 0) masked[pixel] = IndexOf(And(colors_[pixel], pen));
     pixel = std::uint8_t(masked[pixel]);
@@ -219,6 +273,11 @@ void TMemoryDevice::DrawDottedFrame(int right, int bottom, TRgbColor pen) {
 }
 
 bool TMemoryDevice::IsGrey() const {
+  if (rgb_) {
+    for (std::size_t i = 0; i < rgbPixels_.size(); i += 3)
+      if (rgbPixels_[i] != rgbPixels_[i + 1] || rgbPixels_[i + 1] != rgbPixels_[i + 2]) return false;
+    return true;
+  }
   return std::all_of(colors_.begin(), colors_.end(),
                      [](TRgbColor c) { return c.red == c.green && c.green == c.blue; });
 }

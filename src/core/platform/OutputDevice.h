@@ -20,7 +20,8 @@ struct TRgbColor {
 
 // A device-independent bitmap: width x height pixels of depth 1, 4 or 8
 // bits, rows padded to 4 bytes and stored bottom row first, and a colour
-// table of 2^depth entries.
+// table of 2^depth entries; or of depth 24, each pixel its red, green and
+// blue bytes, without a colour table.
 struct TDib {
   int width = 0, height = 0;  // pixels
   int depth = 1;              // bits per pixel

@@ -10,7 +10,7 @@ namespace zerevuviv {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> Signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::uint8_t ColourTypeGrey = 0, ColourTypePalette = 3;
+constexpr std::uint8_t ColourTypeGrey = 0, ColourTypeRgb = 2, ColourTypePalette = 3;
 constexpr std::size_t MaxChunkLength = 0x7FFFFFFF;
 
 void AppendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
@@ -47,13 +47,13 @@ std::vector<std::uint8_t> PngFileBytes(const TPngImageHeader& header, const std:
   AppendBigEndian32(out, header.width);
   AppendBigEndian32(out, header.height);
   out.push_back(std::uint8_t(header.depth));
-  out.push_back(header.palette ? ColourTypePalette : ColourTypeGrey);
+  out.push_back(header.rgb ? ColourTypeRgb : header.palette ? ColourTypePalette : ColourTypeGrey);
   out.push_back(0);  // deflate
   out.push_back(0);  // adaptive filtering, one type byte per row
   out.push_back(0);  // not interlaced
   FinishChunk(out, start, "IHDR");
 
-  if (header.palette) {
+  if (header.palette && !header.rgb) {
     start = StartChunk(out);
     for (const TRgbColor c : palette) out.insert(out.end(), {c.red, c.green, c.blue});
     FinishChunk(out, start, "PLTE");

@@ -13,6 +13,7 @@ struct TPngImageHeader {
   std::uint32_t width = 0, height = 0;
   int depth = 8;         // bits per sample: 1, 2, 4 or 8
   bool palette = false;  // colour type 3 with `palette`, else grey
+  bool rgb = false;      // colour type 2 (8-bit red, green, blue) instead
 };
 
 // `scanlines` (`scanlinesSize` bytes) holds every row as PNG stores it

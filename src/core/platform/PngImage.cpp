@@ -131,10 +131,44 @@ std::unique_ptr<std::uint8_t[]> Scanlines(const TMemoryDevice& device, const TPn
   return scanlines;
 }
 
+// An image in colour: red, green and blue samples, or 8-bit grey when every
+// pixel is a grey.
+std::vector<std::uint8_t> EncodeRgbPng(const TMemoryDevice& image) {
+  const bool grey = image.IsGrey();
+  const std::size_t width = std::size_t(image.Width()), samples = grey ? 1 : 3;
+  const std::size_t lineBytes = width * samples + 1;
+  const std::size_t size = lineBytes * std::size_t(image.Height());
+  std::unique_ptr<std::uint8_t[]> scanlines(new std::uint8_t[size]);
+  const std::uint8_t* rgb = image.RgbPixels().data();
+  for (std::size_t y = 0; y < std::size_t(image.Height()); ++y) {
+    std::uint8_t* line = scanlines.get() + y * lineBytes;
+    const std::uint8_t* from = rgb + y * width * 3;
+    line[0] = 0;
+    if (grey) {
+      for (std::size_t x = 0; x < width; ++x) line[1 + x] = from[3 * x];
+    } else {
+      std::memcpy(line + 1, from, width * 3);
+    }
+  }
+  TPngImageHeader header;
+  header.width = std::uint32_t(image.Width());
+  header.height = std::uint32_t(image.Height());
+  header.depth = 8;
+  header.rgb = !grey;
+  return PngFileBytes(header, {}, scanlines.get(), size, FastestLevel);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const TMemoryDevice& image) {
   if (image.Width() <= 0 || image.Height() <= 0) return {};
+  if (image.IsRgb()) {
+    try {
+      return EncodeRgbPng(image);
+    } catch (const std::bad_alloc&) {
+      return {};
+    }
+  }
   const TPngLayout layout = ChoosePngLayout(image.Colors());
   TPngImageHeader header;
   header.width = std::uint32_t(image.Width());

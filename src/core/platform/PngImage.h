@@ -1,5 +1,7 @@
 // An image in memory written as a PNG file: grey at 1, 4 or 8 bits when every
-// colour is a grey of that depth, otherwise an 8-bit palette.
+// colour is a grey of that depth, otherwise an 8-bit palette; an image in
+// colour (TMemoryDevice::IsRgb) as 8-bit red, green and blue, or 8-bit grey
+// when all its pixels are grey.
 #pragma once
 
 #include <cstdint>

@@ -13,7 +13,7 @@ enum class TTexFileKind {
   Encoding,        // .enc files
   TypeOne,         // .pfb and .pfa files
   MetafontSource,  // .mf files (never made by mktexmf)
-  Metrics,         // .tfm files (never made by mktextfm)
+  Tfm,             // .tfm files (never made by mktextfm)
   GlyphList,       // the glyph lists beside the map files: glyphlist.txt
   SubfontScheme,   // subfont definitions: Unicode.sfd
 };
@@ -35,7 +35,14 @@ class TTexFontFinder {
 };
 
 // kpathsea's search, one per process, with generation switched off. Its
-// calls are serialised: kpathsea keeps global state.
+// calls are serialised: kpathsea keeps global state. A name holding one of
+// "/ $ ~ { } ! , ;" (which kpathsea would expand or take as a path) is not
+// looked up, and a file found outside the format's search path is not taken.
 TTexFontFinder& KpathseaFonts();
+
+// Whether `path` lies in a directory of kpathsea's `searchPath` (elements
+// separated by ":", "!!" in front, "//" for every directory below, "." the
+// working directory), with no ".." in it.
+bool LiesInSearchPath(const std::string& path, const std::string& searchPath);
 
 }  // namespace zerevuviv

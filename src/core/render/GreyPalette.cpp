@@ -16,8 +16,9 @@ const TRgbColor Ink{0, 0, 0};
 // comes out as 84.99999999999997).
 constexpr double TruncationTolerance = 1e-9;
 
-// paper + (ink - paper) * share, truncated toward zero into 0 .. 255.
-std::uint8_t Mix(std::uint8_t paper, std::uint8_t ink, double share) {
+}  // namespace
+
+std::uint8_t MixChannel(std::uint8_t paper, std::uint8_t ink, double share) {
   const double value = paper + (double(ink) - paper) * share + TruncationTolerance;
   if (!(value > 0)) return 0;  // also NaN
   if (value >= 255) return 255;
@@ -32,15 +33,13 @@ double InkShare(int i, int n, double gamma) {
   return i == n - 1 ? 1 : 0;  // no gamma: pure black and white
 }
 
-}  // namespace
-
 void FillGreyRamp(std::vector<TRgbColor>& ramp, int n, double gamma) {
   ramp.resize(std::size_t(n < 2 ? 2 : n));
   n = int(ramp.size());
   for (int i = 0; i < n; ++i) {
     const double share = InkShare(i, n, gamma);
-    ramp[std::size_t(i)] = TRgbColor{Mix(Paper.red, Ink.red, share), Mix(Paper.green, Ink.green, share),
-                                     Mix(Paper.blue, Ink.blue, share)};
+    ramp[std::size_t(i)] = TRgbColor{MixChannel(Paper.red, Ink.red, share), MixChannel(Paper.green, Ink.green, share),
+                                     MixChannel(Paper.blue, Ink.blue, share)};
   }
 }
 

@@ -3,6 +3,7 @@
 // palette is made once per run from the first band bitmap's colours.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/OutputDevice.h"
@@ -15,6 +16,12 @@ struct TGreyPalette {
   bool firstBuild = true;         // cleared by the first BuildGreyPalette
   bool realizing = false;         // set while RealizeGreyPalette runs
 };
+
+// The share of ink of grey level i of n >= 2: for g = i / (n - 1), g^(1/gamma)
+// when gamma > 0 and 1 - (1 - g)^(-gamma) when gamma < 0; 0 or 1 without gamma.
+double InkShare(int i, int n, double gamma);
+// paper + (ink - paper) * share, truncated toward zero into 0 .. 255.
+std::uint8_t MixChannel(std::uint8_t paper, std::uint8_t ink, double share);
 
 // Fills `ramp` (without reallocating when it has the room) with n >= 2 grey
 // levels from white to black. For level i, g = i / (n - 1): the ink share is

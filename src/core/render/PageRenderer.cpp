@@ -95,6 +95,7 @@ void TPageRenderer::DrawPage(TDviDocument& document, TOutputDevice& dc, const TD
   items_ = page.items ? page.items : &document.Page.DisplayList;
   pictureNames_ = page.pictureNames ? page.pictureNames : &document.Page.PictureNames;
   messenger_ = page.messenger ? page.messenger : &document.messenger;
+  layers_ = page.layers;
   const double zoom = document.options.Zoom;
   const int depth = ChooseBandDepth(dc.NumColors(), zoom);
   const Int64 width = Int64(rect.right) - rect.left;
@@ -105,6 +106,10 @@ void TPageRenderer::DrawPage(TDviDocument& document, TOutputDevice& dc, const TD
   }
   if (!PrepareBandDib(int(width), geometry.rowsPerBand, depth, document.options.Gamma, dc)) return;
   if (!PlaceItems(document, parameters)) return;
+  const bool deviceColour = TakesColour(dc.NumColors());
+  if (colourPage_ && !colourBand_.Prepare(int(width), geometry.rowsPerBand, 1 << depth, document.options.Gamma,
+                                          deviceColour))
+    return;
   // em: lines default to 0.4 pt at the magnification in force.
   defaultLineWidth_ = 0.4 * document.options.ResX * document.File.Mag / 72270.0;
   aspect_ = document.options.ResY / document.options.ResX;
@@ -112,10 +117,14 @@ void TPageRenderer::DrawPage(TDviDocument& document, TOutputDevice& dc, const TD
   // Bands follow each other from rect.top down without overlapping.
   for (int top = rect.top; top < rect.bottom;) {
     const int bottom = int(std::min<Int64>(Int64(top) + geometry.rowsPerBand, rect.bottom));
-    DrawBand(document, parameters, top, bottom);
+    if (colourPage_)
+      DrawColourBand(document, parameters, top, bottom);
+    else
+      DrawBand(document, parameters, top, bottom);
+    const TDib& out = colourPage_ ? colourBand_.Output(deviceColour) : *bandDib_;
     const int x = ToDevice(rect.left, parameters.factor), y = ToDevice(top, parameters.factor);
     dc.SetDIBitsToDevice(x, y, ToDevice(rect.right, parameters.factor) - x,
-                         ToDevice(bottom, parameters.factor) - y, 0, 0, 0, bandDib_->height, *bandDib_);
+                         ToDevice(bottom, parameters.factor) - y, 0, 0, 0, out.height, out);
     top = bottom;
   }
   band_ = TBand{};
@@ -159,26 +168,103 @@ bool TPageRenderer::PlaceItems(const TDviDocument& document, const TDrawParamete
   } catch (const std::bad_alloc&) {
     return false;
   }
+  colourPage_ = false;
+  paper_ = WhitePaper;
   for (std::size_t i = 0; i < items.Size(); ++i) {
     const TDisplayItem& item = items[i];
     const bool shown = item.type == TItemType::Bitmap || item.type == TItemType::PkChar ||
-                       item.type == TItemType::Hanzi || item.type == TItemType::Rule;
+                       item.type == TItemType::Hanzi || item.type == TItemType::Rule ||
+                       item.type == TItemType::Layer;
     if (shown && item.width > 0 && item.height > 0)
       placements_[i] = PlaceItem(item, document.options.Zoom, parameters.originX, parameters.originY);
+    if (item.type == TItemType::Paper) paper_ = UnpackRgb(item.ref);
+    colourPage_ = colourPage_ || (item.type == TItemType::Ink && UnpackRgb(item.ref) != BlackInk) ||
+                  item.type == TItemType::Layer;
   }
+  colourPage_ = colourPage_ || paper_ != WhitePaper;
   return true;
 }
 
-void TPageRenderer::DrawBand(TDviDocument& document, const TDrawParameters& parameters, int top, int bottom) {
+void TPageRenderer::StartBand(const TDviDocument& document, const TDrawParameters& parameters, int top,
+                              int bottom) {
   TDib& dib = *bandDib_;
   band_ = TBand{dib.bits.data(), dib.width, dib.depth, parameters.rect.left, top, parameters.rect.right, bottom};
   // The band's rows are the lowest memory rows of the bottom-up bitmap.
   std::memset(dib.bits.data(), 0, std::size_t(bottom - top) * dib.RowBytes());
   lineEngine_.SetTarget(&band_);
   ResetLineEngine(document);
+}
+
+void TPageRenderer::DrawBand(TDviDocument& document, const TDrawParameters& parameters, int top, int bottom) {
+  StartBand(document, parameters, top, bottom);
   const TDisplayList& items = *items_;
   for (std::size_t i = 0; i < items.Size(); ++i) DrawItem(document, items[i], placements_[i], parameters);
   lineEngine_.PathFlush();
+}
+
+// Runs of items of one colour: each is drawn into the ink band as on the
+// grey path, then blended into the colour band before the next colour or a
+// layer comes.
+void TPageRenderer::DrawColourBand(TDviDocument& document, const TDrawParameters& parameters, int top,
+                                   int bottom) {
+  StartBand(document, parameters, top, bottom);
+  colourBand_.Start(bottom - top, paper_);
+  ink_ = BlackInk;
+  runArea_ = TRasterRect{};
+  const TDisplayList& items = *items_;
+  for (std::size_t i = 0; i < items.Size(); ++i) {
+    const TDisplayItem& item = items[i];
+    if (item.type == TItemType::Ink) {
+      const TRgbColor ink = UnpackRgb(item.ref);
+      if (ink != ink_) FlushRun();
+      ink_ = ink;
+    } else if (item.type == TItemType::Layer) {
+      FlushRun();
+      DrawLayer(item, placements_[i]);
+    } else {
+      DrawItem(document, item, placements_[i], parameters);
+      AddToRun(item, placements_[i]);
+    }
+  }
+  FlushRun();
+}
+
+// Widens the run's area by what the item may have inked: its placement, or
+// the whole band for em: items, whose lines go anywhere.
+void TPageRenderer::AddToRun(const TDisplayItem& item, const TItemPlacement& place) {
+  TRasterRect area;
+  if (item.type == TItemType::Em) {
+    area = band_.Rect();
+  } else if (item.type == TItemType::Bitmap || item.type == TItemType::PkChar || item.type == TItemType::Hanzi ||
+             item.type == TItemType::Rule) {
+    if (item.width <= 0 || item.height <= 0) return;
+    area = TRasterRect{place.xs, place.ys, place.ws, place.hs}.Intersection(band_.Rect());
+  }
+  if (area.Empty()) return;
+  if (runArea_.Empty()) {
+    runArea_ = area;
+    return;
+  }
+  const Int64 left = std::min(runArea_.x, area.x), top = std::min(runArea_.y, area.y);
+  runArea_ = TRasterRect{left, top, std::max(runArea_.Right(), area.Right()) - left,
+                         std::max(runArea_.Bottom(), area.Bottom()) - top};
+}
+
+void TPageRenderer::FlushRun() {
+  lineEngine_.PathFlush();
+  if (runArea_.Empty()) return;
+  colourBand_.ComposeInk(band_.Bitmap(), TRasterRect{runArea_.x - band_.left, runArea_.y - band_.top, runArea_.w, runArea_.h},
+                         ink_);
+  runArea_ = TRasterRect{};
+}
+
+void TPageRenderer::DrawLayer(const TDisplayItem& item, const TItemPlacement& place) {
+  if (layers_ == nullptr || item.width <= 0 || item.height <= 0) return;
+  if (place.ws > MaxImageSide || place.hs > MaxImageSide) return;
+  const TRasterRect visible = TRasterRect{place.xs, place.ys, place.ws, place.hs}.Intersection(band_.Rect());
+  if (visible.Empty()) return;
+  if (const TRgbaImage* image = layers_->Find(item.ref, int(place.ws), int(place.hs)))
+    colourBand_.ComposeImage(*image, place.xs - band_.left, place.ys - band_.top, place.ws, place.hs);
 }
 
 // Each band and each page replays its lines from the default width.

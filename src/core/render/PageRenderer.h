@@ -2,6 +2,10 @@
 // horizontal bands of at most 65520 bytes, each cleared, given every item of
 // the display list by OR, and copied to the device. Below zoom 0.91 a view
 // pixel shows the share of ink of its cell of font pixels as a grey level.
+// A page with colours (ink other than black, paper other than white, or
+// layers drawn by others) goes through a colour band instead: its runs of
+// items of one colour are ORed into the band as above and blended in their
+// colour, in display-list order (ColourBand.h).
 //
 // Font pixels are the display list's coordinates; view pixels are the page
 // at the current Zoom with its top-left corner at (originX, originY).
@@ -19,8 +23,10 @@
 #include "dvi/Pictures.h"
 #include "platform/MemoryDevice.h"
 #include "platform/OutputDevice.h"
+#include "render/ColourBand.h"
 #include "render/GreyPalette.h"
 #include "render/LineEngine.h"
+#include "render/PageLayers.h"
 
 namespace zerevuviv {
 
@@ -41,6 +47,7 @@ struct TPageSource {
   const TDisplayList* items = nullptr;
   const std::vector<char>* pictureNames = nullptr;
   TMessenger* messenger = nullptr;
+  TPageLayers* layers = nullptr;  // the images of the page's Layer items; none: they show nothing
 };
 
 // What a page is drawn for. Only the screen shows the dotted page frame;
@@ -100,7 +107,12 @@ class TPageRenderer {
 
  private:
   bool PrepareBandDib(int width, int rows, int depth, double gamma, TOutputDevice& dc);
+  void StartBand(const TDviDocument& document, const TDrawParameters& parameters, int top, int bottom);
   void DrawBand(TDviDocument& document, const TDrawParameters& parameters, int top, int bottom);
+  void DrawColourBand(TDviDocument& document, const TDrawParameters& parameters, int top, int bottom);
+  void AddToRun(const TDisplayItem& item, const TItemPlacement& place);
+  void FlushRun();
+  void DrawLayer(const TDisplayItem& item, const TItemPlacement& place);
   bool PlaceItems(const TDviDocument& document, const TDrawParameters& parameters);
   void DrawItem(TDviDocument& document, const TDisplayItem& item, const TItemPlacement& place,
                 const TDrawParameters& parameters);
@@ -119,6 +131,12 @@ class TPageRenderer {
   const TDisplayList* items_ = nullptr;
   const std::vector<char>* pictureNames_ = nullptr;
   TMessenger* messenger_ = nullptr;
+  TPageLayers* layers_ = nullptr;
+  bool colourPage_ = false;       // the page of the DrawPage running goes through colourBand_
+  TRgbColor paper_ = WhitePaper;  // of that page
+  TColourBand colourBand_;
+  TRgbColor ink_ = BlackInk;      // of the run being drawn
+  TRasterRect runArea_;           // view pixels the run being drawn may have inked
   std::unique_ptr<TScaledImage> unkeptImage_;  // a glyph's image that another thread's replaced in its slot
   std::vector<TItemPlacement> placements_;  // of the display list's items, made once per DrawPage for all bands
   TEmPointIndex emPoints_;                   // of the display list, made with the placements

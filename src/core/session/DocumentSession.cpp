@@ -9,6 +9,7 @@
 #include "fonts/FontLoading.h"
 #include "fonts/PkFont.h"
 #include "fonts/SlotFonts.h"
+#include "platform/PrintableText.h"
 #include "platform/ReentryGuard.h"
 #include "platform/TexFontFinder.h"
 #include "session/PageNavigation.h"
@@ -16,6 +17,11 @@
 namespace zerevuviv {
 
 const TMessage NoPageSelectedMessage("没有选中的页号", "No page selected");
+
+TMessage ChangedWhileRenderingMessage(const std::string& name) {
+  return FormatPair("文档\"%s\"在绘制过程中被改写", "The document \"%s\" changed while it was being rendered",
+                    PrintableText(name).c_str());
+}
 
 namespace {
 
@@ -92,6 +98,13 @@ int TDocumentSession::LoadDocument() {
   // differs from it, so it is loaded again.
   const TDocumentStamp opened = documentName_ ? StampOf(*documentName_) : TDocumentStamp();
   if (ReadDocument() != 0) {
+    // What a file rewritten under the reading made of it is no fault of the file.
+    if (keepOpenedVersion_ && !opened.name.empty() && StampOf(opened.name).file != opened.file)
+      messenger_.ShowError(ChangedWhileRenderingMessage(opened.name));
+    FailLoad();
+    return 1;
+  }
+  if (keepOpenedVersion_ && KeepVersionRead(opened) != 0) {
     FailLoad();
     return 1;
   }
@@ -122,6 +135,44 @@ int TDocumentSession::LoadDocument() {
   printSelection_.reset();
   awaited_.reset();
   return 0;
+}
+
+// The file just read stays open; it must still be the version whose stamp
+// was taken before reading began (nothing rewrote it meanwhile).
+int TDocumentSession::KeepVersionRead(const TDocumentStamp& opened) {
+  // The PK generator closes the file; it is opened again by its name.
+  if (RunDocumentOperation(document_, [this] { ReopenIfClosed(document_); }) != 0) return 1;
+  if (!opened.name.empty() && document_.File.Reader.ReadStamp(keptVersion_) && keptVersion_ == opened.file) return 0;
+  document_.CloseAndShow(ChangedWhileRenderingMessage(opened.name.empty() ? *documentName_ : opened.name));
+  return 1;
+}
+
+// Whether the file kept open is unchanged since it was read.
+bool TDocumentSession::OpenedVersionIntact() {
+  if (RunDocumentOperation(document_, [this] { ReopenIfClosed(document_); }) != 0) return false;
+  TFileStamp now;
+  return document_.File.Reader.ReadStamp(now) && now == keptVersion_;
+}
+
+// InterpretPage; with KeepOpenedVersion a page is taken only from the
+// version read first: a page read while the file changed under it fails
+// with a message saying so, before any other part of the run sees it.
+int TDocumentSession::InterpretShownVersion(int index) {
+  if (!keepOpenedVersion_) return InterpretPage(document_, index);
+  const std::string name = document_.File.FileName;
+  if (!OpenedVersionIntact()) {
+    if (document_.IsOpen) document_.CloseAndShow(ChangedWhileRenderingMessage(name));
+    return 1;
+  }
+  if (InterpretPage(document_, index) != 0) {
+    // The failure was said and the file closed; a rewrite explains it.
+    TFileStamp now;
+    if (!ReadFileStamp(name, now) || now != keptVersion_) messenger_.ShowError(ChangedWhileRenderingMessage(name));
+    return 1;
+  }
+  if (OpenedVersionIntact()) return 0;
+  if (document_.IsOpen) document_.CloseAndShow(ChangedWhileRenderingMessage(name));
+  return 1;
 }
 
 int TDocumentSession::LoadDocument(const std::string& fileName) {
@@ -185,7 +236,7 @@ int TDocumentSession::GoToPage(int index) {
   // new version, its pages stand elsewhere, so the new version is loaded
   // (or, while it is still being written, the page shown stays) before a
   // page is read from it.
-  if (docOpen_ && pageReady_ && FileChanged()) {
+  if (!keepOpenedVersion_ && docOpen_ && pageReady_ && FileChanged()) {
     const TReloadResult reload = ReloadIfChanged(TReloadMode::WhileWriting);
     if (reload == TReloadResult::Incomplete) return 0;
     if (reload == TReloadResult::Failed) return 1;
@@ -195,14 +246,14 @@ int TDocumentSession::GoToPage(int index) {
   pageReady_ = false;
   pageIndex_ = index;
   Busy(true);
-  if (InterpretPage(document_, index) != 0) {
+  if (InterpretShownVersion(index) != 0) {
     UnloadDocument();
     Busy(false);
     return 1;
   }
   Busy(false);
   // Other programs may rewrite the file while the page is shown.
-  document_.File.Reader.Close();
+  if (!keepOpenedVersion_) document_.File.Reader.Close();
   view_->TitleChanged();
   geometry_.ScrollTo(0, 0);
   view_->GeometryChanged();
@@ -218,11 +269,11 @@ int TDocumentSession::PreviousPage() { return docOpen_ ? GoToPage(PreviousSelect
 int TDocumentSession::ReadPage(int index) {
   if (!docOpen_ || index < 0 || index >= int(document_.File.PageCount)) return 1;
   pageReady_ = false;
-  if (InterpretPage(document_, index) != 0) {
+  if (InterpretShownVersion(index) != 0) {
     UnloadDocument();
     return 1;
   }
-  document_.File.Reader.Close();
+  if (!keepOpenedVersion_) document_.File.Reader.Close();
   return 0;
 }
 
@@ -264,6 +315,7 @@ bool TDocumentSession::NewVersionAppeared() const {
 }
 
 TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
+  if (keepOpenedVersion_) return TReloadResult::Unchanged;
   if (printMode_ != TPrintMode::Screen || reloading_ || loading_ || !idle_) return TReloadResult::Unchanged;
   if (awaited_ ? !NewVersionAppeared() : !docOpen_ || pageIndex_ < 0 || !FileChanged())
     return TReloadResult::Unchanged;
@@ -280,6 +332,7 @@ TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
 }
 
 TReloadResult TDocumentSession::Reload() {
+  if (keepOpenedVersion_) return TReloadResult::Unchanged;
   if (printMode_ != TPrintMode::Screen || loading_ || !idle_) return TReloadResult::Unchanged;
   const bool shown = docOpen_ && pageIndex_ >= 0;
   if ((!shown && !awaited_) || !documentName_) return TReloadResult::Unchanged;

@@ -51,6 +51,9 @@ namespace zerevuviv {
 
 extern const TMessage NoPageSelectedMessage;  // "没有选中的页号" / "No page selected"
 
+// "文档\"%s\"在绘制过程中被改写" / "The document \"%s\" changed while it was being rendered"
+TMessage ChangedWhileRenderingMessage(const std::string& name);
+
 // What the session asks of the window that shows it. Every call comes
 // synchronously from inside an operation; the defaults do nothing.
 class TSessionView {
@@ -98,6 +101,14 @@ class TDocumentSession {
   // files. 0 on success, 1 on failure (reported, the document closed).
   using TGlyphLoader = std::function<int(TDviDocument&)>;
   void SetGlyphLoader(TGlyphLoader loader) { glyphLoader_ = std::move(loader); }
+
+  // For a run that draws pages while TeX may write the file again
+  // (zerevuviv-render, whose page threads draw with the glyphs a reload
+  // would replace): the document is read through the file opened first for
+  // as long as it is open and never reloaded, so one run shows one version.
+  // A file rewritten in place under it (as TeX writes) fails the load or the
+  // next page with ChangedWhileRenderingMessage. Call before LoadDocument.
+  void KeepOpenedVersion() { keepOpenedVersion_ = true; }
 
   // Opens DocumentName(), or the given file, and shows its start page: the
   // current PageIndex() when it exists and is selected, else the first
@@ -223,6 +234,9 @@ class TDocumentSession {
   };
 
   int ReadDocument();
+  int KeepVersionRead(const TDocumentStamp& opened);
+  bool OpenedVersionIntact();
+  int InterpretShownVersion(int index);
   int ShowPlace(const TJumpPlace& place);
   int Travel(std::optional<TJumpPlace> (TJumpHistory::*step)(const TJumpPlace&));
   void AwaitGoodVersion(const std::string& name, const TShownPlace& place, const TDocumentStamp& failed);
@@ -245,6 +259,8 @@ class TDocumentSession {
 
   std::optional<std::string> documentName_;
   TDocumentStamp documentStamp_;
+  TFileStamp keptVersion_;  // the file opened first, with KeepOpenedVersion
+  bool keepOpenedVersion_ = false;
   std::optional<TFileStamp> incompleteStamp_;  // the version WhileWriting found unfinished
   std::optional<TAwaitedVersion> awaited_;
   std::optional<std::vector<int>> printSelection_;

@@ -56,7 +56,7 @@ bool FromGlyphNames(const std::string& name, TTexFontFinder& finder, TFontText& 
 }
 
 std::int32_t FontSpace(const std::string& name, std::int32_t scale, TTexFontFinder& finder) {
-  const std::string path = finder.FindFile(name + ".tfm", TTexFileKind::Metrics);
+  const std::string path = finder.FindFile(name + ".tfm", TTexFileKind::Tfm);
   const auto parameters = path.empty() ? std::nullopt : ReadTfmParameters(path);
   if (parameters && parameters->space > 0) return ScaleFixWord(parameters->space, scale);
   if (parameters && parameters->quad > 0) return ScaleFixWord(parameters->quad, scale) / 3;

@@ -2,12 +2,20 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
+#include "fonts/EncodingFile.h"
+#include "fonts/PsFontMap.h"
 #include "platform/TexFontFinder.h"
 
 namespace zerevuviv {
 
 namespace {
+
+// The clear text of a Type 1 font, with its /Encoding, lies within its
+// first bytes; more of a large font is not read.
+constexpr std::size_t MaxClearTextBytes = 1 << 18;
 
 // Adobe's StandardEncoding in its printable ASCII part, which is where it
 // differs from ASCII only by the quotes.
@@ -68,10 +76,33 @@ std::optional<TGlyphNames> BuiltInEncoding(const std::string& fontBytes) {
   return names;
 }
 
+// TeX Live's psfonts.map, read once for the process.
+const TPsFontMap& TexLiveMap(TTexFontFinder& finder) {
+  static const TPsFontMap map = ReadTexLiveFontMap(finder);
+  return map;
+}
+
 std::optional<TGlyphNames> TypeOneGlyphNames(const std::string& fontName, TTexFontFinder& finder) {
-  (void)fontName;
-  (void)finder;
-  return std::nullopt;
+  const TPsFontEntry* entry = TexLiveMap(finder).Find(fontName);
+  if (!entry) return std::nullopt;
+  if (!entry->encodingFile.empty()) {
+    const std::string path = finder.FindFile(entry->encodingFile, TTexFileKind::Encoding);
+    TMessage problem;
+    const auto vector = path.empty() ? std::nullopt : ReadEncodingFile(path, problem);
+    if (!vector) return std::nullopt;
+    TGlyphNames names;
+    for (std::size_t code = 0; code < names.size(); ++code) names[code] = vector->glyphs[code];
+    return names;
+  }
+  if (entry->fontFile.empty()) return std::nullopt;
+  const std::string path = finder.FindFile(entry->fontFile, TTexFileKind::TypeOne);
+  std::ifstream file(path, std::ios::binary);
+  if (path.empty() || !file) return std::nullopt;
+  // The clear text comes first; the encrypted part is not needed.
+  std::string bytes(MaxClearTextBytes, '\0');
+  file.read(&bytes[0], std::streamsize(bytes.size()));
+  bytes.resize(std::size_t(file.gcount()));
+  return BuiltInEncoding(bytes);
 }
 
 }  // namespace zerevuviv

@@ -15,6 +15,8 @@
 
 #include "ChildProcess.h"
 #include "PkMetrics.h"
+#include "base/DocumentError.h"
+#include "platform/FileAccess.h"
 
 namespace zerevuviv {
 
@@ -110,6 +112,9 @@ std::string PathOf(const std::vector<std::string>& paths, const std::string& fil
   }
   return std::string();
 }
+
+// A TFM file counts its length in 16 bits of words: at most 256 KB.
+constexpr std::int64_t MaxTfmFileBytes = std::int64_t(1) << 20;
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -243,10 +248,14 @@ std::optional<TTypeOneFont> TPkMaker::TypeOneFontOf(const std::string& name, TMe
   }
   const std::string tfm = PathOf(Lookup({name + ".tfm"}), name + ".tfm");
   std::optional<TTfmMetrics> metrics;
+  std::vector<std::uint8_t> tfmBytes;
+  std::int64_t tfmSize = 0;
   if (tfm.empty()) {
     problem = FormatPair("找不到Type 1字库%s的TFM文件 (需要其设计尺寸)",
                          "no TFM file found for the Type 1 font %s (its design size is needed)", name.c_str());
-  } else if (!(metrics = ReadTfmMetrics(ReadBytes(tfm)))) {
+  } else if (ReadWholeFile(tfm, MaxTfmFileBytes, tfmBytes, &tfmSize) == TWholeFileRead::TooLarge) {
+    problem = FileTooLargeMessage(tfm, tfmSize, MaxTfmFileBytes);
+  } else if (!(metrics = ReadTfmMetrics(tfmBytes))) {
     problem = FormatPair("TFM文件 %s 已损坏", "the TFM file %s is damaged", tfm.c_str());
   } else if (tools_.ps2pk.empty()) {
     problem = TMessage("在PATH中找不到ps2pk (TeX Live)", "ps2pk (TeX Live) not found on PATH");

@@ -12,8 +12,8 @@
 
 #include "ChildProcess.h"
 #include "MetafontModes.h"
-#include "PsFontMap.h"
-#include "TfmMetrics.h"
+#include "fonts/PsFontMap.h"
+#include "fonts/TfmMetrics.h"
 #include "messages/Message.h"
 
 namespace zerevuviv {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "TfmMetrics.h"
+#include "fonts/TfmMetrics.h"
 
 namespace zerevuviv {
 

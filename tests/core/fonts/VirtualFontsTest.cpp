@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <map>
 
@@ -263,7 +265,80 @@ TEST_F(VirtualFontsTest, APageOfMoreItemsThanAListHoldsIsRefused) {
 
   EXPECT_NE(OpenAndLoad(MakeFontDocument({TFontUse("outer", {'z'})})), 0);
   EXPECT_FALSE(document.IsOpen);
-  EXPECT_NE(platform.LastBoxText().find("Page 1 holds more than 16777216 items"), std::string::npos)
+  EXPECT_NE(platform.LastBoxText().find("The virtual font characters of page 1 expand to more than 1048576 items"),
+            std::string::npos)
+      << platform.LastBoxText();
+}
+
+// Three VF files of a few hundred bytes: each character of a level sets
+// 240 of the level below, so one DVI character stands for 13.8 million
+// glyphs, under the items a page may hold. The packet items count against
+// a budget per page and per document, as they are counted in the prescan.
+TEST_F(VirtualFontsTest, PacketItemsHaveABudgetPerPageAndPerDocument) {
+  WritePk("base", {PkChar('A', Square)});
+  const auto level = [this](const std::string& name, const std::string& below, std::uint32_t code, int fanout) {
+    VfWriter vf;
+    vf.Preamble().FontDef(0, below);
+    vf.Character(code + 1, 1 << 16, Packet([&](DviWriter& w) {
+      for (int k = 0; k < fanout; ++k) w.SetChar(code);
+    }), true);
+    texFonts.vf[name] = dir.Write("texlive/" + name + ".vf", vf.Post().Bytes());
+  };
+  level("level1", "base", 'A', 240);
+  level("level2", "level1", 'B', 240);
+  level("level3", "level2", 'C', 240);
+  const auto pages = [](const std::string& font, std::uint32_t code, int count, int perPage) {
+    DviWriter w;
+    w.Preamble();
+    for (int p = 1; p <= count; ++p) {
+      w.BeginPage({p});
+      if (p == 1) w.FontDef(0, font, 0, 655360, 655360);
+      w.FontNum(0);
+      for (int k = 0; k < perPage; ++k) w.SetChar(code);
+      w.EndPage();
+    }
+    w.Postamble();
+    w.FontDef(0, font, 0, 655360, 655360);
+    w.PostPost();
+    return w.Bytes();
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> dvi;
+    const char* refusal;  // null: opened
+  };
+  const Case cases[] = {
+      {"30 pages of one character of 13.8 million glyphs", pages("level3", 'D', 30, 1),
+       "The virtual font characters of page 1 expand to more than 1048576 items"},
+      // 18 characters of 57,600 glyphs: 1,036,800 items a page.
+      {"16 pages just inside the page's budget", pages("level2", 'C', 16, 18), nullptr},
+      {"17 such pages: beyond the document's", pages("level2", 'C', 17, 18),
+       "The virtual font characters of the document expand to more than 16777216 items"},
+      {"a page of 19 such characters", pages("level2", 'C', 2, 19),
+       "The virtual font characters of page 1 expand to more than 1048576 items"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int failed = OpenAndLoad(c.dvi);
+    if (c.refusal == nullptr) {
+      ASSERT_EQ(failed, 0) << platform.LastBoxText();
+      EXPECT_EQ(document.Page.DisplayList.Capacity(), 18u * 240 * 240 + 1);
+      continue;
+    }
+    EXPECT_NE(failed, 0);
+    EXPECT_FALSE(document.IsOpen);
+    EXPECT_NE(platform.LastBoxText().find(c.refusal), std::string::npos) << platform.LastBoxText();
+  }
+}
+
+// A 3 GB sparse VF file is refused by its size before a byte of it is read.
+TEST_F(VirtualFontsTest, AVfFileFarLargerThanAnyRealOneIsRefusedByItsSize) {
+  const std::string huge = dir.Write("texlive/huge.vf", std::vector<std::uint8_t>{247, 202});
+  ASSERT_EQ(::truncate(huge.c_str(), off_t(3) << 30), 0);
+  texFonts.vf["huge"] = huge;
+  EXPECT_NE(OpenAndLoad(MakeFontDocument({TFontUse("huge", {'a'})})), 0);
+  EXPECT_FALSE(document.IsOpen);
+  EXPECT_NE(platform.LastBoxText().find("\"" + huge + "\" is too large (3221225472 bytes"), std::string::npos)
       << platform.LastBoxText();
 }
 

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "PkMetrics.h"
-#include "TfmMetrics.h"
+#include "fonts/TfmMetrics.h"
 #include "support/PkWriter.h"
 #include "support/ProcessRunner.h"
 #include "support/TexTools.h"

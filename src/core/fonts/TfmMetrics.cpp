@@ -1,4 +1,4 @@
-#include "TfmMetrics.h"
+#include "fonts/TfmMetrics.h"
 
 namespace zerevuviv {
 

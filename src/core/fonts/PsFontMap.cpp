@@ -1,6 +1,9 @@
-#include "PsFontMap.h"
+#include "fonts/PsFontMap.h"
 
+#include <charconv>
 #include <fstream>
+
+#include "platform/TexFontFinder.h"
 
 namespace zerevuviv {
 
@@ -83,12 +86,32 @@ bool SplitFields(const std::string& line, TMapFields& fields) {
   return true;
 }
 
+// A map line's comment characters, as dvips reads them.
+bool IsComment(const std::string& line) {
+  std::size_t at = 0;
+  while (at < line.size() && IsSpace(line[at])) ++at;
+  return at == line.size() || std::string("%#*;").find(line[at]) != std::string::npos;
+}
+
+double NumberOr(const std::string& text, double absent) {
+  if (text.empty()) return absent;
+  double value = absent;
+  const std::size_t start = text[0] == '-' ? 1 : 0;
+  std::from_chars(text.data() + start, text.data() + text.size(), value);
+  return start ? -value : value;
+}
+
 }  // namespace
 
-std::optional<TPsFontEntry> ParsePsMapLine(const std::string& line, const std::string& name) {
+double TPsFontEntry::SlantValue() const { return NumberOr(slant, 0); }
+double TPsFontEntry::ExtendValue() const { return NumberOr(extend, 1); }
+
+std::optional<TPsFontEntry> ParsePsMapLine(const std::string& line) {
   TMapFields fields;
-  if (!SplitFields(line, fields) || fields.names.empty() || fields.names[0] != name) return std::nullopt;
+  if (IsComment(line) || !SplitFields(line, fields) || fields.names.empty()) return std::nullopt;
   TPsFontEntry entry;
+  entry.texName = fields.names[0];
+  if (fields.names.size() > 1) entry.psName = fields.names[1];
   for (const std::string& file : fields.files) {
     if (!IsPassableFile(file)) return std::nullopt;
     if (EndsWith(file, ".enc"))
@@ -97,6 +120,10 @@ std::optional<TPsFontEntry> ParsePsMapLine(const std::string& line, const std::s
       entry.fontFile = file;
   }
   for (std::size_t k = 1; k < fields.code.size(); ++k) {
+    if (fields.code[k] == "ReEncodeFont") {
+      entry.encodingName = fields.code[k - 1];
+      continue;
+    }
     std::string* value = fields.code[k] == "SlantFont" ? &entry.slant
                          : fields.code[k] == "ExtendFont" ? &entry.extend
                                                           : nullptr;
@@ -105,6 +132,40 @@ std::optional<TPsFontEntry> ParsePsMapLine(const std::string& line, const std::s
     *value = fields.code[k - 1];
   }
   return entry;
+}
+
+std::optional<TPsFontEntry> ParsePsMapLine(const std::string& line, const std::string& name) {
+  std::optional<TPsFontEntry> entry = ParsePsMapLine(line);
+  if (!entry || entry->texName != name) return std::nullopt;
+  return entry;
+}
+
+void TPsFontMap::Read(std::istream& lines) {
+  for (std::string line; std::getline(lines, line);) {
+    if (std::optional<TPsFontEntry> entry = ParsePsMapLine(line)) {
+      std::string name = entry->texName;
+      entries_[name] = std::move(*entry);
+    }
+  }
+}
+
+void TPsFontMap::ReadFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    std::ifstream file(path);
+    if (file) Read(file);
+  }
+}
+
+const TPsFontEntry* TPsFontMap::Find(const std::string& texName) const {
+  const auto found = entries_.find(texName);
+  return found == entries_.end() ? nullptr : &found->second;
+}
+
+TPsFontMap ReadTexLiveFontMap(TTexFontFinder& fonts) {
+  TPsFontMap map;
+  const std::string path = fonts.FindFile("psfonts.map", TTexFileKind::FontMap);
+  if (!path.empty()) map.ReadFiles({path});
+  return map;
 }
 
 std::optional<TPsFontEntry> FindPsFontEntry(const std::vector<std::string>& mapFiles, const std::string& name) {
