@@ -108,12 +108,18 @@ class PageTextTest : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(PageTextTest, LatexArticlesInT1AndOt1GiveEveryWordInOrder) {
-  for (const char* encoding : {"T1", "OT1"}) {
-    SCOPED_TRACE(encoding);
-    const std::string dvi =
-        CompileArticle(std::string("article-") + encoding, std::string("\\usepackage[") + encoding + "]{fontenc}\n",
-                       std::string(Paragraph) + Narrow);
+// Computer Modern in T1 (EC fonts) and OT1 (accents set over letters),
+// and Times: virtual fonts over Type 1 fonts in TeX Base 1 encoding (8r.enc).
+TEST_F(PageTextTest, LatexArticlesInT1Ot1AndTimesGiveEveryWordInOrder) {
+  const std::vector<std::pair<const char*, const char*>> articles = {
+      {"T1", "\\usepackage[T1]{fontenc}\n"},
+      {"OT1", "\\usepackage[OT1]{fontenc}\n"},
+      {"Times", "\\usepackage[T1]{fontenc}\\usepackage{mathptmx}\n"},
+  };
+  for (const auto& [name, preamble] : articles) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "Times" && !test::HaveProgram("ps2pk")) continue;
+    const std::string dvi = CompileArticle(std::string("article-") + name, preamble, std::string(Paragraph) + Narrow);
     ASSERT_FALSE(dvi.empty());
     const test::ProcessResult text = Render("--text=0", dvi);
     ASSERT_EQ(text.exitCode, 0) << text.err;
