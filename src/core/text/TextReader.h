@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "dvi/DviDocument.h"
-#include "platform/Platform.h"
+#include "platform/QuietPlatform.h"
 #include "text/FontText.h"
 #include "text/TextPage.h"
 
@@ -29,19 +29,9 @@ class TTextReader {
   std::optional<TTextPage> Read(int index);
 
  private:
-  // Answers every question with "yes" (go on) and shows nothing.
-  class TSilentPlatform : public TPlatform {
-   public:
-    TBoxAnswer MessageBox(const std::string&, const std::string&, TBoxIcon, TBoxButtons buttons) override {
-      return buttons == TBoxButtons::YesNo ? TBoxAnswer::Yes : TBoxAnswer::Ok;
-    }
-    void SetTitle(const std::string&) override {}
-    std::string Title() const override { return std::string(); }
-    int StartProgram(const std::vector<std::string>&) override { return 2; }
-  };
-
   TViewerOptions options_;
-  TSilentPlatform platform_;
+  // Shows nothing; a question (an invalid Chinese code) is answered "go on".
+  TQuietPlatform platform_{TBoxAnswer::Yes};
   TMessenger messenger_;
   TDviDocument document_;
   std::shared_ptr<const TDocumentFontText> texts_;
