@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "support/Json.h"
+#include "support/PkTree.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/TexTools.h"
@@ -76,6 +77,8 @@ class PageTextTest : public ::testing::Test {
   void SetUp() override {
     for (const char* program : {"latex", "tex", "mktexpk"})
       if (!test::HaveProgram(program)) GTEST_SKIP() << program << " of TeX Live";
+    // The fonts these documents need beyond the shared ones are made here.
+    pkTemplate_ = test::PrivatePkTree(dir_.Path());
   }
 
   std::string CompileArticle(const std::string& name, const std::string& preamble, const std::string& body) {
@@ -92,7 +95,7 @@ class PageTextTest : public ::testing::Test {
                              const std::vector<std::string>& environment = {}) const {
     std::vector<std::string> env = {"ZEREVUVIVOPTS="};
     env.insert(env.end(), environment.begin(), environment.end());
-    return test::RunProcess({test::BinDir() + "/zerevuviv-render", "-e", action, dvi}, env);
+    return test::RunProcess({test::BinDir() + "/zerevuviv-render", "-e", "-P" + pkTemplate_, action, dvi}, env);
   }
 
   // Every word in order: each after the one before, separated as printed.
@@ -106,6 +109,7 @@ class PageTextTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::string pkTemplate_;
 };
 
 // Computer Modern in T1 (EC fonts) and OT1 (accents set over letters),

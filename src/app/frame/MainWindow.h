@@ -55,6 +55,8 @@ class TMainWindow : public QMainWindow {
   void UpdateTitle();
   // The status bar's line about a document whose reload failed.
   void UpdateReloadNotice();
+  // The status bar's page of pages and zoom.
+  void UpdatePlaceStatus();
   // Enables every menu item and button by the command table.
   void UpdateCommandEnabling();
 
@@ -64,6 +66,8 @@ class TMainWindow : public QMainWindow {
   QToolBar* ControlBar() const { return controlBar_; }
   QLabel* EnglishNotice() const { return englishNotice_; }
   QLabel* ReloadNotice() const { return reloadNotice_; }
+  QLabel* PageStatus() const { return pageStatus_; }
+  QLabel* ZoomStatus() const { return zoomStatus_; }
   const std::vector<QMenu*>& Menus() const { return menus_; }
 
  signals:
@@ -72,6 +76,7 @@ class TMainWindow : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -80,6 +85,9 @@ class TMainWindow : public QMainWindow {
   void BuildControlBar();
   void BuildStatusBar();
   void BuildFindBar();
+  QLabel* AddStatusLabel(const char* name);
+  QSize StartSize() const;
+  void KeepOnScreen();
   bool IsOwnWidget(QObject* object) const;
 
   TViewerOptions& options_;
@@ -93,6 +101,9 @@ class TMainWindow : public QMainWindow {
   QToolBar* controlBar_ = nullptr;
   QLabel* englishNotice_ = nullptr;
   QLabel* reloadNotice_ = nullptr;  // hidden by the hints while they show
+  QLabel* pageStatus_ = nullptr;
+  QLabel* zoomStatus_ = nullptr;
+  bool placedOnScreen_ = false;
   bool quitting_ = false;
 };
 

@@ -168,7 +168,10 @@ void TPageView::Invalidate(bool) {
   viewport()->update();
 }
 
-void TPageView::TitleChanged() { emit DocumentChanged(); }
+void TPageView::TitleChanged() {
+  emit DocumentChanged();
+  emit PlaceChanged();
+}
 
 void TPageView::GeometryChanged() {
   const TViewGeometry& g = session_.Geometry();
@@ -186,6 +189,7 @@ void TPageView::GeometryChanged() {
   v->setValue(g.ScrollY());
   syncingScrollBars_ = false;
   viewport()->update();
+  emit PlaceChanged();
 }
 
 void TPageView::BusyChanged(bool busy) {
@@ -300,7 +304,13 @@ void TPageView::focusInEvent(QFocusEvent* event) {
 }
 
 void TPageView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !HasDocument()) return;
+  if (!HasDocument()) return;
+  if (StartsHand(*event)) {
+    ignoreClick_ = false;
+    StartHand(event->position().toPoint());
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
   // The click that activated the window starts no ruler.
   if (ignoreClick_) {
     ignoreClick_ = false;
@@ -312,11 +322,13 @@ void TPageView::mousePressEvent(QMouseEvent* event) {
 
 void TPageView::mouseMoveEvent(QMouseEvent* event) {
   if (MoveSelection(event->position().toPoint())) return;
+  MoveHand(event->position().toPoint());
   MoveRuler(event->position().toPoint());
 }
 
 void TPageView::mouseReleaseEvent(QMouseEvent* event) {
   if (EndSelection(*event)) return;
+  if (hand_ && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton)) == 0) EndHand();
   if (event->button() == Qt::LeftButton) EndRuler();
 }
 

@@ -102,6 +102,8 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void PagePainted();
   // The context menu's Find.
   void FindRequested();
+  // The page, the zoom or the scroll position changed (the status bar follows).
+  void PlaceChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -113,6 +115,9 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
   // TSessionView
   void Invalidate(bool erase) override;
@@ -145,6 +150,13 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void PaintTextMarks(QPainter& painter);
   std::optional<std::size_t> CharAtViewPoint(const TTextPage& page, const QPoint& viewPoint) const;
   QRectF ViewRectOf(const TTextBox& box) const;
+  // The hand that drags the page: the middle button, or the left one while
+  // Space is held (PageViewMouse.cpp).
+  bool StartsHand(const QMouseEvent& event) const;
+  void StartHand(const QPoint& viewPoint);
+  void MoveHand(const QPoint& viewPoint);
+  void EndHand();
+  void ShowHandCursor();
 
   TTrueTypeAssignments trueTypeFonts_;
   TDocumentSession session_;
@@ -173,6 +185,12 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
     bool selecting = false;             // Shift + left button held
   };
   TTextMarks marks_;
+  struct THandGrip {
+    QPoint point;               // where the button went down, view pixels
+    std::int64_t scrollX, scrollY;  // the picture point at the top-left corner then
+  };
+  std::optional<THandGrip> hand_;  // while the hand drags
+  bool spaceHeld_ = false;
   QImage rulerPicture_;            // the client area as shown, with the ruler in it
   // The client area as the page was last drawn into it: shown while the
   // page cannot be drawn (a box that a load or a page read shows).
