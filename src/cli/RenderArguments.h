@@ -19,6 +19,9 @@ struct TRenderArguments {
   std::optional<int> textPage;          // page index from 0
   std::optional<std::string> find;      // the text to find, UTF-8
   std::optional<std::string> output;    // PNG file pattern
+  std::optional<std::string> synctexView;  // "LINE:COLUMN:FILE"
+  std::optional<std::string> synctexEdit;  // "PAGE:X:Y"
+  std::optional<int> links;             // page index from 0
   bool frame = false;
   int threads = 0;                      // -j N; 0: the machine's cores (capped by ZEREVUVIV_THREADS)
   bool listTrueType = false;
