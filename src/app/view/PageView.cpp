@@ -61,6 +61,14 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  // Moves without a button show the links under the pointer.
+  viewport()->setMouseTracking(true);
+  markTimer_.setSingleShot(true);
+  markTimer_.setInterval(MarkMs);
+  connect(&markTimer_, &QTimer::timeout, this, [this] {
+    mark_.reset();
+    viewport()->update();
+  });
   session_.SetView(this);
   ReadAssignments(trueTypeFonts_);
   session_.Document().Settings.TrueTypeFonts = &trueTypeFonts_;
@@ -241,6 +249,7 @@ void TPageView::paintEvent(QPaintEvent* event) {
   if (PaintRuler(painter)) return;
   for (const QRect& rect : event->region()) PaintPage(painter, rect);
   PaintTextMarks(painter);
+  PaintMark(painter);
   emit PagePainted();
 }
 
@@ -316,20 +325,28 @@ void TPageView::mousePressEvent(QMouseEvent* event) {
     ignoreClick_ = false;
     return;
   }
+  const QPoint at = event->position().toPoint();
+  if (event->modifiers() & Qt::ControlModifier) return OpenSourceAt(at);
   if (StartSelection(*event)) return;
-  StartRuler(event->position().toPoint());
+  if (PressOnLink(at)) return;
+  StartRuler(at);
 }
 
 void TPageView::mouseMoveEvent(QMouseEvent* event) {
-  if (MoveSelection(event->position().toPoint())) return;
-  MoveHand(event->position().toPoint());
-  MoveRuler(event->position().toPoint());
+  const QPoint at = event->position().toPoint();
+  if (MoveSelection(at)) return;
+  MoveHand(at);
+  if (DragFromLink(at)) return;
+  if (event->buttons() == Qt::NoButton) HoverLinks(at);
+  MoveRuler(at);
 }
 
 void TPageView::mouseReleaseEvent(QMouseEvent* event) {
   if (EndSelection(*event)) return;
   if (hand_ && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton)) == 0) EndHand();
-  if (event->button() == Qt::LeftButton) EndRuler();
+  if (event->button() != Qt::LeftButton) return;
+  if (ReleaseOnLink()) return;
+  EndRuler();
 }
 
 // ---- Reload
