@@ -33,7 +33,8 @@ class PrintEndToEnd : public ::testing::Test {
   // The viewer on pages 3 to 5 of the document, showing page 4.
   std::unique_ptr<TChild> StartViewer() {
     auto viewer = std::make_unique<TChild>(
-        std::vector<std::string>{BinDir() + "/zerevuviv", "-e", "-R600", "-Z0.25", "-N3:5", d.dvi},
+        std::vector<std::string>{BinDir() + "/zerevuviv", "-e", "-R600", "-Z0.25", "-N3:5",
+                                 "-P" + d.options.PkPathTemplate, d.dvi},
         [&] {
           std::vector<std::string> env = x.Environment();
           env.push_back("HOME=" + d.dir.Path());

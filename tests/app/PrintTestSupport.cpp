@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "support/PkTree.h"
 #include "support/ProcessRunner.h"
 #include "support/TexTools.h"
 
@@ -71,7 +72,7 @@ TPrintedDocument& TPrintedDocument::Shared() {
 TPrintedDocument::TPrintedDocument() {
   options.Chinese = 0;
   options.ResX = options.ResY = 600;
-  options.PkPathTemplate = BinDir() + "/PIXEL/DPI$d";
+  options.PkPathTemplate = PrivatePkTree(dir.Path());
   options.BorderX = options.BorderY = TLength{0, UnitPx};
   std::string log;
   dvi = CompileLatex(dir.Path(), "paper", FivePageSource, &log);
@@ -81,7 +82,7 @@ TPrintedDocument::TPrintedDocument() {
   }
   // The fonts first, as the generator would make them when the viewer asks.
   const ProcessResult made =
-      RunProcess({BinDir() + "/makepk", "-Q", "-E", "-R600", "-P" + BinDir() + "/PIXEL/DPI$d", dvi});
+      RunProcess({BinDir() + "/makepk", "-Q", "-E", "-R600", "-P" + options.PkPathTemplate, dvi});
   if (made.exitCode != 0) {
     problem = "makepk failed: " + made.out + made.err;
     return;
@@ -102,7 +103,8 @@ const GreyImage& TPrintedDocument::ScreenPicture(int index, double zoom, int mar
   if (found != pictures_.end()) return found->second;
   if (pictures_.count(prefix) == 0) {
     const ProcessResult rendered = RunProcess({BinDir() + "/zerevuviv-render", "-R600", std::string("-Z") + zoomText,
-                                               border, "--output=" + prefix + "%d.png", dvi},
+                                               border, "-P" + options.PkPathTemplate, "--output=" + prefix + "%d.png",
+                                               dvi},
                                               {"ZEREVUVIVOPTS="});
     EXPECT_EQ(rendered.exitCode, 0) << rendered.err;
     pictures_[prefix] = GreyImage();

@@ -20,6 +20,7 @@
 #include "platform/FreeTypeRasterizer.h"
 #include "platform/Gb2312Decoder.h"
 #include "support/DviPixels.h"
+#include "support/PkTree.h"
 #include "support/ProcessRunner.h"
 #include "platform/HeadlessPlatform.h"
 #include "session/DocumentSession.h"
@@ -114,8 +115,8 @@ class ChineseGlyphsAgainstFreeType : public ::testing::Test {
     if (!std::filesystem::exists(UmingPath)) GTEST_SKIP() << "AR PL UMing is not installed";
     ASSERT_TRUE(failure_.empty()) << failure_;
     options_.FontDir = dir_->File("HZFONTS/");
-    // The Latin fonts come from the build's PK tree, made by makepk if missing.
-    options_.PkPathTemplate = test::BinDir() + "/PIXEL/DPI$d";
+    // The Latin fonts come from a copy of the build's PK tree, made by makepk if missing.
+    options_.PkPathTemplate = test::PrivatePkTree(dir_->Path());
     ASSERT_EQ(FT_Init_FreeType(&library_), 0);
     ASSERT_EQ(FT_New_Face(library_, UmingPath, 0, &face_), 0);
   }
@@ -149,7 +150,7 @@ std::string ChineseGlyphsAgainstFreeType::failure_;
 TEST_F(ChineseGlyphsAgainstFreeType, OutlineGlyphsOfZitiAFollowFreeType) {
   TDocumentSession session(platform_, options_, test::BinDir() + "/zerevuviv.EXE");
   TDviDocument& document = session.Document();
-  Load(session);
+  ASSERT_NO_FATAL_FAILURE(Load(session));
   TFaceOutlines outlines;
   ASSERT_FALSE(outlines.Open(UmingPath, 0));
   const TDesignMapping mapping = outlines.Mapping(256);
@@ -208,7 +209,7 @@ TEST_F(ChineseGlyphsAgainstFreeType, TrueTypeGlyphsOfZitiAAreFreeTypesRendering)
   TDocumentSession session(platform_, options_, test::BinDir() + "/zerevuviv.EXE");
   TDviDocument& document = session.Document();
   document.Settings.TrueTypeFonts = &assignments;
-  Load(session);
+  ASSERT_NO_FATAL_FAILURE(Load(session));
   TFreeTypeRasterizer rasterizer;
   TTrueTypeFont font(&assignments, rasterizer);
   int glyphs = 0;

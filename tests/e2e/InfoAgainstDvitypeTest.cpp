@@ -8,6 +8,7 @@
 
 #include "support/DviWriter.h"
 #include "support/Json.h"
+#include "support/PkTree.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/TexTools.h"
@@ -40,24 +41,26 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-JsonValue RunInfo(const std::string& document, const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> argv = {test::BinDir() + "/zerevuviv-render", "--info"};
-  argv.insert(argv.end(), extra.begin(), extra.end());
-  argv.push_back(document);
-  const test::ProcessResult result = test::RunProcess(argv, {"ZEREVUVIVOPTS="});
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  return test::ParseJson(result.out);
-}
-
 class InfoAgainstDvitype : public ::testing::Test {
  protected:
   void SetUp() override {
+    pkTemplate_ = test::PrivatePkTree(dir_.Path());
     std::string log;
     dvi_ = test::CompileLatex(dir_.Path(), "mixed", MixedDocument, &log);
     ASSERT_FALSE(dvi_.empty()) << "latex failed:\n" << log;
     dvitype_ = test::RunDvitype(dvi_);
     ASSERT_TRUE(dvitype_.ok);
     ASSERT_EQ(dvitype_.pages.size(), 4u);
+  }
+
+  // --info loads the fonts, so it runs on the test's own PK tree.
+  JsonValue RunInfo(const std::string& document, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> argv = {test::BinDir() + "/zerevuviv-render", "--info", "-P" + pkTemplate_};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back(document);
+    const test::ProcessResult result = test::RunProcess(argv, {"ZEREVUVIVOPTS="});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return test::ParseJson(result.out);
   }
 
   void ExpectAgreement(const JsonValue& info) {
@@ -89,6 +92,7 @@ class InfoAgainstDvitype : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::string pkTemplate_;
   std::string dvi_;
   test::DvitypeReport dvitype_;
 };

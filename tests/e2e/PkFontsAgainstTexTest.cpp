@@ -13,6 +13,7 @@
 #include "platform/HeadlessPlatform.h"
 #include "session/DocumentSession.h"
 #include "support/DviPixels.h"
+#include "support/PkTree.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/TexTools.h"
@@ -59,8 +60,6 @@ struct OpenedDocument {
   TDviDocument& document = session.Document();
 };
 
-std::string DefaultPkTemplate() { return test::BinDir() + "/PIXEL/DPI$d"; }
-
 class PkFontsAgainstTex : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,7 +72,7 @@ class PkFontsAgainstTex : public ::testing::Test {
 };
 
 TEST_F(PkFontsAgainstTex, EveryGlyphEqualsWhatPktypeReads) {
-  OpenedDocument opened(test::BinDir(), DefaultPkTemplate());
+  OpenedDocument opened(test::BinDir(), test::PrivatePkTree(dir_.Path()));
   ASSERT_EQ(opened.Load(dvi_), 0) << "fonts could not be loaded (makepk beside " << test::BinDir() << ")";
   const TDviDocument& document = opened.document;
   std::size_t compared = 0;
@@ -115,7 +114,8 @@ constexpr std::uint32_t Dpi = 600;  // the viewer's default resolution
 // its code, its pixel from dvitype's h and v, and its advance with the
 // width dvitype adds to h.
 void ExpectEveryCharacterWhereDvitypePutsIt(const std::string& dvi, std::size_t atLeast) {
-  OpenedDocument opened(test::BinDir(), DefaultPkTemplate());
+  const TempDir fonts;
+  OpenedDocument opened(test::BinDir(), test::PrivatePkTree(fonts.Path()));
   ASSERT_EQ(opened.Load(dvi), 0);
   TDviDocument& document = opened.document;
   const test::DvitypeUnits units = test::RunDvitypeUnits(dvi);
@@ -191,9 +191,10 @@ TEST(PkFontsAgainstTexBook, EveryCharacterStandsWhereDvitypePutsIt) {
 }
 
 TEST_F(PkFontsAgainstTex, ReloadAfterAddingOneCharacterReadsOnlyThatFont) {
-  // A private PK tree and no generator: a font file that is needed and
-  // missing makes the loading fail.
-  OpenedDocument first(test::BinDir(), DefaultPkTemplate());
+  // The fonts as the generator makes them, then copied to a tree of their
+  // own without a generator: a font file that is needed and missing makes
+  // the loading fail.
+  OpenedDocument first(test::BinDir(), test::PrivatePkTree(dir_.MakeDir("generated")));
   ASSERT_EQ(first.Load(dvi_), 0);
   const std::string pkDir = dir_.MakeDir("PIXEL/DPI600");
   dir_.MakeDir("PIXEL/DPI720");

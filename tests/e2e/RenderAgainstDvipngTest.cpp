@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "support/ImageAgreement.h"
+#include "support/PkTree.h"
 #include "support/PngReader.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
@@ -43,15 +44,17 @@ long GreysOffTheRamp(const test::GreyImage& image) {
 class RenderAgainstDvipng : public ::testing::Test {
  protected:
   void SetUp() override {
+    pkTemplate_ = test::PrivatePkTree(dir_.Path());
     std::string log;
     dvi_ = test::CompileLatex(dir_.Path(), "page", ComparedSource, &log);
     ASSERT_FALSE(dvi_.empty()) << log;
   }
 
-  // Our pages; the first run also makes the PK files dvipng is given.
+  // Our pages, with the PK files of the test's own tree, which dvipng is
+  // given next (the first run also makes what the tree lacks).
   void RenderOurs(const std::string& zoom, const std::string& prefix) {
     const test::ProcessResult result =
-        test::RunProcess({test::BinDir() + "/zerevuviv-render", "-R600", zoom, "-B0px:0px",
+        test::RunProcess({test::BinDir() + "/zerevuviv-render", "-R600", zoom, "-B0px:0px", "-P" + pkTemplate_,
                           "--output=" + dir_.File(prefix + "%d.png"), dvi_},
                          {"ZEREVUVIVOPTS="});
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -61,7 +64,7 @@ class RenderAgainstDvipng : public ::testing::Test {
   // dvipng uses exactly those.
   std::string LinkPkFiles() {
     const std::string links = dir_.MakeDir("pk");
-    const std::string pixel = test::BinDir() + "/PIXEL";
+    const std::string pixel = dir_.File("PIXEL");
     test::RunProcess({"sh", "-c",
                       "for f in \"$0\"/DPI*/*.PK; do d=${f%/*}; d=${d##*/DPI}; n=${f##*/}; "
                       "ln -sf \"$f\" \"$1/${n%.PK}.${d}pk\"; done",
@@ -86,6 +89,7 @@ class RenderAgainstDvipng : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::string pkTemplate_;
   std::string dvi_;
 };
 
