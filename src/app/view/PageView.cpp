@@ -52,9 +52,10 @@ QRect DeviceRect(const QRect& logical, double dpr) {
 TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::string& programPath,
                      QWidget* parent)
     : QAbstractScrollArea(parent),
-      trueTypeFonts_(AssignmentFileName(programPath)),
+      trueTypeFonts_(UserAssignments(programPath)),
       session_(platform, options, programPath),
-      platform_(platform) {
+      platform_(platform),
+      text_(session_) {
   setMinimumSize(MinimumSide, MinimumSide);
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -75,6 +76,7 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
       [this] { QMetaObject::invokeMethod(this, [this] { GraphicsDrawn(); }, Qt::QueuedConnection); });
   ReadAssignments(trueTypeFonts_);
   session_.Document().Settings.TrueTypeFonts = &trueTypeFonts_;
+  restoresPlaces_ = options.PageList.empty();
   if (options.DviName) {
     lastDocument_ = *options.DviName;
     openDirectory_ = QString::fromStdString(DocumentDirOf(*options.DviName));
@@ -141,14 +143,18 @@ void TPageView::OpenWithDialog() {
 }
 
 void TPageView::OpenFile(const std::string& fileName) {
+  RememberPlace();
   lastDocument_ = fileName;
-  session_.OpenFile(fileName);
+  // The open dialog's document opens with all its pages: where it was left.
+  restoresPlaces_ = true;
+  if (session_.OpenFile(fileName) == 0) RestorePlace();
   WatchDocument();
   emit DocumentChanged();
 }
 
 void TPageView::UnloadDocument() {
   EndRuler();
+  RememberPlace();
   lastDocument_.clear();
   session_.UnloadDocument();
   WatchDocument();
@@ -157,7 +163,7 @@ void TPageView::UnloadDocument() {
 // The document named on the command line opens once the window is up.
 void TPageView::OpenStartDocument() {
   session_.UpdateLayout();
-  if (session_.DocumentName()) session_.LoadDocument();
+  if (session_.DocumentName() && session_.LoadDocument() == 0) RestorePlace();
   WatchDocument();
   emit DocumentChanged();
 }
@@ -257,6 +263,7 @@ void TPageView::paintEvent(QPaintEvent* event) {
   // the page ends the ruler first (Invalidate).
   if (PaintRuler(painter)) return;
   for (const QRect& rect : event->region()) PaintPage(painter, rect);
+  PaintTextMarks(painter);
   PaintMark(painter);
   emit PagePainted();
   // The next page's graphics once this frame is out.
@@ -337,12 +344,14 @@ void TPageView::mousePressEvent(QMouseEvent* event) {
   }
   const QPoint at = event->position().toPoint();
   if (event->modifiers() & Qt::ControlModifier) return OpenSourceAt(at);
+  if (StartSelection(*event)) return;
   if (PressOnLink(at)) return;
   StartRuler(at);
 }
 
 void TPageView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
+  if (MoveSelection(at)) return;
   MoveHand(at);
   if (DragFromLink(at)) return;
   if (event->buttons() == Qt::NoButton) HoverLinks(at);
@@ -350,6 +359,7 @@ void TPageView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TPageView::mouseReleaseEvent(QMouseEvent* event) {
+  if (EndSelection(*event)) return;
   if (hand_ && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton)) == 0) EndHand();
   if (event->button() != Qt::LeftButton) return;
   if (ReleaseOnLink()) return;
