@@ -10,6 +10,7 @@
 #include "fonts/PkFont.h"
 #include "fonts/SlotFonts.h"
 #include "platform/PrintableText.h"
+#include "platform/QuietPlatform.h"
 #include "platform/ReentryGuard.h"
 #include "platform/TexFontFinder.h"
 #include "session/PageNavigation.h"
@@ -24,17 +25,6 @@ TMessage ChangedWhileRenderingMessage(const std::string& name) {
 }
 
 namespace {
-
-// Shows and asks nothing: a look at a file that must not disturb the user.
-class TQuietPlatform : public TPlatform {
- public:
-  TBoxAnswer MessageBox(const std::string&, const std::string&, TBoxIcon, TBoxButtons buttons) override {
-    return buttons == TBoxButtons::YesNo ? TBoxAnswer::No : TBoxAnswer::Ok;
-  }
-  void SetTitle(const std::string&) override {}
-  std::string Title() const override { return std::string(); }
-  int StartProgram(const std::vector<std::string>&) override { return 2; }
-};
 
 // The stamp of `name` now; an empty name and length -1 when the file cannot
 // be examined.
@@ -76,6 +66,7 @@ void TDocumentSession::Busy(bool busy) {
 // Opening, prescan and fonts, stopping at the first failure (reported).
 int TDocumentSession::ReadDocument() {
   if (!documentName_) return 1;
+  ++version_;
   if (zerevuviv::OpenDocument(document_, *documentName_) != 0) return 1;
   if (PrescanDocument(document_) != 0) return 1;
   return glyphLoader_ ? glyphLoader_(document_) : LoadFonts(document_);
@@ -204,6 +195,7 @@ void TDocumentSession::FailLoad() {
 }
 
 void TDocumentSession::UnloadDocument() {
+  ++version_;
   docOpen_ = false;
   pageReady_ = false;
   CloseDocument(document_);
@@ -295,7 +287,7 @@ bool TDocumentSession::FileChanged() const {
 // postamble last, so a file it is still writing fails this.
 bool TDocumentSession::LooksWhole(const TDocumentStamp& stamp) const {
   if (stamp.name.empty()) return false;
-  TQuietPlatform quiet;
+  TQuietPlatform quiet(TBoxAnswer::No);
   TViewerOptions options = options_;
   // Only the file's structure counts here, not which pages are selected.
   options.PageList.clear();
