@@ -400,6 +400,9 @@ TEST_F(MakepkTest, TerminationStopsMktexpkWithItsChildrenAndRemovesTheScratchTre
   const std::string dvi = Document({Font(0, "slowfont"), Font(1, "cmr10")});
   std::vector<std::string> argv = {Makepk(), "-E", "-Q", "-P" + Template(), dvi};
   std::vector<std::string> environment = Environment();
+  // One maker at a time: cmr10 comes after the slow font, so a cmr10 file
+  // can only come from a maker that went on after the termination.
+  environment.push_back("ZEREVUVIV_THREADS=1");
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
     if (text.rfind("PATH=", 0) != 0 && text.rfind("TMPDIR=", 0) != 0) environment.push_back(text);
