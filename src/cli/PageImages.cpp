@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "base/DocumentError.h"
 #include "platform/PngImage.h"
 #include "platform/PrintableText.h"
 
@@ -127,7 +128,14 @@ int RenderSelectedPages(TDocumentSession& session, const std::string& pattern, b
     if (!image) return 1;
     const std::string name = *ExpandOutputPattern(pattern, i + 1);
     std::string error;
-    if (!WritePng(*image, name, error)) {
+    bool written = false;
+    try {
+      written = WritePng(*image, name, error);
+    } catch (const std::bad_alloc&) {
+      messenger.ShowError(MemoryError);
+      return 1;
+    }
+    if (!written) {
       messenger.ShowError(FormatPair("写文件\"%s\"失败: %s", "Cannot write \"%s\": %s", name.c_str(), error.c_str()));
       return 1;
     }

@@ -1,6 +1,9 @@
 #include "ParallelPages.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -15,6 +18,19 @@ namespace zerevuviv {
 namespace {
 
 const int PagesAheadPerThread = 2;  // pages read ahead of the one written next, per thread
+
+// The page images being drawn and encoded share one budget: a quarter of the
+// machine's memory, from 256 MB to 1 GB. A page holds its image (a byte a
+// pixel) and, while it is encoded, its packed rows (at most as much again):
+// when the budget holds fewer such pages than there are threads, fewer
+// pages are drawn at once (always at least one).
+int ThreadsForImages(const TPictureLayout& layout, int threads) {
+  const double pageBytes = 2.0 * double(std::max<std::int64_t>(layout.width, 1)) * double(std::max<std::int64_t>(layout.height, 1));
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+  const double machine = pages > 0 && pageSize > 0 ? double(pages) * double(pageSize) : 0;
+  const double budget = std::clamp(machine / 4, 256.0 * (1 << 20), 1024.0 * (1 << 20));
+  return int(std::clamp<double>(std::floor(budget / pageBytes), 1, std::max(threads, 1)));
+}
 
 // One page between its reading and its file. A job whose file is written
 // serves a later page: its display list is copied into without allocating.
@@ -84,7 +100,7 @@ int TParallelPages::Run(int threads) {
   // A page that cannot be read closes the document: the pages handed out
   // before it are drawn first, and written as a page-by-page run writes them.
   session_.Document().BeforeClose = [this] { AwaitAllQueued(); };
-  StartThreads(threads);
+  StartThreads(ThreadsForImages(layout_, threads));
   const std::size_t ahead = std::size_t(PagesAheadPerThread) * std::max<std::size_t>(threads_.size(), 1);
   std::size_t read = 0;
   bool readFailed = false;
@@ -146,15 +162,13 @@ void TParallelPages::Draw(TPageJob& job, TPageRenderer& renderer, std::unique_pt
   request.page = TPageSource{&job.items, &job.pictureNames, &messenger};
   try {
     image = RenderPageToImage(session_.Document(), renderer, layout_, request, std::move(image));
+    if (image && !EncodePng(*image, job.png, job.writeError)) job.png.clear();
   } catch (const std::bad_alloc&) {
     image.reset();
+    job.png.clear();
     messenger.ShowError(MemoryError);
   }
-  if (!image) {
-    job.failed = true;
-    return;
-  }
-  if (!EncodePng(*image, job.png, job.writeError)) job.png.clear();
+  if (!image) job.failed = true;
 }
 
 // On the calling thread: interprets the page with its messages kept in its

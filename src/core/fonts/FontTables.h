@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct TPkFontDef {
   std::string name;              // area and name joined
   int virtualFont = -1;          // index into VirtualFonts when the font is virtual
   int definedBy = -1;            // a virtual font's base font: the PkFonts index of the first VF naming it
+  // Whether its files were looked for (PK, then VF): a base font is looked
+  // up when a packet the document uses first sets one of its characters.
+  bool lookedUp = true;
 };
 
 // A virtual font of the document: its VF file and where its local fonts
@@ -54,6 +58,10 @@ struct TFontTables {
   std::vector<TPkFontDef> PkFonts;
   std::size_t DviPkFontCount = 0;
   std::vector<TDocumentVirtualFont> VirtualFonts;
+  // The VF file TeX Live's search gave for each name asked about ("": none),
+  // and how many base fonts were looked up.
+  std::map<std::string, std::string> VfFiles;
+  std::size_t BaseFontLookups = 0;
   std::vector<TCcFontDef> CcFonts;                // by width, height descending
   std::int16_t DummyFontNumber = -1;
 

@@ -39,6 +39,7 @@ int BaseFontIndex(const TDocumentFonts& document, const TPkFontDef& base) {
     DocumentError(document.failure, FormatPair("虚拟字库引入的字库超过%d个", "Virtual fonts bring in more than %d fonts",
                                                int(MaxDocumentFonts)));
   document.Fonts.PkFonts.push_back(base);
+  document.Fonts.PkFonts.back().lookedUp = false;
   return int(document.Fonts.PkFonts.size() - 1);
 }
 
@@ -110,24 +111,45 @@ class TNestingCheck {
   std::vector<int> depth_;
 };
 
+
+// The VF file of `name`, asked of TeX Live's search once per document.
+std::string VfFileOf(const TDocumentFonts& document, const std::string& name) {
+  const auto known = document.Fonts.VfFiles.find(name);
+  if (known != document.Fonts.VfFiles.end()) return known->second;
+  const std::string path = document.Settings.TexFonts->FindVf(name);
+  document.Fonts.VfFiles.emplace(name, path);
+  return path;
+}
+
+// Reads the VF file of `font` when it has no PK file but one.
+void LookUpFont(const TDocumentFonts& document, const std::string& expandedTemplate, std::size_t font) {
+  const std::string name = document.Fonts.PkFonts[font].name;
+  if (!IsSafePkFontName(name) || HasPkFile(document, expandedTemplate, font)) return;
+  const std::string path = VfFileOf(document, name);
+  if (!path.empty()) ReadDocumentVirtualFont(document, font, path);
+}
+
 }  // namespace
 
 void LoadVirtualFonts(const TDocumentFonts& document) {
   if (!document.Settings.TexFonts) return;
   const std::string expandedTemplate = ExpandedPkTemplateOf(document.options.PkPathTemplate);
-  // The list grows while it is walked: base fonts are looked at in turn.
-  std::vector<int> level(document.Fonts.PkFonts.size(), 0);
-  for (std::size_t f = 0; f < document.Fonts.PkFonts.size(); ++f) {
-    const std::string name = document.Fonts.PkFonts[f].name;
-    if (!IsSafePkFontName(name) || HasPkFile(document, expandedTemplate, f)) continue;
-    const std::string path = document.Settings.TexFonts->FindVf(name);
-    if (path.empty()) continue;
-    if (level[f] >= MaxVirtualFontDepth) TooDeep(document, f);
-    ReadDocumentVirtualFont(document, f, path);
-    level.resize(document.Fonts.PkFonts.size(), level[f] + 1);
-  }
+  // The document's own fonts; the base fonts they bring in wait for a packet.
+  for (std::size_t f = 0; f < document.Fonts.DviPkFontCount; ++f) LookUpFont(document, expandedTemplate, f);
   TNestingCheck check(document);
   for (std::size_t f = 0; f < document.Fonts.DviPkFontCount; ++f) check.Depth(f, 0);
+}
+
+void LookUpBaseFont(const TDocumentFonts& document, std::size_t font) {
+  if (font >= document.Fonts.PkFonts.size() || document.Fonts.PkFonts[font].lookedUp) return;
+  document.Fonts.PkFonts[font].lookedUp = true;
+  if (!document.Settings.TexFonts) return;
+  if (++document.Fonts.BaseFontLookups > MaxBaseFontLookups)
+    DocumentError(document.failure, FormatPair("虚拟字库使用的字库超过%d个", "Virtual fonts use more than %d fonts",
+                                               int(MaxBaseFontLookups)));
+  LookUpFont(document, ExpandedPkTemplateOf(document.options.PkPathTemplate), font);
+  // The prescan marks the characters of fonts found meanwhile too.
+  if (!document.Fonts.PkUsedMaps.empty()) document.Fonts.PkUsedMaps.resize(document.Fonts.PkFonts.size());
 }
 
 }  // namespace zerevuviv

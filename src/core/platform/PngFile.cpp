@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <new>
 
 namespace zerevuviv {
 
@@ -39,7 +40,7 @@ std::vector<std::uint8_t> PngFileBytes(const TPngImageHeader& header, const std:
                                        const std::uint8_t* scanlines, std::size_t scanlinesSize, int level) {
   std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
       libdeflate_alloc_compressor(level), libdeflate_free_compressor);
-  if (!compressor) return {};
+  if (!compressor) throw std::bad_alloc();  // libdeflate fails for want of memory only
   const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), scanlinesSize);
 
   std::vector<std::uint8_t> out(Signature.begin(), Signature.end());

@@ -160,25 +160,28 @@ std::vector<std::uint8_t> EncodeRgbPng(const TMemoryDevice& image) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const TMemoryDevice& image) {
+namespace {
+
+// The encoding; std::bad_alloc when memory runs out.
+std::vector<std::uint8_t> EncodeOrThrow(const TMemoryDevice& image) {
   if (image.Width() <= 0 || image.Height() <= 0) return {};
-  if (image.IsRgb()) {
-    try {
-      return EncodeRgbPng(image);
-    } catch (const std::bad_alloc&) {
-      return {};
-    }
-  }
+  if (image.IsRgb()) return EncodeRgbPng(image);
   const TPngLayout layout = ChoosePngLayout(image.Colors());
   TPngImageHeader header;
   header.width = std::uint32_t(image.Width());
   header.height = std::uint32_t(image.Height());
   header.depth = layout.depth;
   header.palette = layout.palette;
+  std::size_t size = 0;
+  const std::unique_ptr<std::uint8_t[]> scanlines = Scanlines(image, layout, size);
+  return PngFileBytes(header, image.Colors(), scanlines.get(), size, FastestLevel);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePng(const TMemoryDevice& image) {
   try {
-    std::size_t size = 0;
-    const std::unique_ptr<std::uint8_t[]> scanlines = Scanlines(image, layout, size);
-    return PngFileBytes(header, image.Colors(), scanlines.get(), size, FastestLevel);
+    return EncodeOrThrow(image);
   } catch (const std::bad_alloc&) {
     return {};
   }
@@ -190,7 +193,7 @@ bool WritePng(const TMemoryDevice& image, const std::string& path, std::string& 
 }
 
 bool EncodePng(const TMemoryDevice& image, std::vector<std::uint8_t>& png, std::string& error) {
-  png = EncodePng(image);
+  png = EncodeOrThrow(image);
   if (!png.empty()) return true;
   error = image.Width() <= 0 || image.Height() <= 0 ? "the image is empty" : "the PNG encoder failed";
   return false;

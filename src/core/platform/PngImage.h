@@ -15,6 +15,7 @@ namespace zerevuviv {
 // The image as a PNG file in memory; empty when it could not be encoded.
 std::vector<std::uint8_t> EncodePng(const TMemoryDevice& image);
 // Writes the PNG file; on failure returns false with the reason in error.
+// These two let std::bad_alloc through, for the caller's memory message.
 bool WritePng(const TMemoryDevice& image, const std::string& path, std::string& error);
 // The two halves of WritePng, for a file written by another thread than the
 // one that encodes it: the image as PNG, then those bytes as the file.

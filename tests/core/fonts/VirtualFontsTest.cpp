@@ -30,11 +30,13 @@ class TFakeTexFonts : public TTexFontFinder {
     return found == pk.end() ? std::string() : found->second;
   }
   std::string FindVf(const std::string& name) override {
+    ++vfQueries[name];
     const auto found = vf.find(name);
     return found == vf.end() ? std::string() : found->second;
   }
   std::map<std::string, std::string> vf, pk;
   int pkQueries = 0;
+  std::map<std::string, int> vfQueries;
 };
 
 std::vector<std::uint8_t> Packet(const std::function<void(DviWriter&)>& commands) {
@@ -226,8 +228,9 @@ TEST_F(VirtualFontsTest, DamagedOrMissingVirtualFontsCloseTheDocument) {
 }
 
 // A virtual font whose local fonts are itself at several sizes brings in
-// fonts without end: each level multiplies them. Reading stops at a bound
-// instead of reading virtual fonts for minutes before any other check.
+// fonts without end: each level multiplies them. Only the local fonts its
+// packets use are read, and their chain stops at the nesting bound instead
+// of reading virtual fonts for minutes before any other check.
 TEST_F(VirtualFontsTest, AVirtualFontMultiplyingItselfIsRefusedAtTheFontBound) {
   VfWriter vf;
   vf.Preamble();
@@ -237,7 +240,7 @@ TEST_F(VirtualFontsTest, AVirtualFontMultiplyingItselfIsRefusedAtTheFontBound) {
   texFonts.vf["vt"] = dir.Write("texlive/many.vf", vf.Bytes());
   EXPECT_NE(OpenAndLoad(VirtualDocument({'a'})), 0);
   EXPECT_FALSE(document.IsOpen);
-  EXPECT_NE(platform.LastBoxText().find("Virtual fonts bring in more than 4096 fonts"), std::string::npos)
+  EXPECT_NE(platform.LastBoxText().find("Virtual font \"vt\" nests too deeply or refers to itself"), std::string::npos)
       << platform.LastBoxText();
 }
 
@@ -339,6 +342,46 @@ TEST_F(VirtualFontsTest, AVfFileFarLargerThanAnyRealOneIsRefusedByItsSize) {
   EXPECT_NE(OpenAndLoad(MakeFontDocument({TFontUse("huge", {'a'})})), 0);
   EXPECT_FALSE(document.IsOpen);
   EXPECT_NE(platform.LastBoxText().find("\"" + huge + "\" is too large (3221225472 bytes"), std::string::npos)
+      << platform.LastBoxText();
+}
+
+// A VF file of 4,000 local fonts of which a page uses one: only that one
+// is looked for, and a name asked about once is not asked again. A packet
+// that uses more fonts than any document does is refused.
+TEST_F(VirtualFontsTest, LocalFontsAreLookedUpWhenAUsedPacketSetsThem) {
+  WritePk("used", {PkChar('A', Square)});
+  VfWriter vf;
+  vf.Preamble();
+  constexpr std::uint32_t Locals = 4000;
+  for (std::uint32_t k = 0; k < Locals; ++k) vf.FontDef(k, "missing" + std::to_string(k));
+  vf.FontDef(Locals, "used").FontDef(Locals + 1, "gone", 1u << 20).FontDef(Locals + 2, "gone", 2u << 20);
+  vf.Character('a', 1 << 20, Packet([](DviWriter& w) {
+    w.FontNum(Locals).SetChar('A').FontNum(Locals + 1).SetChar('A').FontNum(Locals + 2).SetChar('A');
+  }));
+  // 'b' sets a character of 1,100 of the missing fonts.
+  vf.Character('b', 1 << 20, Packet([](DviWriter& w) {
+    for (std::uint32_t k = 0; k < 1100; ++k) w.FontNum(k).SetChar('A');
+  }), true);
+  texFonts.vf["wide"] = dir.Write("texlive/wide.vf", vf.Post().Bytes());
+  // gone, used at two sizes, is a virtual font of a rule.
+  VfWriter gone;
+  gone.Preamble().Character('A', 1 << 20, Packet([](DviWriter& w) { w.SetRule(1 << 16, 1 << 16); }));
+  texFonts.vf["gone"] = dir.Write("texlive/gone.vf", gone.Post().Bytes());
+
+  ASSERT_EQ(OpenAndLoad(MakeFontDocument({TFontUse("wide", {'a'})})), 0) << platform.LastBoxText();
+  EXPECT_EQ(document.Fonts.PkFonts.size(), 1 + Locals + 3);
+  // TeX Live's PK files of wide and of both sizes of gone, at three
+  // resolutions each; used has its file in the PK tree.
+  EXPECT_EQ(texFonts.pkQueries, 3 * 3);
+  EXPECT_EQ(texFonts.vfQueries.size(), 2u);  // wide and gone; used has its PK file
+  EXPECT_EQ(texFonts.vfQueries["gone"], 1);
+  EXPECT_TRUE(IsVirtualFont(document.Fonts, 2 + Locals));
+  EXPECT_TRUE(IsVirtualFont(document.Fonts, 3 + Locals));
+  ASSERT_NE(Glyph(1 + Locals, 'A'), nullptr);
+  EXPECT_FALSE(Glyph(1 + Locals, 'A')->bitmap.empty());
+
+  EXPECT_NE(OpenAndLoad(MakeFontDocument({TFontUse("wide", {'b'})})), 0);
+  EXPECT_NE(platform.LastBoxText().find("Virtual fonts use more than 1024 fonts"), std::string::npos)
       << platform.LastBoxText();
 }
 

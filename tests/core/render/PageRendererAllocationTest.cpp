@@ -6,11 +6,13 @@
 #include <new>
 
 #include "PageTestSupport.h"
+#include "platform/PngImage.h"
 
 namespace {
 
 bool counting = false;
 long allocations = 0;
+std::size_t failFrom = SIZE_MAX;  // blocks of this size or more are refused
 
 }  // namespace
 
@@ -20,6 +22,7 @@ long allocations = 0;
 
 void* operator new(std::size_t size) {
   if (counting) ++allocations;
+  if (size >= failFrom) throw std::bad_alloc();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
@@ -81,6 +84,18 @@ TEST(DrawPage, AllocatesNothingPerItem) {
   // 260 bytes), only combine cached images.
   EXPECT_EQ(CountAllocations(many, b, page), 0);
   EXPECT_EQ(CountAllocations(many, b, TViewRect{0, 30, 520, 290}), 0);
+}
+
+// A page image whose encoding finds no memory says so as memory, for the
+// caller's "Memory allocation error", not as a fault of the encoder.
+TEST(EncodePng, MemoryRunningOutIsNotAnEncoderFault) {
+  TMemoryDevice image(4000, 3000, TMemoryDevice::MaxColors);
+  std::vector<std::uint8_t> png;
+  std::string error;
+  failFrom = 1 << 20;  // the image is there; its rows and their compression are not
+  EXPECT_THROW(EncodePng(image, png, error), std::bad_alloc);
+  failFrom = SIZE_MAX;
+  EXPECT_TRUE(EncodePng(image, png, error)) << error;
 }
 
 }  // namespace
