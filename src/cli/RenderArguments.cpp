@@ -26,6 +26,7 @@ const char* const RenderUsage =
     "  --remove-truetype=Z       draw ziti Z from the outline fonts again\n"
     "                    (both write the file zerevuviv.FNT beside the program)\n"
     "  --help            print this text\n"
+    "  --version         print the version and the build date\n"
     "\n"
     "Other options:\n"
     "  --answer=yes|no   the answer to every question (default yes)\n"
@@ -74,6 +75,8 @@ std::optional<std::string> ParseRenderArguments(int argc, const char* const* arg
     }
     if (std::strcmp(arg, "--help") == 0) {
       result.help = true;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      result.version = true;
     } else if (std::strcmp(arg, "--info") == 0) {
       result.info = true;
     } else if (std::strcmp(arg, "--verbose") == 0) {

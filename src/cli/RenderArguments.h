@@ -11,6 +11,7 @@ namespace zerevuviv {
 
 struct TRenderArguments {
   bool help = false;
+  bool version = false;
   bool info = false;
   bool verbose = false;
   bool answerYes = true;

@@ -15,6 +15,7 @@
 #include "platform/FileAccess.h"
 #include "platform/TexFontFinder.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/ProgramVersion.h"
 #include "session/DocumentSession.h"
 #include "threads/ThreadCount.h"
 
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
   }
   if (arguments.help) {
     std::fputs(RenderUsage, stdout);
+    return 0;
+  }
+  if (arguments.version) {
+    std::printf("zerevuviv-render: %s\n%s\n", ProgramNameAndVersion(false).c_str(), BuildDateLine(false).c_str());
     return 0;
   }
 

@@ -72,6 +72,9 @@ std::vector<TKeyCase> KeyCases() {
       {"Alt+1 belongs to nobody", Qt::Key_1, Qt::AltModifier, "1", 0},
       {"Ctrl+1 types no character", Qt::Key_1, ctrl, nullptr, 0},
       {"o alone", Qt::Key_O, none, "o", 0},
+      {"w", Qt::Key_W, none, "w", CmFitWidth},
+      {"W typed with Shift", Qt::Key_W, shift, "W", CmFitWidth},
+      {"f", Qt::Key_F, none, "f", CmFitPage},
       {"Ctrl+A is not in the table", Qt::Key_A, ctrl, "\x01", 0},
   };
   for (int k = 1; k <= 9; ++k)

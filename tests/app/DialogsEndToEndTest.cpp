@@ -54,7 +54,7 @@ TEST_F(DialogsEndToEnd, CtrlTThenSaveOptionsRewritesTheOptionsFile) {
   const std::string ini = dir.Write("zerevuviv.INI", "% my settings\n-e -Z0.25\n");
   TChild viewer({Program()}, x.Environment());
   ASSERT_TRUE(viewer.Started());
-  const std::string frame = WindowNamed(x, "VELORA DVI Previewer");
+  const std::string frame = WindowNamed(x, "ZEREVUVIV DVI Previewer for Linux");
   ASSERT_FALSE(frame.empty()) << "no window came up";
   ASSERT_EQ(RunOn(x, {"xdotool", "windowfocus", "--sync", frame}).exitCode, 0);
 

@@ -18,6 +18,7 @@
 #include "AppTestSupport.h"
 #include "frame/Commands.h"
 #include "frame/Resources.h"
+#include "platform/ProgramVersion.h"
 #include "view/PageView.h"
 
 namespace zerevuviv {
@@ -47,6 +48,8 @@ std::vector<TMenuText> ExpectedEnglishMenus() {
                     "Zoom &Out\t'-', '<', '_', ','=131",
                     "Zoom &In\t'+', '>', '=', '.'=132",
                     "&Fit to window\t'0', Ctrl+f=133",
+                    "Fit &width always\t'w'=144",
+                    "Fit whole &page always\t'f'=145",
                     "-",
                     "&Change zoom...\tCtrl+z=134",
                     "-"};
@@ -68,6 +71,8 @@ std::vector<TMenuText> ExpectedChineseMenus() {
                     "缩小(&O)\t'-', '<', '_', ','=10131",
                     "放大(&I)\t'+', '>', '=', '.'=10132",
                     "按窗口大小缩放(&F)\t'0', Ctrl+f=10133",
+                    "始终适合宽度(&W)\t'w'=10144",
+                    "始终显示整页(&P)\t'f'=10145",
                     "-",
                     "指定缩小比例(&C)...\tCtrl+z=10134",
                     "-"};
@@ -212,8 +217,9 @@ TEST(Frame, ControlBarHasSixteenButtonsWithTheirGapsInOrder) {
 
 // The captions with a document are in the page view's tests.
 TEST(Frame, CaptionIsTheProgramTitleOfTheLanguageWithoutADocument) {
-  EXPECT_EQ(ProgramTitle(false), "VELORA DVI Previewer for Windows, v1.2pl8");
-  EXPECT_EQ(ProgramTitle(true), "VELORA DVI 显示程序1.2pl8版");
+  const std::string version = ProgramVersion, date = BuildDate;
+  EXPECT_EQ(ProgramTitle(false), "ZEREVUVIV DVI Previewer for Linux " + version + " (" + date + ")");
+  EXPECT_EQ(ProgramTitle(true), "ZEREVUVIV DVI 显示程序 Linux 版 " + version + " (" + date + ")");
   for (bool chinese : {false, true}) {
     TFrameFixture frame(chinese);
     EXPECT_EQ(frame.Window().windowTitle().toStdString(), ProgramTitle(chinese));

@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "AppTestSupport.h"
 #include "core/session/SessionFixture.h"
 #include "frame/Commands.h"
+#include "frame/Resources.h"
 #include "view/PageView.h"
 
 namespace zerevuviv {
@@ -84,7 +86,7 @@ TEST_F(PageViewTest, WithADocumentEveryCommandButHelpIsEnabledUntilItCloses) {
   EXPECT_FALSE(window.View().HasDocument());
   EXPECT_EQ(EnabledMenuCommands(window), (std::vector<int>{CmOpen, CmOptions, CmTrueTypeFonts, CmQuit, CmAbout}));
   EXPECT_FALSE(window.ButtonAction(CmNextPage)->isEnabled());
-  EXPECT_EQ(window.windowTitle().toStdString(), "VELORA DVI Previewer for Windows, v1.2pl8");
+  EXPECT_EQ(window.windowTitle().toStdString(), ProgramTitle(false));
 }
 
 // Page Down and Page Up skip the pages the filter leaves out; the caption
@@ -224,6 +226,55 @@ TEST_F(PageViewTest, ViewportKeysMoveTheScrollBars) {
   // Moving a scroll bar by hand moves the session's position too.
   v->setValue(3);
   EXPECT_EQ(g.ScrollY(), 3);
+}
+
+// The middle button, and the left one while Space is held, drag the page as
+// a hand (no ruler); the fit modes follow later window sizes.
+TEST_F(PageViewTest, TheHandDragsThePageAndFitModesFollowTheWindow) {
+  WriteDocument(Document({1}));
+  auto frame = Frame(false, {"-Z1", DocumentPath()});
+  TMainWindow& window = frame->Window();
+  window.resize(700, 600);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }));
+  QApplication::processEvents();
+  const TViewGeometry& g = window.View().Session().Geometry();
+  QWidget* client = window.View().viewport();
+  const double dpr = client->devicePixelRatioF();
+  struct Drag {
+    const char* what;
+    Qt::MouseButton button;
+    bool space;
+  };
+  for (const Drag& d : {Drag{"middle button", Qt::MiddleButton, false}, Drag{"Space + left", Qt::LeftButton, true}}) {
+    SCOPED_TRACE(d.what);
+    window.View().Session().ScrollTo(0, 0);
+    if (d.space) QTest::keyPress(&window.View(), Qt::Key_Space);
+    QTest::mousePress(client, d.button, {}, QPoint(300, 300));
+    QMouseEvent move(QEvent::MouseMove, QPointF(180, 230), client->mapToGlobal(QPointF(180, 230)), Qt::NoButton,
+                     d.button, Qt::NoModifier);
+    QApplication::sendEvent(client, &move);
+    EXPECT_FALSE(window.View().RulerShown());
+    EXPECT_NEAR(double(g.ScrollPixelsX()), 120 * dpr, g.UnitX() / 2.0 + 1);
+    EXPECT_NEAR(double(g.ScrollPixelsY()), 70 * dpr, g.UnitY() / 2.0 + 1);
+    QTest::mouseRelease(client, d.button, {}, QPoint(180, 230));
+    if (d.space) QTest::keyRelease(&window.View(), Qt::Key_Space);
+    EXPECT_EQ(window.View().horizontalScrollBar()->value(), g.ScrollX());
+  }
+  // Without Space the left button is the ruler's again.
+  QTest::mousePress(client, Qt::LeftButton, {}, QPoint(300, 300));
+  EXPECT_TRUE(window.View().RulerShown());
+  QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(300, 300));
+
+  Key(window, Qt::Key_W, "w");
+  EXPECT_EQ(window.View().horizontalScrollBar()->maximum(), 0);
+  const double wide = window.View().Zoom();
+  window.resize(500, 600);
+  QApplication::processEvents();
+  EXPECT_LT(window.View().Zoom(), wide);
+  EXPECT_EQ(window.View().horizontalScrollBar()->maximum(), 0);
+  Key(window, Qt::Key_F, "f");
+  EXPECT_EQ(window.View().verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(window.View().horizontalScrollBar()->maximum(), 0);
 }
 
 // TeX deletes the file and writes it anew while the viewer is in the
@@ -426,8 +477,7 @@ TEST_F(PageViewTest, AStartDocumentWithoutSelectedPagesOrUnreadableLeavesTheGrey
     EXPECT_FALSE(window.View().HasDocument());
     QApplication::processEvents();
     EXPECT_EQ(test::ViewImage(window).pixel(20, 20), qRgb(128, 128, 128));
-    EXPECT_EQ(window.windowTitle().toStdString(), c.chinese ? "VELORA DVI 显示程序1.2pl8版"
-                                                            : "VELORA DVI Previewer for Windows, v1.2pl8");
+    EXPECT_EQ(window.windowTitle().toStdString(), ProgramTitle(c.chinese));
   }
   // A damaged font file: its box, and the grey view.
   dir.Write("PIXEL/DPI600/cmr10.PK", std::string("\xf7\x59 not a PK file at all"));

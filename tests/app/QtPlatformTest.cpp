@@ -71,6 +71,27 @@ TEST(QtPlatform, ErrorsAndQuestionsAreBoxesWithTheCaptionsIconsAndButtonsOfTheLa
   }
 }
 
+// A document's name or comment may hold anything: boxes and the title show
+// control bytes and broken UTF-8 escaped, and markup as the characters it is.
+TEST(QtPlatform, TextsFromDocumentsAreShownPrintableAndPlain) {
+  QWidget window;
+  TQtPlatform platform(&window, false);
+  std::vector<TSeenBox> seen;
+  Qt::TextFormat format = Qt::AutoText;
+  QObject::connect(&platform, &TQtPlatform::BoxShown, [&](QMessageBox* box) {
+    seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon(), box->standardButtons()});
+    format = box->textFormat();
+    box->done(QMessageBox::Ok);
+  });
+  platform.MessageBox("<b>bad\x1b]0;x\x07</b>.dvi\nline 2 \xff 中", "cap\ttion", TBoxIcon::Information, TBoxButtons::Ok);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "<b>bad\\x1B]0;x\\x07</b>.dvi\nline 2 \\xFF 中");
+  EXPECT_EQ(seen[0].caption, "cap\\x09tion");
+  EXPECT_EQ(format, Qt::PlainText);
+  platform.SetTitle("doc\xc2\x9b.dvi - Page 1");  // a C1 control in UTF-8
+  EXPECT_EQ(window.windowTitle().toStdString(), "doc\\xC2\\x9B.dvi - Page 1");
+}
+
 // Qt names the standard buttons in English whatever the language; the
 // frame's boxes use the program's own texts.
 TEST(QtPlatform, TheFramesBoxesNameTheirButtonsInTheProgramsLanguage) {

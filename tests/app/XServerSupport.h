@@ -67,11 +67,11 @@ class TChild {
 // An X server of its own on a free display.
 class TXServer {
  public:
-  TXServer() {
+  explicit TXServer(const std::string& screen = "1024x900x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
     server_ = std::make_unique<TChild>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x900x24",
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                                  "-nolisten", "tcp"},
         std::vector<std::string>{}, -1);
     close(fds[1]);

@@ -6,14 +6,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <string>
+#include <vector>
+
+#include "platform/ProgramVersion.h"
+
 namespace zerevuviv {
 
 namespace {
 
-const char* const TitleLines[] = {"VELORA DVI Previewer for Windows, v1.2pl8", "January, 1998"};
+// The name and version in both languages and the build date.
+std::vector<std::string> TitleLines() {
+  return {ProgramNameAndVersion(false), ProgramNameAndVersion(true),
+          BuildDateLine(false) + " / " + BuildDateLine(true)};
+}
 
 // Six English lines, then four Chinese ones.
-const char* const CreditLines[] = {
+const std::vector<std::string> CreditLines = {
     "ZEREVUVIV developers",
     "A previewer and printer",
     "for TeX's DVI output",
@@ -27,13 +36,13 @@ const char* const CreditLines[] = {
 };
 
 // A black frame holding centred lines.
-QFrame* FramedLines(QWidget* parent, const char* const* lines, int count, int gapAfter) {
+QFrame* FramedLines(QWidget* parent, const std::vector<std::string>& lines, int gapAfter) {
   auto* frame = new QFrame(parent);
   frame->setFrameShape(QFrame::Box);
   auto* layout = new QVBoxLayout(frame);
   layout->setSpacing(0);
-  for (int i = 0; i < count; ++i) {
-    auto* label = new QLabel(QString::fromUtf8(lines[i]), frame);
+  for (int i = 0; i < int(lines.size()); ++i) {
+    auto* label = new QLabel(QString::fromStdString(lines[std::size_t(i)]), frame);
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     if (i + 1 == gapAfter) layout->addSpacing(10);
@@ -53,7 +62,7 @@ TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {
 
   auto* title = new QHBoxLayout;
   title->addStretch();
-  title->addWidget(FramedLines(this, TitleLines, 2, 0));
+  title->addWidget(FramedLines(this, TitleLines(), 0));
   title->addStretch();
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -63,7 +72,7 @@ TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(title);
   layout->addSpacing(8);
-  layout->addWidget(FramedLines(this, CreditLines, int(std::size(CreditLines)), 6));
+  layout->addWidget(FramedLines(this, CreditLines, 6));
   layout->addLayout(buttons);
 }
 

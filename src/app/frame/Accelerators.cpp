@@ -26,6 +26,9 @@ std::vector<TAccelerator> BuildTable() {
       {K::Character, '0', CmFitToWindow},
   };
   for (int k = 1; k <= 9; ++k) table.push_back({K::Character, '0' + k, CmZoom1 + k - 1});
+  // Beyond the original table, on characters it leaves free: the fit modes.
+  for (char c : {'w', 'W'}) table.push_back({K::Character, c, CmFitWidth});
+  for (char c : {'f', 'F'}) table.push_back({K::Character, c, CmFitPage});
   for (char c : {'+', '=', '>', '.'}) table.push_back({K::Character, c, CmZoomIn});
   for (char c : {'-', '_', '<', ','}) table.push_back({K::Character, c, CmZoomOut});
   const std::vector<TAccelerator> virtualKeys = {

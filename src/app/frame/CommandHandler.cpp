@@ -23,6 +23,8 @@ const TCommandHandler::TEntry* TCommandHandler::Find(int number) {
       {CmZoomIn, {&H::ZoomIn, true}},
       {CmFitToWindow, {&H::FitToWindow, true}},
       {CmChangeZoom, {&H::ChangeZoom, true}},
+      {CmFitWidth, {&H::FitWidth, true}},
+      {CmFitPage, {&H::FitPage, true}},
       {CmZoom1 + 0, {&H::ZoomOneTo<1>, true}},
       {CmZoom1 + 1, {&H::ZoomOneTo<2>, true}},
       {CmZoom1 + 2, {&H::ZoomOneTo<3>, true}},
@@ -76,6 +78,8 @@ void TCommandHandler::ZoomOut() { View().Session().ZoomOut(); }
 void TCommandHandler::ZoomIn() { View().Session().ZoomIn(); }
 void TCommandHandler::FitToWindow() { View().Session().FitToWindow(); }
 void TCommandHandler::ZoomOneTo(int k) { View().Session().ZoomOneTo(k); }
+void TCommandHandler::FitWidth() { View().Session().SetFitMode(TFitMode::Width); }
+void TCommandHandler::FitPage() { View().Session().SetFitMode(TFitMode::Page); }
 
 void TCommandHandler::PreviousPage() { View().Session().PreviousPage(); }
 void TCommandHandler::NextPage() { View().Session().NextPage(); }

@@ -41,6 +41,8 @@ class TCommandHandler {
   void ZoomOut();
   void ZoomIn();
   void FitToWindow();
+  void FitWidth();
+  void FitPage();
   void ZoomOneTo(int k);
   template <int K>
   void ZoomOneTo() { ZoomOneTo(K); }

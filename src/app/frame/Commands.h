@@ -20,6 +20,8 @@ enum TCommand : int {
   CmChangeZoom = 134,
   CmZoom1 = 135,  // 1:k is CmZoom1 + k - 1, up to 1:9
   CmZoom9 = 143,
+  CmFitWidth = 144,
+  CmFitPage = 145,
   CmPreviousPage = 151,
   CmNextPage = 152,
   CmSelectPage = 153,

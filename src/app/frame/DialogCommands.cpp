@@ -74,7 +74,7 @@ void TCommandHandler::ChangeZoom() {
   if (request.error) {
     ShowDialogError(window_, *request.error);
   } else {
-    View().Session().SetZoom(request.zoom);
+    View().Session().ChooseZoom(request.zoom);
   }
 }
 

@@ -9,14 +9,21 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 #include "frame/Accelerators.h"
 #include "frame/ButtonPictures.h"
 #include "frame/Commands.h"
 #include "frame/Resources.h"
+#include "session/ViewGeometry.h"
 #include "view/PageView.h"
 
 namespace zerevuviv {
@@ -25,7 +32,7 @@ namespace {
 
 constexpr int GadgetFontPoints = 10;
 constexpr int NoticeWidthChars = 36;  // the "-e" gadget of the status bar
-constexpr int InitialWidth = 760, InitialHeight = 860;  // a page at zoom 0.2 with its margins fits
+constexpr int InitialWidth = 760, InitialHeight = 860;  // the smallest start: a page at zoom 0.2 fits its height
 
 // The control bar from left to right: a command's button, or a gap of that
 // many pixels (a separator of 3 or 10 window-border widths).
@@ -71,15 +78,16 @@ TMainWindow::TMainWindow(TViewerOptions& options, const std::string& programPath
   setCentralWidget(view_);
   setWindowTitle(QString::fromStdString(ProgramTitle(Chinese())));
   setWindowIcon(ProgramIcon());
-  resize(InitialWidth, InitialHeight);
   BuildStatusBar();
   BuildControlBar();
   BuildMenus();
+  resize(StartSize());
   connect(view_, &TPageView::DocumentChanged, this, [this] {
     UpdateTitle();
     UpdateReloadNotice();
     UpdateCommandEnabling();
   });
+  connect(view_, &TPageView::PlaceChanged, this, &TMainWindow::UpdatePlaceStatus);
   UpdateCommandEnabling();
   qApp->installEventFilter(this);
 }
@@ -163,6 +171,8 @@ void TMainWindow::BuildStatusBar() {
   // A long notice is cut at the window's edge rather than widening it.
   reloadNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bar->addWidget(reloadNotice_, 1);
+  pageStatus_ = AddStatusLabel("pageStatus");
+  zoomStatus_ = AddStatusLabel("zoomStatus");
   if (!Chinese()) return;
   // The English hint about "-e", for those who cannot read the Chinese menus.
   englishNotice_ = new QLabel(QString::fromUtf8(EnglishOptionNotice), bar);
@@ -172,6 +182,59 @@ void TMainWindow::BuildStatusBar() {
   englishNotice_->setMinimumWidth(englishNotice_->fontMetrics().averageCharWidth() * NoticeWidthChars);
   bar->addPermanentWidget(englishNotice_);
   bar->setStyleSheet("QStatusBar::item { border: none; }");
+}
+
+QLabel* TMainWindow::AddStatusLabel(const char* name) {
+  auto* label = new QLabel(statusBar());
+  label->setObjectName(name);
+  label->setFont(GadgetFont());
+  label->setContentsMargins(6, 0, 6, 0);
+  statusBar()->addPermanentWidget(label);
+  return label;
+}
+
+// Wide enough to show a whole A4 or letter page width at the start zoom
+// (view pixels are device pixels), never larger than the screen's free area.
+QSize TMainWindow::StartSize() const {
+  const QScreen* screen = this->screen();
+  const double dpr = screen ? screen->devicePixelRatio() : 1.0;
+  const int viewWidth = int(std::ceil(StartClientWidth(options_) / dpr)) + view_->verticalScrollBar()->sizeHint().width() +
+                        2 * view_->frameWidth();
+  QSize wanted(std::max(InitialWidth, viewWidth), InitialHeight);
+  if (screen) wanted = wanted.boundedTo(screen->availableSize());
+  return wanted;
+}
+
+void TMainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (placedOnScreen_) return;
+  placedOnScreen_ = true;
+  // The window manager adds its frame once the window is up.
+  KeepOnScreen();
+  QTimer::singleShot(200, this, &TMainWindow::KeepOnScreen);
+}
+
+// The whole frame, title bar and status bar included, within the screen's
+// free area: smaller where it is larger, moved where it sticks out.
+void TMainWindow::KeepOnScreen() {
+  const QScreen* screen = this->screen();
+  if (!screen || isMaximized() || isFullScreen()) return;
+  const QRect free = screen->availableGeometry();
+  const QRect frame = frameGeometry();
+  const QSize decoration = frame.size() - size();
+  const QSize fitting = size().boundedTo(free.size() - decoration).expandedTo(minimumSizeHint());
+  if (fitting != size()) resize(fitting);
+  const QRect placed = frameGeometry();
+  QPoint corner = placed.topLeft();
+  corner.setX(std::clamp(corner.x(), free.left(), std::max(free.left(), free.right() + 1 - placed.width())));
+  corner.setY(std::clamp(corner.y(), free.top(), std::max(free.top(), free.bottom() + 1 - placed.height())));
+  if (corner != placed.topLeft()) move(corner);
+}
+
+void TMainWindow::UpdatePlaceStatus() {
+  const TDocumentSession& session = View().Session();
+  pageStatus_->setText(QString::fromStdString(session.PageStatus()));
+  zoomStatus_->setText(QString::fromStdString(session.ZoomStatus()));
 }
 
 QAction* TMainWindow::MenuAction(int command) const {

@@ -50,6 +50,8 @@ class TMainWindow : public QMainWindow {
   void UpdateTitle();
   // The status bar's line about a document whose reload failed.
   void UpdateReloadNotice();
+  // The status bar's page of pages and zoom.
+  void UpdatePlaceStatus();
   // Enables every menu item and button by the command table.
   void UpdateCommandEnabling();
 
@@ -59,6 +61,8 @@ class TMainWindow : public QMainWindow {
   QToolBar* ControlBar() const { return controlBar_; }
   QLabel* EnglishNotice() const { return englishNotice_; }
   QLabel* ReloadNotice() const { return reloadNotice_; }
+  QLabel* PageStatus() const { return pageStatus_; }
+  QLabel* ZoomStatus() const { return zoomStatus_; }
   const std::vector<QMenu*>& Menus() const { return menus_; }
 
  signals:
@@ -67,6 +71,7 @@ class TMainWindow : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -74,6 +79,9 @@ class TMainWindow : public QMainWindow {
   QAction* AddCommandAction(QWidget* owner, int command, const QString& text);
   void BuildControlBar();
   void BuildStatusBar();
+  QLabel* AddStatusLabel(const char* name);
+  QSize StartSize() const;
+  void KeepOnScreen();
   bool IsOwnWidget(QObject* object) const;
 
   TViewerOptions& options_;
@@ -85,6 +93,9 @@ class TMainWindow : public QMainWindow {
   QToolBar* controlBar_ = nullptr;
   QLabel* englishNotice_ = nullptr;
   QLabel* reloadNotice_ = nullptr;  // hidden by the hints while they show
+  QLabel* pageStatus_ = nullptr;
+  QLabel* zoomStatus_ = nullptr;
+  bool placedOnScreen_ = false;
   bool quitting_ = false;
 };
 

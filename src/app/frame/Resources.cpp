@@ -3,6 +3,7 @@
 #include <map>
 
 #include "frame/Commands.h"
+#include "platform/ProgramVersion.h"
 
 namespace zerevuviv {
 
@@ -15,6 +16,8 @@ std::vector<TMenuItemResource> ZoomItems() {
       {CmZoomOut, "缩小(&O)\t'-', '<', '_', ','", "Zoom &Out\t'-', '<', '_', ','"},
       {CmZoomIn, "放大(&I)\t'+', '>', '=', '.'", "Zoom &In\t'+', '>', '=', '.'"},
       {CmFitToWindow, "按窗口大小缩放(&F)\t'0', Ctrl+f", "&Fit to window\t'0', Ctrl+f"},
+      {CmFitWidth, "始终适合宽度(&W)\t'w'", "Fit &width always\t'w'"},
+      {CmFitPage, "始终显示整页(&P)\t'f'", "Fit whole &page always\t'f'"},
       Separator,
       {CmChangeZoom, "指定缩小比例(&C)...\tCtrl+z", "&Change zoom...\tCtrl+z"},
       Separator,
@@ -92,6 +95,8 @@ std::map<int, TStringPair> BuildStringTable() {
       {CmZoomIn, {"Zoom in", "放大1.2倍"}},
       {CmFitToWindow, {"Fit to window", "缩放至窗口大小"}},
       {CmChangeZoom, {"Enter zoom factor", "指定缩小比例"}},
+      {CmFitWidth, {"Keep the page width fitting the window", "随窗口大小保持页宽"}},
+      {CmFitPage, {"Keep the whole page fitting the window", "随窗口大小显示整页"}},
       {150, {"Select page to view", "选择显示的页号"}},
       {CmPreviousPage, {"Goto previous page", "往前翻页"}},
       {CmNextPage, {"Goto next page", "往后翻页"}},
@@ -137,8 +142,6 @@ std::string ResourceString(int number) {
   return chinese ? found->second.chinese : found->second.english;
 }
 
-std::string ProgramTitle(bool chinese) {
-  return chinese ? "VELORA DVI 显示程序1.2pl8版" : "VELORA DVI Previewer for Windows, v1.2pl8";
-}
+std::string ProgramTitle(bool chinese) { return ProgramNameAndVersion(chinese) + " (" + BuildDate + ")"; }
 
 }  // namespace zerevuviv

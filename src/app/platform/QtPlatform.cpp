@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "dialogs/DialogText.h"
+#include "platform/PrintableText.h"
 #include "platform/ProgramStart.h"
 
 namespace zerevuviv {
@@ -35,9 +36,13 @@ TQtPlatform::~TQtPlatform() {
 
 TBoxAnswer TQtPlatform::MessageBox(const std::string& text, const std::string& caption, TBoxIcon icon,
                                    TBoxButtons buttons) {
-  QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
+  // Names from documents and files stand in these texts: shown as plain
+  // text (no markup) with control bytes and broken UTF-8 escaped.
+  QMessageBox box(QtIcon(icon), QString::fromStdString(PrintableText(caption)),
+                  QString::fromStdString(PrintableText(text, true)),
                   buttons == TBoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   window_.data());
+  box.setTextFormat(Qt::PlainText);
   NameStandardButtons(box, chinese_);
   if (buttons == TBoxButtons::YesNo) box.setDefaultButton(QMessageBox::Yes);
   const bool waitsForProgram = boxAwaitsProgram_ && ProgramRunning();
@@ -74,7 +79,7 @@ void TQtPlatform::HoldTitles(bool hold) {
 void TQtPlatform::ShowTitle() {
   pendingTitle_.stop();
   sinceTitle_.start();
-  if (window_) window_->setWindowTitle(QString::fromStdString(title_));
+  if (window_) window_->setWindowTitle(QString::fromStdString(PrintableText(title_)));
 }
 
 int TQtPlatform::StartProgram(const std::vector<std::string>& argv) {

@@ -167,7 +167,10 @@ void TPageView::Invalidate(bool) {
   viewport()->update();
 }
 
-void TPageView::TitleChanged() { emit DocumentChanged(); }
+void TPageView::TitleChanged() {
+  emit DocumentChanged();
+  emit PlaceChanged();
+}
 
 void TPageView::GeometryChanged() {
   const TViewGeometry& g = session_.Geometry();
@@ -185,6 +188,7 @@ void TPageView::GeometryChanged() {
   v->setValue(g.ScrollY());
   syncingScrollBars_ = false;
   viewport()->update();
+  emit PlaceChanged();
 }
 
 void TPageView::BusyChanged(bool busy) {
@@ -298,7 +302,13 @@ void TPageView::focusInEvent(QFocusEvent* event) {
 }
 
 void TPageView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !HasDocument()) return;
+  if (!HasDocument()) return;
+  if (StartsHand(*event)) {
+    ignoreClick_ = false;
+    StartHand(event->position().toPoint());
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
   // The click that activated the window starts no ruler.
   if (ignoreClick_) {
     ignoreClick_ = false;
@@ -307,9 +317,13 @@ void TPageView::mousePressEvent(QMouseEvent* event) {
   StartRuler(event->position().toPoint());
 }
 
-void TPageView::mouseMoveEvent(QMouseEvent* event) { MoveRuler(event->position().toPoint()); }
+void TPageView::mouseMoveEvent(QMouseEvent* event) {
+  MoveHand(event->position().toPoint());
+  MoveRuler(event->position().toPoint());
+}
 
 void TPageView::mouseReleaseEvent(QMouseEvent* event) {
+  if (hand_ && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton)) == 0) EndHand();
   if (event->button() == Qt::LeftButton) EndRuler();
 }
 

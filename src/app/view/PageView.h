@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "fonts/TrueTypeAssignments.h"
@@ -81,6 +82,8 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void DocumentChanged();
   // A paint of the page has reached the screen (benchmarks and tests wait for it).
   void PagePainted();
+  // The page, the zoom or the scroll position changed (the status bar follows).
+  void PlaceChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -90,6 +93,9 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
   // TSessionView
   void Invalidate(bool erase) override;
@@ -114,6 +120,14 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   // While the ruler is shown: paints its picture and gives true.
   bool PaintRuler(QPainter& painter);
 
+  // The hand that drags the page: the middle button, or the left one while
+  // Space is held (PageViewMouse.cpp).
+  bool StartsHand(const QMouseEvent& event) const;
+  void StartHand(const QPoint& viewPoint);
+  void MoveHand(const QPoint& viewPoint);
+  void EndHand();
+  void ShowHandCursor();
+
   TTrueTypeAssignments trueTypeFonts_;
   TDocumentSession session_;
   TQtPlatform& platform_;
@@ -129,6 +143,12 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   int busyCursors_ = 0;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<TRuler> ruler_;  // while the left button is held down
+  struct THandGrip {
+    QPoint point;               // where the button went down, view pixels
+    std::int64_t scrollX, scrollY;  // the picture point at the top-left corner then
+  };
+  std::optional<THandGrip> hand_;  // while the hand drags
+  bool spaceHeld_ = false;
   QImage rulerPicture_;            // the client area as shown, with the ruler in it
   // The client area as the page was last drawn into it: shown while the
   // page cannot be drawn (a box that a load or a page read shows).

@@ -123,6 +123,7 @@ int TDocumentSession::LoadDocument() {
   docOpen_ = true;
   idle_ = true;
   documentStamp_ = opened;
+  ApplyFitMode();
   UpdateLayout();
   pageIndex_ = -1;
   if (GoToPage(start) != 0) {
@@ -383,6 +384,7 @@ void TDocumentSession::SetZoom(double z) {
 void TDocumentSession::Resize(int clientWidth, int clientHeight) {
   // A new window size keeps the scroll position, clamped to the new ranges.
   geometry_.SetClientSize(clientWidth, clientHeight);
+  ApplyFitMode();
   UpdateLayout();
 }
 

@@ -83,6 +83,12 @@ enum class TReloadResult {
   Failed,      // the reload failed and was reported; the document is closed, its name kept
 };
 
+enum class TFitMode {
+  Fixed,  // the zoom stays as chosen
+  Width,  // the page's width with its margins fills the client area
+  Page,   // the whole page with its margins fits into it
+};
+
 enum class TReloadMode {
   Report,        // reload whatever the file holds now
   WhileWriting,  // first check that the file is whole; otherwise leave everything as it is
@@ -167,12 +173,38 @@ class TDocumentSession {
   // it changes, on one line; otherwise empty.
   std::string AwaitingNotice() const;
 
-  // The zoom commands; z = 0 fits the window. Clamped to MinZoom..MaxZoom.
+  // The zoom; z = 0 fits the window once. Clamped to MinZoom..MaxZoom.
   void SetZoom(double z);
-  void ZoomIn() { SetZoom(options_.Zoom * ZoomStep); }
-  void ZoomOut() { SetZoom(options_.Zoom / ZoomStep); }
-  void FitToWindow() { SetZoom(0); }
-  void ZoomOneTo(int k) { SetZoom(1.0 / k); }
+  // The zoom commands: a zoom the user chooses, which ends a fit mode.
+  void ChooseZoom(double z);
+  void ZoomIn() { ChooseZoom(options_.Zoom * ZoomStep); }
+  void ZoomOut() { ChooseZoom(options_.Zoom / ZoomStep); }
+  void FitToWindow() { ChooseZoom(0); }
+  void ZoomOneTo(int k) { ChooseZoom(1.0 / k); }
+  // Fit modes (SessionScrolling.cpp): the zoom follows the client area's
+  // width, or makes the whole page fit, at every resize and document until
+  // another zoom is chosen.
+  void SetFitMode(TFitMode mode);
+  TFitMode FitMode() const { return fitMode_; }
+  // Ctrl+wheel: `angle` eighths of a degree (120 a notch, positive away from
+  // the user) zoom in by ZoomStep a notch, keeping the picture point under
+  // the client point (view pixels) where it is. ZoomAbout does it for a zoom.
+  void WheelZoom(int angle, int clientX, int clientY);
+  void ZoomAbout(double z, int clientX, int clientY);
+
+  // The wheel: `angle` as above (positive scrolls up) moves an eighth of
+  // the client height a notch; a turn down at the bottom of a page shows the
+  // next page at its top, a turn up at the top the previous one at its
+  // bottom. Sideways scrolls across and never turns a page.
+  void Wheel(int angle);
+  void WheelSideways(int angle);
+  // Scrolls so that the picture point (view pixels) stands at the client
+  // area's top-left corner, to the nearest scroll unit: the hand's drag.
+  void ScrollToPixels(std::int64_t x, std::int64_t y);
+
+  // The status bar: "Page 3 of 12" and the zoom "20%"; empty without a page.
+  std::string PageStatus() const;
+  std::string ZoomStatus() const;
 
   void Resize(int clientWidth, int clientHeight);
   void UpdateLayout();
@@ -235,6 +267,8 @@ class TDocumentSession {
   bool OpenedVersionIntact();
   int InterpretShownVersion(int index);
   int ShowPlace(const TJumpPlace& place);
+  void ApplyFitMode();
+  bool TurnPageAtEdge(int unitsDown);
   int Travel(std::optional<TJumpPlace> (TJumpHistory::*step)(const TJumpPlace&));
   void AwaitGoodVersion(const std::string& name, const TShownPlace& place, const TDocumentStamp& failed);
   bool NewVersionAppeared() const;
@@ -252,7 +286,11 @@ class TDocumentSession {
   TSessionView silentView_;
   TSessionView* view_ = &silentView_;
   TGlyphLoader glyphLoader_;
-  TJumpHistory jumps_;  // of the document named; forgotten when another one is opened
+  TJumpHistory jumps_;
+  TFitMode fitMode_ = TFitMode::Fixed;
+  struct {
+    int x = 0, y = 0;
+  } wheelPixels_;  // what the wheel turned that makes no whole scroll unit yet  // of the document named; forgotten when another one is opened
 
   std::optional<std::string> documentName_;
   TDocumentStamp documentStamp_;

@@ -75,6 +75,19 @@ int FindPageNumber(const TDviDocument& document, int pageIndex, const std::strin
   return i;
 }
 
+std::string PageOfPagesText(const TDviDocument& document, int pageIndex, bool chinese) {
+  if (!IsPageShown(document, pageIndex)) return std::string();
+  int shown = 0;
+  for (int i = 0; i < PageCountOf(document); ++i) shown += IsPageShown(document, i);
+  const int position = PositionOfPage(document, pageIndex) + 1;
+  return chinese ? Format("第%d页，共%d页", position, shown) : Format("Page %d of %d", position, shown);
+}
+
+std::string ZoomPercentText(double zoom) {
+  const double percent = zoom * 100;
+  return percent < 9.95 ? Format("%.1f%%", percent) : Format("%.0f%%", percent);
+}
+
 std::string ZoomText(double zoom) { return Format("%0.4lf", zoom); }
 
 TZoomRequest ReadZoomText(const std::string& text) {

@@ -44,6 +44,12 @@ std::string PageNumberText(const TDviDocument& document, int pageIndex);
 // `pageIndex` itself (or 0 when it is no page) when no other page has it.
 int FindPageNumber(const TDviDocument& document, int pageIndex, const std::string& text);
 
+// The status bar's "第3页，共12页" / "Page 3 of 12": the position of page
+// `index` among the shown pages and their count; empty when it is no page.
+std::string PageOfPagesText(const TDviDocument& document, int pageIndex, bool chinese);
+// The zoom in percent for the status bar: "20%", below 10% "8.3%".
+std::string ZoomPercentText(double zoom);
+
 // The text the zoom input starts with: "%0.4lf".
 std::string ZoomText(double zoom);
 // The zoom a typed text asks for (0: fit to the window; SetZoom makes a

@@ -94,6 +94,21 @@ double FitZoom(const TPageExtent& page, int clientWidth, int clientHeight) {
   return std::max(Ratio(ClientSide(clientWidth), needX), Ratio(ClientSide(clientHeight), needY));
 }
 
+double FitWidthZoom(const TPageExtent& page, int clientWidth) {
+  return Ratio(ClientSide(clientWidth), 2.0 * page.marginX + page.width + FitSlack);
+}
+
+double FitPageZoom(const TPageExtent& page, int clientWidth, int clientHeight) {
+  const double needY = 2.0 * page.marginY + page.height + FitSlack;
+  return std::min(FitWidthZoom(page, clientWidth), Ratio(ClientSide(clientHeight), needY));
+}
+
+int StartClientWidth(const TViewerOptions& options) {
+  constexpr double LetterWidthInches = 8.5;  // wider than A4's 8.27
+  const double margins = 2.0 * MarginInFontPixels(options.BorderX, options.ResX);
+  return int(std::ceil((margins + LetterWidthInches * options.ResX + FitSlack) * options.Zoom));
+}
+
 TPictureLayout PictureLayout(const TDviDocument& document) {
   TViewGeometry geometry;
   geometry.LayOut(PageExtentOf(document), document.options.Zoom, 0, 0);

@@ -86,6 +86,13 @@ class TViewGeometry {
 // fills the client area in both directions, one of them possibly scrolling:
 // the larger of the two ratios, not yet clamped.
 double FitZoom(const TPageExtent& page, int clientWidth, int clientHeight);
+// The zoom at which the picture's width fills the client area, and the one
+// at which the whole picture fits into it (the smaller ratio); not clamped.
+double FitWidthZoom(const TPageExtent& page, int clientWidth);
+double FitPageZoom(const TPageExtent& page, int clientWidth, int clientHeight);
+// The client width (view pixels) that shows the whole width of an A4 and of
+// a letter page with the margins of `options` at its zoom.
+int StartClientWidth(const TViewerOptions& options);
 // The page's place in the picture and the picture's size at the current
 // Zoom, whatever the window.
 TPictureLayout PictureLayout(const TDviDocument& document);
