@@ -19,6 +19,13 @@ const char* const RenderUsage =
     "  --output=PATTERN  render every selected page into a PNG file; %d (or %01d .. %09d)\n"
     "                    in PATTERN is the page's position in the file, counting from 1\n"
     "  --frame           with --output: draw the dotted page frame as the screen does\n"
+    "  --synctex-view=LINE:COLUMN:FILE  print the boxes that the source line set, one\n"
+    "                    JSON object each: page (from 0), x, y, width, height in font\n"
+    "                    pixels from the DVI origin (SyncTeX, else source specials)\n"
+    "  --synctex-edit=PAGE:X:Y  print the source file, line and column that set the\n"
+    "                    point X, Y (font pixels) of page PAGE (from 0), as JSON\n"
+    "  --links=N         print the links of page N (from 0), one JSON object each: its\n"
+    "                    rectangle x0, y0, x1, y1 and its destination page, x, y or uri\n"
     "  -j N, --jobs=N    draw the Chinese glyphs and the pages on N threads (default:\n"
     "                    the machine's cores, at most ZEREVUVIV_THREADS); -j 1 one by one\n"
     "  --list-truetype   print which TrueType face draws each ziti\n"
@@ -91,6 +98,14 @@ std::optional<std::string> ParseRenderArguments(int argc, const char* const* arg
       int page = 0;
       if (!ParsePageIndex(arg + std::strlen("--dump-page="), page)) return std::string("invalid page index in ") + arg;
       result.dumpPage = page;
+    } else if (StartsWith(arg, "--synctex-view=")) {
+      result.synctexView = std::string(arg + std::strlen("--synctex-view="));
+    } else if (StartsWith(arg, "--synctex-edit=")) {
+      result.synctexEdit = std::string(arg + std::strlen("--synctex-edit="));
+    } else if (StartsWith(arg, "--links=")) {
+      int page = 0;
+      if (!ParsePageIndex(arg + std::strlen("--links="), page)) return std::string("invalid page index in ") + arg;
+      result.links = page;
     } else if (StartsWith(arg, "--jobs=")) {
       if (!ParseThreads(arg + std::strlen("--jobs="), result.threads)) return std::string("invalid thread count in ") + arg;
     } else if (std::strcmp(arg, "--list-truetype") == 0) {

@@ -17,6 +17,9 @@ struct TRenderArguments {
   bool answerYes = true;
   std::optional<int> dumpPage;          // page index from 0
   std::optional<std::string> output;    // PNG file pattern
+  std::optional<std::string> synctexView;  // "LINE:COLUMN:FILE"
+  std::optional<std::string> synctexEdit;  // "PAGE:X:Y"
+  std::optional<int> links;             // page index from 0
   bool frame = false;
   int threads = 0;                      // -j N; 0: the machine's cores (capped by ZEREVUVIV_THREADS)
   bool listTrueType = false;

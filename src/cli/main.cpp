@@ -8,6 +8,7 @@
 #include "DocumentInfo.h"
 #include "PageImages.h"
 #include "RenderArguments.h"
+#include "SyncCommands.h"
 #include "TrueTypeCommands.h"
 #include "fonts/TrueTypeAssignments.h"
 #include "options/OptionParser.h"
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
   TTrueTypeAssignments trueTypeFonts(AssignmentFileName(identityPath));
   ReadAssignments(trueTypeFonts);
   if (RunTrueTypeCommands(arguments, trueTypeFonts, messenger) != 0) return ExitFailure;
-  const bool documentAction = arguments.info || arguments.dumpPage || arguments.output;
+  const bool documentAction = arguments.info || arguments.dumpPage || arguments.output || arguments.synctexView ||
+                              arguments.synctexEdit || arguments.links;
   if (!documentAction) {
     if (arguments.listTrueType || arguments.assignTrueType || arguments.removeTrueType) return 0;
     std::fprintf(stderr, "zerevuviv-render: no action given\n\n%s", RenderUsage);
@@ -120,6 +122,9 @@ int main(int argc, char** argv) {
   if (failed) return ExitFailure;
   if (arguments.info) PrintDocumentInfo(session.Document(), stdout);
   if (arguments.dumpPage && DumpPage(session, *arguments.dumpPage) != 0) return ExitFailure;
+  if (arguments.synctexView && PrintSourcePlaces(session, *arguments.synctexView, stdout) != 0) return ExitFailure;
+  if (arguments.synctexEdit && PrintSourceOfPoint(session, *arguments.synctexEdit, stdout) != 0) return ExitFailure;
+  if (arguments.links && PrintPageLinks(session, *arguments.links, stdout) != 0) return ExitFailure;
   if (arguments.output && RenderSelectedPages(session, *arguments.output, arguments.frame, threads, &route) != 0)
     return ExitFailure;
   platform.FinishProgressLine();

@@ -23,6 +23,19 @@ std::string CompileLatex(const std::string& dir, const std::string& name, const 
   return dir + "/" + name + ".dvi";
 }
 
+std::string CompileLatexWith(const std::string& dir, const std::string& name, const std::string& source,
+                             const std::vector<std::string>& latexOptions, int runs, std::string* log) {
+  std::ofstream(dir + "/" + name + ".tex") << source;
+  std::vector<std::string> command = {"latex", "-interaction=nonstopmode", "-halt-on-error"};
+  command.insert(command.end(), latexOptions.begin(), latexOptions.end());
+  command.push_back(name + ".tex");
+  ProcessResult result;
+  for (int run = 0; run < runs && (run == 0 || result.exitCode == 0); ++run) result = RunProcess(command, {}, dir);
+  if (log) *log = result.out + result.err;
+  if (result.exitCode != 0) return std::string();
+  return dir + "/" + name + ".dvi";
+}
+
 DvitypeReport RunDvitype(const std::string& dviPath) {
   DvitypeReport report;
   const ProcessResult result = RunProcess({"dvitype", dviPath});

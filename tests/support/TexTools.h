@@ -15,6 +15,11 @@ namespace zerevuviv::test {
 std::string CompileLatex(const std::string& dir, const std::string& name, const std::string& source,
                          std::string* log = nullptr, bool twice = false);
 
+// The same with latex's own options (-synctex=1, -src-specials) before the
+// file name, latex run `runs` times.
+std::string CompileLatexWith(const std::string& dir, const std::string& name, const std::string& source,
+                             const std::vector<std::string>& latexOptions, int runs, std::string* log = nullptr);
+
 struct DvitypePage {
   std::int64_t offset = 0;
   std::int32_t count0 = 0;

@@ -8,6 +8,7 @@
 #include "dvi/CommandWalker.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/DviScale.h"
+#include "dvi/PageMarkSpecials.h"
 #include "dvi/Specials.h"
 #include "dvi/VirtualPackets.h"
 #include "fonts/VirtualFonts.h"
@@ -30,6 +31,7 @@ class TPageInterpreter {
     Reset();
     reader_.Seek(std::int64_t(document_.File.BaseOffset) + document_.File.Pages[std::size_t(page_)].offset);
     WalkPage(reader_, *this);
+    FinishPageMarks(document_);
     TDisplayItem end;
     end.type = TItemType::PageEnd;
     AppendItem(document_, end);
@@ -69,6 +71,7 @@ class TPageInterpreter {
  private:
   void Reset() {
     document_.Page.PictureNames.clear();
+    document_.Page.Marks.Clear();
     document_.Page.ZitiStack.clear();
     document_.Page.DisplayList.Clear();
     document_.Page.PendingHanziByte = -1;

@@ -1,6 +1,6 @@
 // What the interpreter and the prescan keep while they walk a page: the
-// display list and picture names of the page shown, the DVI stack, the
-// font kind in force, the Chinese text state and the colours.
+// display list, picture names and marks of the page shown, the DVI stack,
+// the font kind in force, the Chinese text state and the colours.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 
 #include "dvi/ColourStack.h"
 #include "dvi/DisplayList.h"
+#include "dvi/PageMarks.h"
 
 namespace zerevuviv {
 
@@ -26,6 +27,8 @@ struct TPageState {
   std::vector<char> PictureNames;     // names of the pictures of the page shown
   std::size_t PictureNameCapacity = 0;
   std::vector<TStackEntry> Stack;
+  // The links, destinations and source specials of the page shown.
+  TPageMarks Marks;
 
   TFontKind FontKind = TFontKind::Pk;
   int CurrentCcFont = 0;

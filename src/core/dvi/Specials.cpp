@@ -3,6 +3,7 @@
 #include "dvi/ChineseText.h"
 #include "dvi/ColourHandler.h"
 #include "dvi/EmSpecial.h"
+#include "dvi/PageMarkSpecials.h"
 #include "dvi/PageInterpreter.h"
 #include "dvi/Pictures.h"
 #include "options/NumberParsing.h"
@@ -67,6 +68,8 @@ int ParseColorSpecial(const char* text, TDisplayItem& item) {
 }
 
 void DispatchSpecial(TDviDocument& document, const std::string& text, std::int32_t h, std::int32_t v) {
+  // Links, destinations and source lines are noted beside whatever draws.
+  NotePageMark(document, text, h, v);
   // "ZiTi=" alone passes a zero, which SetZiti refuses as "Invalid ziti".
   if (IsZitiSpecial(text)) return SetZiti(document, ZitiSpecialCharacter(text));
   if (StartsWithAnyCase(text, "BMF=")) {

@@ -93,18 +93,31 @@ class TIniChars {
 
 // The next run of at most MaxOptionText non-blank characters; the rest of a
 // longer run is the next token. false when the characters are used up.
+// `ended` is the separator after the word ('\0' at the end of the text).
 template <class TChars>
-bool TakeWord(TChars& chars, std::string& word) {
+bool TakeWord(TChars& chars, std::string& word, char* ended = nullptr) {
   word.clear();
   char c = 0;
+  if (ended) *ended = '\0';
   while (word.size() < MaxOptionText && chars.Next(c)) {
     if (!IsSeparator(c)) {
       word += c;
     } else if (!word.empty()) {
+      if (ended) *ended = c;
       break;
     }
   }
   return !word.empty();
+}
+
+// The editor template holds blanks: in the INI file it is the rest of the
+// line after "--editor=".
+void TakeRestOfLine(TIniChars& chars, char ended, std::string& token) {
+  if (ended == '\n' || ended == '\0') return;
+  token += ended;
+  char c = 0;
+  while (token.size() < IniPieceLength && chars.Next(c) && c != '\n') token += c;
+  while (!token.empty() && IsSeparator(token.back())) token.pop_back();
 }
 
 // The tokens of the three sources in order: the options variable, the INI
@@ -125,7 +138,9 @@ class TOptionTokens {
       source = variableSource_;
       return true;
     }
-    if (TakeWord(ini_, token)) {
+    char ended = '\0';
+    if (TakeWord(ini_, token, &ended)) {
+      if (token.rfind(EditorOptionPrefix, 0) == 0) TakeRestOfLine(ini_, ended, token);
       source = TSource::IniFile;
       return true;
     }
@@ -329,6 +344,8 @@ std::optional<std::string> ParseOptions(TViewerOptions& options, int argc, const
   while (tokens.Next(token, source)) {
     if (token[0] != '-') {
       options.DviName = WithDviExtension(token);
+    } else if (token.rfind(EditorOptionPrefix, 0) == 0) {
+      options.EditorTemplate = token.substr(std::strlen(EditorOptionPrefix));
     } else if (!ApplyOption(options, token)) {
       return InvalidOptionMessage(options, token, source, optionsFilePath);
     }

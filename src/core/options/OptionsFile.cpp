@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "messages/Message.h"
 #include "options/NumberParsing.h"
@@ -73,7 +74,12 @@ std::string RewrittenOptionsText(const std::string& oldText, const TViewerOption
     while (position < oldText.size() && IsWordSeparator(oldText[position])) ++position;
     const std::size_t start = position;
     while (position < oldText.size() && !IsWordSeparator(oldText[position])) ++position;
-    const std::string word = oldText.substr(start, position - start);
+    if (oldText.compare(start, std::strlen(EditorOptionPrefix), EditorOptionPrefix) == 0) {
+      // The editor's line is kept whole, blanks and all.
+      while (position < oldText.size() && oldText[position] != '\n' && oldText[position] != '\0') ++position;
+    }
+    std::string word = oldText.substr(start, position - start);
+    while (!word.empty() && IsWordSeparator(word.back())) word.pop_back();
     if (!word.empty() && word[0] == '-' && !IsRewrittenOption(word)) text += word + "\n";
   }
   text += Format("-R%0.2lf\n", options.ResX);

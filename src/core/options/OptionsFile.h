@@ -10,7 +10,7 @@ namespace zerevuviv {
 
 // The text of the rewritten options file: every word of the old text that
 // begins with "-" on a line of its own, except the options R, ^, P and I
-// (either case), then "-R", "-^", "-P" and "-I" with the current ResX,
+// (either case), the "--editor=" line whole, then "-R", "-^", "-P" and "-I" with the current ResX,
 // Gamma, PkPathTemplate and FontDir. Comment lines and document names are
 // dropped; an option word inside a comment line is kept.
 std::string RewrittenOptionsText(const std::string& oldText, const TViewerOptions& options);

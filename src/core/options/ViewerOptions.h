@@ -40,7 +40,12 @@ struct TViewerOptions {
   double Gamma = 1.0;
   TLength BorderX{1.0, UnitCm}, BorderY{1.0, UnitCm};
   double Zoom = 0.2;                     // screen pixels per font pixel, never above 1
+  std::string EditorTemplate;            // the editor command of the options file, "" when none
 };
+
+// The options file's line "--editor=TEMPLATE" (the rest of the line, blanks
+// and all) names the editor that a Ctrl+click on the page opens.
+constexpr const char* EditorOptionPrefix = "--editor=";
 
 // Everything after the last "/", "\\" or ":" of a path: the file's name,
 // or the whole path when it has no directory part.

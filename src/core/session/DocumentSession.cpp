@@ -123,6 +123,7 @@ int TDocumentSession::LoadDocument() {
   docOpen_ = true;
   idle_ = true;
   documentStamp_ = opened;
+  ForgetSyncState();
   ApplyFitMode();
   UpdateLayout();
   pageIndex_ = -1;
@@ -206,6 +207,7 @@ void TDocumentSession::UnloadDocument() {
   docOpen_ = false;
   pageReady_ = false;
   CloseDocument(document_);
+  ForgetSyncState();
   documentName_.reset();
   printSelection_.reset();
   incompleteStamp_.reset();

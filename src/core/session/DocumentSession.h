@@ -46,6 +46,9 @@
 #include "session/HoldingPlatform.h"
 #include "session/JumpHistory.h"
 #include "session/ViewGeometry.h"
+#include "sync/PageMarkSearch.h"
+#include "sync/SourceLocation.h"
+#include "sync/SyncTexFile.h"
 
 namespace zerevuviv {
 
@@ -223,6 +226,33 @@ class TDocumentSession {
   // hold yet (while the generator runs they appear one by one).
   std::vector<std::string> MissingPkFontFiles() const;
 
+  // ---- Between the page and the source, and along links (DocumentSessionSync.cpp)
+  // The links, destinations and source specials of the page shown.
+  const TPageMarks& PageMarks() const { return document_.Page.Marks; }
+  // The links of page `index`, the page shown staying as it is. Empty when
+  // the page cannot be read.
+  std::vector<TPageLink> LinksOf(int index);
+  // Where a named destination lies: the document's pages are read for their
+  // destinations once per version of the file.
+  std::optional<TLinkTarget> FindDestination(const std::string& name);
+  // The source line that set the point (font pixels) of page `index`: from
+  // the SyncTeX file when the document has one, else from the page's source
+  // specials.
+  std::optional<TSourceLocation> SourceAt(int index, double x, double y);
+  // The places on the pages that a source line set (the same two sources).
+  std::vector<TPageBox> PlacesOf(const TSourceLocation& source);
+  // Shows page `page` scrolled so that the box (font pixels) is in the
+  // window: left alone when it is in the window already, otherwise near the
+  // top. 1 when the page cannot be shown.
+  int ShowBox(const TPageBox& box);
+  // A jump (recorded for Back) to a link's destination or a forward
+  // search's place, shown as ShowBox shows it.
+  int JumpToBox(const TPageBox& box);
+  // The font pixel of the page shown under a point of the client area
+  // (view pixels), and the client area's rectangle of a box of font pixels.
+  void FontPointAt(double viewX, double viewY, double& x, double& y) const;
+  TViewRect ViewRectOf(const TPageBox& box) const;
+
   // The frame caption: "name - Page n" with a document, else `programTitle`.
   std::string Caption(const TMessage& programTitle) const;
 
@@ -263,6 +293,14 @@ class TDocumentSession {
   };
 
   int ReadDocument();
+  // What the searches keep of a version of the document, forgotten when
+  // another is loaded or it is closed.
+  void ForgetSyncState();
+  const TSyncTexFile* SyncTex();
+  const TDocumentMarks* DocumentMarks();
+  // Reads page `index` for its marks; the page shown is read again after.
+  bool ReadMarksOf(int index, const std::function<void(const TPageMarks&)>& use);
+  void RestoreShownPage();
   int KeepVersionRead(const TDocumentStamp& opened);
   bool OpenedVersionIntact();
   int InterpretShownVersion(int index);
@@ -299,6 +337,11 @@ class TDocumentSession {
   std::optional<TFileStamp> incompleteStamp_;  // the version WhileWriting found unfinished
   std::optional<TAwaitedVersion> awaited_;
   std::optional<std::vector<int>> printSelection_;
+  std::unique_ptr<TSyncTexFile> syncTex_;
+  std::string syncTexPath_;      // the SyncTeX file read, empty when none was there
+  TFileStamp syncTexStamp_;
+  bool syncTexLooked_ = false;
+  std::optional<TDocumentMarks> documentMarks_;
   int pageIndex_ = -1;
   TPrintMode printMode_ = TPrintMode::Screen;
   bool docOpen_ = false;

@@ -87,6 +87,7 @@ void ExpectSameOptions(const TViewerOptions& actual, const TViewerOptions& expec
   ExpectSameLength(actual.BorderX, expected.BorderX, "BorderX");
   ExpectSameLength(actual.BorderY, expected.BorderY, "BorderY");
   EXPECT_DOUBLE_EQ(actual.Zoom, expected.Zoom);
+  EXPECT_EQ(actual.EditorTemplate, expected.EditorTemplate);
 }
 
 TEST_F(ParseOptionsTest, NoSourceKeepsEveryDefault) {
@@ -227,6 +228,10 @@ TEST_F(ParseOptionsTest, IniFileLinesAndComments) {
       {std::string("-R300\0-Z0.5", 11), [](TViewerOptions& o) { o.ResX = o.ResY = 300, o.Zoom = 0.5; }},
       // A comment line longer than one piece is still a comment as a whole.
       {"%" + std::string(3000, 'x') + " -Q\n-R300\n", [](TViewerOptions& o) { o.ResX = o.ResY = 300; }},
+      // The editor's template is the rest of its line, blanks and all.
+      {"-e --editor=emacsclient -n +%l:%c '%f' \n-Z0.5\n",
+       [](TViewerOptions& o) { o.Chinese = 0, o.EditorTemplate = "emacsclient -n +%l:%c '%f'", o.Zoom = 0.5; }},
+      {"--editor=vim\n-Z0.5", [](TViewerOptions& o) { o.EditorTemplate = "vim", o.Zoom = 0.5; }},
       // A token that crosses the end of a piece stays whole.
       {std::string(2045, ' ') + "-R300\n", [](TViewerOptions& o) { o.ResX = o.ResY = 300; }},
       // A token longer than 255 characters is cut; its rest is the next token.

@@ -51,6 +51,8 @@ TEST(RewrittenOptionsText, KeepsOtherOptionsOnePerLineAndDropsTheRest) {
       {"a lone dash is a word of its own", "- -M1000", "-\n-M1000\n"},
       {"a word is kept whole however long", longOption + " -e", longOption + "\n-e\n"},
       {"no line feed at the end", "-Z0.25", "-Z0.25\n"},
+      {"the editor's line kept whole", "-e --editor=gvim --remote +%l \"%f\"  \r\n-Z0.5\n",
+       "-e\n--editor=gvim --remote +%l \"%f\"\n-Z0.5\n"},
   };
   for (const RewriteCase& c : cases) {
     SCOPED_TRACE(c.what);
