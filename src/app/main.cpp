@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "base/Messenger.h"
@@ -16,6 +17,9 @@
 #include "platform/QtPlatform.h"
 #include "platform/QtTranslation.h"
 #include "platform/TexFontFinder.h"
+#include "editor/ForwardSearch.h"
+#include "sync/SourcePaths.h"
+#include "sync/SyncRequests.h"
 #include "view/PageView.h"
 
 using namespace zerevuviv;
@@ -36,6 +40,48 @@ int PrintVersion(int argc, char** argv, const std::string& identityPath) {
   return 0;
 }
 
+// The viewer's own "--" options, taken out before the viewer options are
+// read: the editor template and a forward search.
+struct TOwnArguments {
+  std::optional<std::string> editor;
+  std::optional<std::string> forwardSearch;
+};
+
+TOwnArguments TakeOwnArguments(int argc, char** argv, std::vector<const char*>& rest) {
+  TOwnArguments own;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind(EditorOptionPrefix, 0) == 0)
+      own.editor = argument.substr(std::strlen(EditorOptionPrefix));
+    else if (argument.rfind("--forward-search=", 0) == 0)
+      own.forwardSearch = argument.substr(std::strlen("--forward-search="));
+    else
+      rest.push_back(argv[i]);
+  }
+  return own;
+}
+
+// The forward search's place, its file made absolute here (the running
+// viewer's directory is another); an invalid one is said and ends the start.
+std::optional<TSourceLocation> ForwardSearchPlace(const std::string& request, const TViewerOptions& options,
+                                                  bool& bad) {
+  auto source = ParseSourceRequest(request);
+  TMessage problem;
+  if (!source)
+    problem = FormatPair("非法的源文件位置 \"%s\" (应为 --forward-search=行:列:文件)",
+                         "Invalid source place \"%s\" (--forward-search=LINE:COLUMN:FILE expected)", request.c_str());
+  else if (!options.DviName)
+    problem = TMessage("--forward-search 需要指定文档", "--forward-search needs a document");
+  bad = !source || !options.DviName;
+  if (bad) {
+    TQtPlatform platform(nullptr, options.Chinese != 0);
+    TMessenger(platform, options).ShowError(problem);
+    return std::nullopt;
+  }
+  source->file = AbsoluteSourcePath(source->file, WorkingDirectory());
+  return source;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,7 +92,7 @@ int main(int argc, char** argv) {
   // identity path beside the executable; the arguments are the user's.
   const std::string identityPath = IdentityProgramPath();
   std::vector<const char*> arguments{identityPath.c_str()};
-  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
+  const TOwnArguments own = TakeOwnArguments(argc, argv, arguments);
   TViewerOptions options;
   const auto problem = ParseOptions(options, int(arguments.size()), arguments.data());
   const TQtTranslation qtTexts(options.Chinese != 0);
@@ -56,7 +102,17 @@ int main(int argc, char** argv) {
     return ExitBadOption;
   }
   options.PkPathTemplate = PkTemplateForUser(options.PkPathTemplate, ProgramDirOf(identityPath));
+  std::optional<TSourceLocation> forwardSearch;
+  if (own.forwardSearch) {
+    bool bad = false;
+    forwardSearch = ForwardSearchPlace(*own.forwardSearch, options, bad);
+    if (bad) return ExitBadOption;
+    // The viewer that shows the document already turns there itself.
+    if (SendForwardSearch(QString::fromStdString(*options.DviName), *forwardSearch)) return 0;
+  }
   TMainWindow window(options, identityPath);
+  window.View().SetEditorCommandLine(own.editor);
+  if (forwardSearch) window.ForwardSearchAtStart(*forwardSearch);
   // TeX Live's PK files and virtual fonts, found through kpathsea; set
   // before the start-up document opens from the event loop.
   window.View().Session().Document().Settings.TexFonts = &KpathseaFonts();

@@ -32,6 +32,7 @@ namespace {
 
 constexpr int GadgetFontPoints = 10;
 constexpr int NoticeWidthChars = 36;  // the "-e" gadget of the status bar
+constexpr int NoticeMs = 8000;        // how long the view's notices stay in the status bar
 constexpr int InitialWidth = 760, InitialHeight = 860;  // the smallest start: a page at zoom 0.2 fits its height
 
 // The control bar from left to right: a command's button, or a gap of that
@@ -86,8 +87,17 @@ TMainWindow::TMainWindow(TViewerOptions& options, const std::string& programPath
     UpdateTitle();
     UpdateReloadNotice();
     UpdateCommandEnabling();
+    ServeForwardSearch();
   });
   connect(view_, &TPageView::PlaceChanged, this, &TMainWindow::UpdatePlaceStatus);
+  connect(view_, &TPageView::LinkHovered, this, [this](const QString& target) {
+    if (target.isEmpty())
+      statusBar()->clearMessage();
+    else
+      statusBar()->showMessage(target);
+  });
+  connect(view_, &TPageView::Notice, this, [this](const QString& text) { statusBar()->showMessage(text, NoticeMs); });
+  connect(&forwardSearch_, &TForwardSearchServer::ForwardSearchRequested, this, &TMainWindow::ForwardSearch);
   UpdateCommandEnabling();
   qApp->installEventFilter(this);
 }
@@ -261,6 +271,26 @@ void TMainWindow::UpdateReloadNotice() {
   const QString notice = QString::fromStdString(View().Session().AwaitingNotice());
   reloadNotice_->setText(notice);
   reloadNotice_->setToolTip(notice);
+}
+
+// The running viewer of a document takes its forward searches; a new one
+// asked for on the command line is done once the document is open.
+void TMainWindow::ServeForwardSearch() {
+  const TDocumentSession& session = View().Session();
+  const bool shown = session.DocumentName() && (session.DocOpen() || session.AwaitingGoodVersion());
+  forwardSearch_.Serve(shown ? QString::fromStdString(*session.DocumentName()) : QString());
+  if (pendingForwardSearch_ && session.DocOpen()) {
+    const TSourceLocation source = *pendingForwardSearch_;
+    pendingForwardSearch_.reset();
+    View().ShowSource(source);
+  }
+}
+
+void TMainWindow::ForwardSearch(const TSourceLocation& source) {
+  View().ShowSource(source);
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
 }
 
 bool TMainWindow::IsOwnWidget(QObject* object) const {

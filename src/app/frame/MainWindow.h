@@ -8,10 +8,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/CommandHandler.h"
+#include "editor/ForwardSearch.h"
 #include "options/ViewerOptions.h"
 #include "platform/QtPlatform.h"
 
@@ -54,6 +56,10 @@ class TMainWindow : public QMainWindow {
   void UpdatePlaceStatus();
   // Enables every menu item and button by the command table.
   void UpdateCommandEnabling();
+  // Forward search asked for on the command line of a new viewer: done
+  // once the document is open.
+  void ForwardSearchAtStart(const TSourceLocation& source) { pendingForwardSearch_ = source; }
+  TForwardSearchServer& ForwardSearchServer() { return forwardSearch_; }
 
   // The menu action and the button action sending a command (English number).
   QAction* MenuAction(int command) const;
@@ -83,6 +89,8 @@ class TMainWindow : public QMainWindow {
   QSize StartSize() const;
   void KeepOnScreen();
   bool IsOwnWidget(QObject* object) const;
+  void ServeForwardSearch();
+  void ForwardSearch(const TSourceLocation& source);
 
   TViewerOptions& options_;
   TQtPlatform platform_;
@@ -97,6 +105,8 @@ class TMainWindow : public QMainWindow {
   QLabel* zoomStatus_ = nullptr;
   bool placedOnScreen_ = false;
   bool quitting_ = false;
+  TForwardSearchServer forwardSearch_;
+  std::optional<TSourceLocation> pendingForwardSearch_;
 };
 
 }  // namespace zerevuviv

@@ -60,6 +60,14 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  // Moves without a button show the links under the pointer.
+  viewport()->setMouseTracking(true);
+  markTimer_.setSingleShot(true);
+  markTimer_.setInterval(MarkMs);
+  connect(&markTimer_, &QTimer::timeout, this, [this] {
+    mark_.reset();
+    viewport()->update();
+  });
   session_.SetView(this);
   ReadAssignments(trueTypeFonts_);
   session_.Document().Settings.TrueTypeFonts = &trueTypeFonts_;
@@ -239,6 +247,7 @@ void TPageView::paintEvent(QPaintEvent* event) {
   // the page ends the ruler first (Invalidate).
   if (PaintRuler(painter)) return;
   for (const QRect& rect : event->region()) PaintPage(painter, rect);
+  PaintMark(painter);
   emit PagePainted();
 }
 
@@ -314,17 +323,25 @@ void TPageView::mousePressEvent(QMouseEvent* event) {
     ignoreClick_ = false;
     return;
   }
-  StartRuler(event->position().toPoint());
+  const QPoint at = event->position().toPoint();
+  if (event->modifiers() & Qt::ControlModifier) return OpenSourceAt(at);
+  if (PressOnLink(at)) return;
+  StartRuler(at);
 }
 
 void TPageView::mouseMoveEvent(QMouseEvent* event) {
-  MoveHand(event->position().toPoint());
-  MoveRuler(event->position().toPoint());
+  const QPoint at = event->position().toPoint();
+  MoveHand(at);
+  if (DragFromLink(at)) return;
+  if (event->buttons() == Qt::NoButton) HoverLinks(at);
+  MoveRuler(at);
 }
 
 void TPageView::mouseReleaseEvent(QMouseEvent* event) {
   if (hand_ && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton)) == 0) EndHand();
-  if (event->button() == Qt::LeftButton) EndRuler();
+  if (event->button() != Qt::LeftButton) return;
+  if (ReleaseOnLink()) return;
+  EndRuler();
 }
 
 // ---- Reload

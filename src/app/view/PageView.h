@@ -77,6 +77,16 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   // The printer that printing and the preview use (made when first asked for).
   QPrinter& Printer();
 
+  // The editor template of the command line (--editor=), before the others.
+  void SetEditorCommandLine(std::optional<std::string> editor) { editorCommandLine_ = std::move(editor); }
+  // Forward search (PageViewSync.cpp): turns to the place the source line
+  // set, scrolls it into view and marks it for a moment; false (and a
+  // notice) when the document shows no such line.
+  bool ShowSource(const TSourceLocation& source);
+  // The place marked, while it is.
+  const std::optional<TPageBox>& MarkedPlace() const { return mark_; }
+  static constexpr int MarkMs = 1500;  // how long a forward search marks its place
+
  signals:
   // A document was opened or closed, or another page is shown.
   void DocumentChanged();
@@ -84,6 +94,10 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void PagePainted();
   // The page, the zoom or the scroll position changed (the status bar follows).
   void PlaceChanged();
+  // The pointer came onto a link (its target) or left it (empty).
+  void LinkHovered(const QString& target);
+  // A line for the status bar, for a moment.
+  void Notice(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -127,6 +141,20 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void MoveHand(const QPoint& viewPoint);
   void EndHand();
   void ShowHandCursor();
+  // Links (PageViewLinks.cpp): a press on a link starts no ruler until the
+  // pointer moves; released where it was pressed, it follows the link.
+  bool PressOnLink(const QPoint& viewPoint);
+  bool DragFromLink(const QPoint& viewPoint);
+  bool ReleaseOnLink();
+  void HoverLinks(const QPoint& viewPoint);
+  void FollowLink(const TPageLink& link);
+  const TPageLink* LinkUnder(const QPoint& viewPoint) const;
+  void FontPointOf(const QPoint& viewPoint, double& x, double& y) const;
+
+  // Inverse search and the forward search's mark (PageViewSync.cpp).
+  void OpenSourceAt(const QPoint& viewPoint);
+  void PaintMark(QPainter& painter);
+  void Say(const TMessage& message);
 
   TTrueTypeAssignments trueTypeFonts_;
   TDocumentSession session_;
@@ -142,6 +170,12 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   bool focusing_ = false;
   int busyCursors_ = 0;
   std::unique_ptr<QPrinter> printer_;
+  std::optional<TPageLink> pressedLink_;  // the link the left button went down on
+  QPoint pressPoint_;
+  QString hoveredTarget_;
+  std::optional<std::string> editorCommandLine_;
+  std::optional<TPageBox> mark_;
+  QTimer markTimer_;
   std::unique_ptr<TRuler> ruler_;  // while the left button is held down
   struct THandGrip {
     QPoint point;               // where the button went down, view pixels

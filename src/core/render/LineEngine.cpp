@@ -1,6 +1,7 @@
 #include "render/LineEngine.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 #include "render/EdgeWalk.h"
@@ -17,7 +18,9 @@ constexpr double MinSquaredLength = 1e-12;   // squared pixels: a shorter segmen
 constexpr double ParallelLimit = 0.01;       // |c x d| below it: the cut runs along the segment
 constexpr double LeanLimit = 0.01;           // |O . u| below it: a join offset is perpendicular
 constexpr double LongMitre = 0.0625;         // s^2 below it: the mitre is over four half-widths long
-constexpr Int64 NoSpan = 32767;              // an empty span is [NoSpan, -NoSpan]
+constexpr Int64 NoSpan = 32767;
+// Column runs at least this tall on the average are filled by rows.
+constexpr std::int64_t ThickColumnRows = 16;              // an empty span is [NoSpan, -NoSpan]
 
 TVector operator+(TVector a, TVector b) { return {a.x + b.x, a.y + b.y}; }
 TVector operator-(TVector a, TVector b) { return {a.x - b.x, a.y - b.y}; }
@@ -199,9 +202,10 @@ void TLineEngine::FillQuad(TVector centre1, TVector offset1, TVector centre2, TV
     // Beyond the scan clip nothing shows; cutting there keeps the sizes small.
     const Int64 low = std::max<Int64>(pmin, scanLow), high = std::min<Int64>(pmax, scanHigh);
     const int rows = int(to - from + 1), width = int(high - low + 1);
-    if (swapped) Emit(rows, width, int(from), int(low));
+    if (swapped) columns_.push_back({rows, width, int(from), int(low)});
     else Emit(width, rows, int(low), int(from));
   };
+  columns_.clear();
   TQuadEdge edges[] = {{q1, q3, slopeX, slopeY, first},
                        {q2, q4, slopeX, slopeY, first},
                        {q1, q2, q2.x - q1.x, q2.y - q1.y, first},
@@ -223,6 +227,99 @@ void TLineEngine::FillQuad(TVector centre1, TVector offset1, TVector centre2, TV
     pmax = xmax;
   }
   if (first <= last) emit(runStart, last);
+  if (swapped) EmitColumns();
+}
+
+// A rather horizontal quadrilateral comes as runs of band columns. A thick
+// one is filled by rows instead: a column of a tall band touches a byte in
+// every row, while a row's span is one fill, so a line then costs what a
+// rule of its area costs. The pixels stay those of the columns: a row whose
+// columns are not one span (a rounded corner can notch it) is filled from
+// the columns that cross it.
+void TLineEngine::EmitColumns() {
+  std::int64_t cells = 0;
+  int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+  for (const TFillRun& run : columns_) {
+    cells += std::int64_t(run.w) * run.h;
+    top = std::min(top, run.y);
+    bottom = std::max(bottom, run.y + run.h - 1);
+  }
+  const bool thick = !columns_.empty() && cells / std::int64_t(columns_.size()) >= ThickColumnRows;
+  const std::int64_t notched = thick ? RowSpans(top, bottom) : 0;
+  if (!thick || notched * std::int64_t(columns_.size()) > cells) {
+    for (const TFillRun& run : columns_) Emit(run.w, run.h, run.x, run.y);
+    return;
+  }
+  // Rows of the same span are one rectangle.
+  int start = top;
+  for (int y = top; y <= bottom + 1; ++y) {
+    const std::size_t r = std::size_t(y - top), s = std::size_t(start - top);
+    if (y <= bottom && !rowWhole_[r]) EmitRowOfColumns(y);
+    if (y > top && y <= bottom && rowWhole_[r] && rowWhole_[s] && rowLeft_[r] == rowLeft_[s] &&
+        rowRight_[r] == rowRight_[s])
+      continue;
+    if (y > top && rowWhole_[s] && rowLeft_[s] <= rowRight_[s])
+      Emit(rowRight_[s] - rowLeft_[s] + 1, y - start, rowLeft_[s], start);
+    start = y;
+  }
+}
+
+// Row y as the spans of the column runs that cross it (in column order).
+void TLineEngine::EmitRowOfColumns(int y) {
+  int from = 0, to = -2;
+  for (const TFillRun& run : columns_) {
+    if (run.y > y || y >= run.y + run.h) continue;
+    if (run.x != to + 1) {
+      if (to >= from) Emit(to - from + 1, 1, from, y);
+      from = run.x;
+    }
+    to = run.x + run.w - 1;
+  }
+  if (to >= from) Emit(to - from + 1, 1, from, y);
+}
+
+// The leftmost and rightmost column of every row top .. bottom that the
+// column runs cover, into rowLeft_ and rowRight_, and whether those columns
+// are the row's all (rowWhole_); returns the rows where they are not. Each
+// row is taken once from either side (a row's "next row not yet taken" is
+// followed), and a count of the columns crossing each row shows the gaps.
+std::int64_t TLineEngine::RowSpans(int top, int bottom) {
+  const std::size_t rows = std::size_t(bottom - top + 1);
+  rowLeft_.assign(rows, std::numeric_limits<int>::max());
+  rowRight_.assign(rows, std::numeric_limits<int>::min());
+  rowCount_.assign(rows + 1, 0);
+  rowWhole_.assign(rows, 1);
+  for (const TFillRun& run : columns_) {
+    rowCount_[std::size_t(run.y - top)] += run.w;
+    rowCount_[std::size_t(run.y - top + run.h)] -= run.w;
+  }
+  const auto take = [&](auto begin, auto end, std::vector<int>& edge, bool fromLeft) {
+    nextRow_.resize(rows + 1);
+    for (std::size_t r = 0; r <= rows; ++r) nextRow_[r] = r;
+    const auto find = [&](std::size_t r) {
+      while (nextRow_[r] != r) r = nextRow_[r] = nextRow_[nextRow_[r]];
+      return r;
+    };
+    for (auto run = begin; run != end; ++run) {
+      const std::size_t last = std::size_t(run->y - top + run->h);
+      for (std::size_t r = find(std::size_t(run->y - top)); r < last; r = find(r)) {
+        edge[r] = fromLeft ? run->x : run->x + run->w - 1;
+        nextRow_[r] = r + 1;
+      }
+    }
+  };
+  take(columns_.begin(), columns_.end(), rowLeft_, true);
+  take(columns_.rbegin(), columns_.rend(), rowRight_, false);
+  std::int64_t count = 0, notched = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    count += rowCount_[r];
+    const std::int64_t span = rowLeft_[r] <= rowRight_[r] ? std::int64_t(rowRight_[r]) - rowLeft_[r] + 1 : 0;
+    if (span != count) {
+      rowWhole_[r] = 0;
+      ++notched;
+    }
+  }
+  return notched;
 }
 
 void TLineEngine::Emit(int w, int h, int x, int y) {

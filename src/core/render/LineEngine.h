@@ -64,6 +64,9 @@ class TLineEngine {
  private:
   void DrawPendingSegment(TVector next);
   void Emit(int w, int h, int x, int y);
+  void EmitColumns();
+  void EmitRowOfColumns(int y);
+  std::int64_t RowSpans(int top, int bottom);
 
   const TBand* band_ = nullptr;
   std::vector<TFillRun>* record_ = nullptr;
@@ -73,6 +76,13 @@ class TLineEngine {
   bool open_ = false;             // a segment S -> C is pending
   bool joined_ = false;           // previousEnd_ is valid; the next segment starts from it
   TVector previousEnd_;
+  // A rather horizontal quadrilateral's column runs, and the row spans they
+  // make (kept to be reused).
+  std::vector<TFillRun> columns_;
+  std::vector<int> rowLeft_, rowRight_;
+  std::vector<std::int64_t> rowCount_;
+  std::vector<std::uint8_t> rowWhole_;
+  std::vector<std::size_t> nextRow_;
 };
 
 }  // namespace zerevuviv

@@ -240,6 +240,40 @@ TEST(LineEngine, AHugeWidthIsFilledInRunsClippedToTheBand) {
   }
 }
 
+// A thick, rather horizontal line crosses the band's columns with spans
+// that all differ: it is filled by rows (one fill per run of equal rows,
+// as a rule of its area is), with the pixels that its columns give: a page
+// drawn in bands of one row, whose columns are single pixels, draws the same.
+TEST(LineEngine, AThickLineIsFilledByRowSpansWithTheColumnsPixels) {
+  struct Case {
+    double x1, y1, x2, y2, width;
+    TEmCut cut1, cut2;
+  };
+  const Case cases[] = {
+      {40, 80, 560, 120, 90, P, P},    // gently rising
+      {20, 150, 580, 40, 60, H, V},    // falling, cut ends
+      {100, 100, 500, 101, 400, P, H},  // wider than the band is high
+      {300, 100, 900, 400, 65000, P, H},  // the page's worth of a line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + " width " + std::to_string(c.width));
+    const TLinePage::Draw line = [&](TLineEngine& e) { e.DrawCutLine(c.x1, c.y1, c.cut1, c.x2, c.y2, c.cut2, c.width, c.width); };
+    TLinePage whole(600, 200), rows(600, 200);
+    std::vector<TFillRun> runs;
+    whole.DrawInBands(200, 1, line, &runs);
+    rows.DrawInBands(1, 1, line);
+    EXPECT_TRUE(whole.Pixels() == rows.Pixels());
+    // Row spans, and single columns only where a rounded corner notches a row.
+    std::int64_t area = 0, inRows = 0;
+    for (const TFillRun& run : runs) {
+      area += std::int64_t(run.w) * run.h;
+      if (run.w > 1) inRows += std::int64_t(run.w) * run.h;
+    }
+    EXPECT_LE(runs.size(), 2 * 200u);
+    EXPECT_GE(inRows * 10, area * 9) << inRows << " of " << area << " pixels in row spans";
+  }
+}
+
 TEST(LineEngine, BandsDrawTheSamePixelsAsOnePass) {
   const TLinePage::Draw lines = [](TLineEngine& e) {
     e.DrawCutLine(5, 3, P, 20, 110, P, 1, 1);    // steep and thin
