@@ -79,6 +79,10 @@ struct TDocumentStamp {
   TFileStamp file;
 };
 
+// The stamp of `name` now; an empty name and length -1 when the file cannot
+// be examined.
+TDocumentStamp StampOf(const std::string& name);
+
 enum class TReloadResult {
   Unchanged,   // nothing to do: same file, no document, printing, or already reloading
   Reloaded,    // the new version is shown
