@@ -48,9 +48,10 @@ void TCommandHandler::Options() {
   if (change.resolution) View().ResolutionChanged();
   if (record.save != 0) {
     const std::string path = OptionsFilePathOf(View().Session().Document().Settings.programPath);
-    const bool saved = SaveOptionsFile(options, path) == 0;
-    window_.Platform().MessageBox(OptionsSaveMessage(saved, path).Text(window_.Chinese()), std::string(),
-                                  TBoxIcon::Information, TBoxButtons::Ok);
+    const int result = SaveOptionsFile(options, path);
+    const TMessage said = result == OptionsFileLocked ? LockedFileMessage(path) : OptionsSaveMessage(result == 0, path);
+    window_.Platform().MessageBox(said.Text(window_.Chinese()), std::string(), TBoxIcon::Information,
+                                  TBoxButtons::Ok);
   }
 }
 
