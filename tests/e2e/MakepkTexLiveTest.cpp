@@ -106,20 +106,21 @@ TEST_F(MakepkTexLiveTest, AnExtendedTypeOneFontIsDrawnNarrowerByItsFactor) {
       "doc.dvi", MakeDviUsingFonts({Font(0, "pcrr8r", TenPoints), Font(1, "pcrr8rn", TenPoints)}));
   const test::ProcessResult made = Makepk({"-C", "-E", "-Q", "-R600", "-M1000", "-P" + Template(), dvi});
   ASSERT_EQ(made.exitCode, 0) << made.err;
-  const test::PktypeReport plain = test::RunPktype(PkFile(600, "pcrr8r"), "pcrr8r", 600);
-  const test::PktypeReport narrow = test::RunPktype(PkFile(600, "pcrr8rn"), "pcrr8rn", 600);
+  const test::PktypeMetrics plain = test::RunPktypeMetrics(PkFile(600, "pcrr8r"), "pcrr8r", 600);
+  const test::PktypeMetrics narrow = test::RunPktypeMetrics(PkFile(600, "pcrr8rn"), "pcrr8rn", 600);
   ASSERT_TRUE(plain.error.empty()) << plain.error;
   ASSERT_TRUE(narrow.error.empty()) << narrow.error;
-  auto glyph = [](const test::PktypeReport& report, char code) -> const test::PktypeGlyph* {
-    for (const test::PktypeGlyph& g : report.glyphs)
-      if (g.code == code) return &g;
+  using TCharacter = test::PktypeMetrics::Character;
+  auto glyph = [](const test::PktypeMetrics& metrics, char code) -> const TCharacter* {
+    for (const TCharacter& c : metrics.characters)
+      if (c.code == code) return &c;
     return nullptr;
   };
   long plainWidth = 0, narrowWidth = 0;
   for (char code : std::string("MWHOmwo")) {
     SCOPED_TRACE(code);
-    const test::PktypeGlyph* p = glyph(plain, code);
-    const test::PktypeGlyph* n = glyph(narrow, code);
+    const TCharacter* p = glyph(plain, code);
+    const TCharacter* n = glyph(narrow, code);
     ASSERT_NE(p, nullptr);
     ASSERT_NE(n, nullptr);
     EXPECT_NEAR(n->height, p->height, 1);

@@ -101,7 +101,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
 TFileUpdateLock::TFileUpdateLock(const std::string& path, int waitMs) {
   descriptor_ = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor_ < 0) return;
-  constexpr auto Retry = std::chrono::milliseconds(50);
+  constexpr auto Retry = std::chrono::milliseconds(10);
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (;;) {
     if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return;

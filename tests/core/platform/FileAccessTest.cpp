@@ -134,7 +134,8 @@ TEST(FileReplacement, KeepsTheModeOfTheFileItReplacesAndFailsCleanly) {
   EXPECT_EQ(ReadText(path), "-R600\n");
 }
 
-// Read-modify-write cycles of many runs at once: every one is kept.
+// Read-modify-write cycles of many runs at once: every one is kept (a run
+// that finds the lock kept past its wait is refused and tries again).
 TEST(FileReplacement, UpdatesUnderTheLockLoseNothing) {
   TempDir dir;
   const std::string path = dir.Write("counter", std::string("0"));
@@ -144,6 +145,10 @@ TEST(FileReplacement, UpdatesUnderTheLockLoseNothing) {
     runs.emplace_back([&] {
       for (int i = 0; i < Increments; ++i) {
         const TFileUpdateLock lock(path);
+        if (!lock.Held()) {
+          --i;
+          continue;
+        }
         const int value = std::stoi(ReadText(path));
         std::this_thread::yield();
         ReplaceFileContents(path, std::to_string(value + 1));
