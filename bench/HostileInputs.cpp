@@ -23,6 +23,7 @@
 
 #include "BenchDocument.h"
 #include "support/PkWriter.h"
+#include "support/VfWriter.h"
 
 namespace zerevuviv {
 namespace {
@@ -37,11 +38,12 @@ struct TRun {
 
 // Runs argv with standard output and error into `log`; the child's own peak
 // resident size comes from wait4.
-TRun RunProgram(const std::vector<std::string>& argv, const std::string& log) {
+TRun RunProgram(const std::vector<std::string>& argv, const std::string& log, const std::string& workingDir) {
   TRun run;
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
+    if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(127);
     std::FILE* out = std::freopen(log.c_str(), "w", stdout);
     if (out != nullptr) dup2(fileno(stdout), 2);
     std::vector<char*> args;
@@ -86,6 +88,34 @@ std::vector<std::uint8_t> ThickLines() {
     w.Push().Right(2 * Inch).Down(Inch * 3 / 2).Special("em:point 2").Pop();
     for (int i = 0; i < 10; ++i) w.Special("em:line 1,2,65000px");
   });
+}
+
+DviWriter::PostValues SquarePage(std::uint32_t pixels);
+
+// The same on a page 30,000 pixels square.
+std::vector<std::uint8_t> ThickLinesOnAHugePage() {
+  DviWriter w;
+  w.Preamble();
+  w.BeginPage({1});
+  w.Push().Right(Inch).Down(Inch).Special("em:point 1").Pop();
+  w.Push().Right(2 * Inch).Down(Inch * 3 / 2).Special("em:point 2").Pop();
+  for (int i = 0; i < 10; ++i) w.Special("em:line 1,2,65000px");
+  w.EndPage();
+  w.Postamble(SquarePage(30000));
+  w.PostPost();
+  return w.Bytes();
+}
+
+// What the lines above cost is set against a rule over the whole page.
+std::vector<std::uint8_t> RuleOnAHugePage() {
+  DviWriter w;
+  w.Preamble();
+  w.BeginPage({1});
+  w.Down(30000 * (Inch / 600)).SetRule(30000 * (Inch / 600), 30000 * (Inch / 600));
+  w.EndPage();
+  w.Postamble(SquarePage(30000));
+  w.PostPost();
+  return w.Bytes();
 }
 
 // A postamble defining cmr10 at 3,000 sizes under repeated font numbers;
@@ -136,6 +166,54 @@ std::vector<std::uint8_t> BombDocument() {
       [](DviWriter& w) { w.FontDef(0, "cmr10", 0, 655360, 655360); });
 }
 
+// A page `pixels` square at 600 dpi, as the postamble declares it.
+DviWriter::PostValues SquarePage(std::uint32_t pixels) {
+  DviWriter::PostValues post;
+  post.maxHeight = post.maxWidth = std::uint32_t(std::uint64_t(pixels) * Inch / 600);
+  return post;
+}
+
+// Pages that set `perPage` characters `code` of font `font` each.
+std::vector<std::uint8_t> FontPages(const std::string& font, std::uint32_t code, int pages, int perPage,
+                                    const DviWriter::PostValues& post = DviWriter::PostValues{}) {
+  DviWriter w;
+  w.Preamble();
+  for (int p = 1; p <= pages; ++p) {
+    w.BeginPage({p});
+    if (p == 1) w.FontDef(0, font, 0, 655360, 655360);
+    w.FontNum(0);
+    for (int k = 0; k < perPage; ++k) w.SetChar(code);
+    w.EndPage();
+  }
+  w.Postamble(post);
+  w.FontDef(0, font, 0, 655360, 655360);
+  w.PostPost();
+  return w.Bytes();
+}
+
+// A virtual font whose character code + 1 sets `fanout` characters `code`
+// of `below`.
+std::vector<std::uint8_t> FanoutFont(const std::string& below, std::uint32_t code, int fanout) {
+  DviWriter packet;
+  for (int k = 0; k < fanout; ++k) packet.SetChar(code);
+  VfWriter vf;
+  vf.Preamble().FontDef(0, below).Character(code + 1, 1 << 16, packet.Bytes(), true).Post();
+  return vf.Bytes();
+}
+
+// A virtual font of 4,000 local fonts that exist nowhere, whose 'a' sets
+// an A of cmr10.
+std::vector<std::uint8_t> ManyLocalFonts() {
+  VfWriter vf;
+  vf.Preamble();
+  for (std::uint32_t k = 0; k < 4000; ++k) vf.FontDef(k, "nofont" + std::to_string(k));
+  vf.FontDef(4000, "cmr10");
+  DviWriter packet;
+  packet.FontNum(4000).SetChar(0);
+  vf.Character('a', 1 << 20, packet.Bytes());
+  return vf.Post().Bytes();
+}
+
 // The last line of a log that is not empty, cut to 100 characters.
 std::string LastLine(const std::string& path) {
   std::ifstream in(path);
@@ -149,6 +227,7 @@ struct TCase {
   const char* name;
   std::string file;
   std::vector<std::string> argv;
+  bool inScratch = false;  // run in the scratch directory (its VF files are found there)
 };
 
 int Main(int argc, char** argv) {
@@ -163,6 +242,27 @@ int Main(int argc, char** argv) {
   TScratchDir dir;
   dir.Write("PIXEL/DPI600/cmr10.PK", PkBomb());
   const std::string pkTemplate = "-P" + dir.File("PIXEL/DPI$d");
+  // A cmr10 of one small glyph (code 0) for the cases below.
+  {
+    PkWriter pk;
+    pk.Preamble();
+    PkCharacter c;
+    c.code = 0;
+    c.art = GlyphArt{"**", "**"};
+    pk.Character(c);
+    pk.Post();
+    dir.Write("PIXEL-small/DPI600/cmr10.PK", pk.Bytes());
+  }
+  const std::string smallPk = "-P" + dir.File("PIXEL-small/DPI$d");
+  // Three levels of 240 make one character 13.8 million glyphs of cmr10's 0.
+  dir.Write("level1.vf", FanoutFont("cmr10", 0, 240));
+  dir.Write("level2.vf", FanoutFont("level1", 1, 240));
+  dir.Write("level3.vf", FanoutFont("level2", 2, 240));
+  dir.Write("manylocals.vf", ManyLocalFonts());
+  {
+    const std::string sparse = dir.Write("sparse.vf", std::vector<std::uint8_t>{247, 202});
+    if (truncate(sparse.c_str(), off_t(3) << 30) != 0) std::perror(sparse.c_str());
+  }
   const std::string render = bin + "/zerevuviv-render", makepk = bin + "/makepk";
   const std::string output = "--output=" + dir.File("page-%d.png");
   const std::vector<TCase> cases = {
@@ -174,6 +274,21 @@ int Main(int argc, char** argv) {
       {"3,000 sizes in the postamble, -Z1", dir.File("sizes.dvi"), {render, "-e", "-Z1", pkTemplate, output}},
       {"PK bomb (40 glyphs of 8192 x 65535), -Z1", dir.Write("bomb.dvi", BombDocument()),
        {render, "-e", "-Z1", pkTemplate, output}},
+      {"ten 65000px em:line on a page 30,000 px square, -Z1", dir.Write("thick-huge.dvi", ThickLinesOnAHugePage()),
+       {render, "-e", "-Z1", "-j15", smallPk, output}},
+      {"a rule over a page 30,000 px square, -Z1", dir.Write("rule-huge.dvi", RuleOnAHugePage()),
+       {render, "-e", "-Z1", "-j15", smallPk, output}},
+      {"30 pages of a VF character of 13.8 million glyphs, -j15", dir.Write("amplified.dvi", FontPages("level3", 3, 30, 1)),
+       {render, "-e", "-Z1", "-j15", smallPk, output}, true},
+      {"8 pages 25,000 px square, -Z1 -j15", dir.Write("huge-pages.dvi", FontPages("cmr10", 0, 8, 1, SquarePage(25000))),
+       {render, "-e", "-Z1", "-j15", smallPk, output}},
+      {"VF of 4,000 local fonts no page uses, -Z1 -j15", dir.Write("locals.dvi", FontPages("manylocals", 'a', 1, 1)),
+       {render, "-e", "-Z1", "-j15", smallPk, output}, true},
+      {"VF of 4,000 local fonts no page uses, makepk", dir.File("locals.dvi"), {makepk, "-E", "-Q", "-R600", smallPk},
+       true},
+      {"3 GB sparse VF file, -Z1", dir.Write("sparse.dvi", FontPages("sparse", 'a', 1, 1)),
+       {render, "-e", "-Z1", smallPk, output}, true},
+      {"3 GB sparse VF file, makepk", dir.File("sparse.dvi"), {makepk, "-E", "-Q", "-R600", smallPk}, true},
   };
   std::printf("| case | file bytes | exit | median s | peak MB | last message |\n|---|---|---|---|---|---|\n");
   std::fflush(stdout);  // before a child's freopen could write it again
@@ -186,7 +301,7 @@ int Main(int argc, char** argv) {
     double peak = 0;
     int status = 0;
     for (int r = 0; r < runs; ++r) {
-      const TRun run = RunProgram(command, dir.File("log.txt"));
+      const TRun run = RunProgram(command, dir.File("log.txt"), c.inScratch ? dir.Path() : std::string());
       times.push_back(run.seconds);
       peak = std::max(peak, run.peakMegabytes);
       status = run.status;

@@ -1,7 +1,9 @@
 // A VF file: a fixed small document sets five characters of virtual font
 // "v", whose VF file is the input. The file is read, its local fonts become
-// base fonts, the prescan records their characters and the page is
-// interpreted and drawn with glyphs sized by code (no font file is read).
+// base fonts (looked up as packets set them; "w" is the input again), the
+// prescan records their characters and the page is interpreted and drawn
+// with glyphs sized by code (no font file is read). Then the document is
+// reloaded, its glyphs set aside and taken back, and drawn again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   });
   if (session.LoadDocument(dviPath) != 0) return 0;
+  InterpretAndDrawAllPages(session.Document());
+  if (session.Reload() != TReloadResult::Reloaded) return 0;
   InterpretAndDrawAllPages(session.Document());
   return 0;
 }

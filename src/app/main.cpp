@@ -16,6 +16,7 @@
 #include "platform/ProgramVersion.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtTranslation.h"
+#include "fonts/TypeOneFonts.h"
 #include "platform/TexFontFinder.h"
 #include "editor/ForwardSearch.h"
 #include "sync/SourcePaths.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   // TeX Live's PK files and virtual fonts, found through kpathsea; set
   // before the start-up document opens from the event loop.
   window.View().Session().Document().Settings.TexFonts = &KpathseaFonts();
+  window.View().Session().Document().Settings.PreferPkFiles = PkFilesPreferredByEnvironment();
   window.show();
   return application.exec();
 }

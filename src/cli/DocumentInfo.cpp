@@ -42,6 +42,16 @@ std::string VirtualFontFields(const TDviDocument& document, std::size_t i) {
   return fields;
 }
 
+// What the glyphs of a font were drawn from: "pk" (a PK file), "type1"
+// (its Type 1 file, by FreeType), "vf" (a virtual font, whose characters
+// come from its base fonts), null when none were loaded.
+const char* SourceName(const TPkFontDef& font, TPkFontSource source) {
+  if (font.virtualFont >= 0) return "\"vf\"";
+  if (source == TPkFontSource::PkFile) return "\"pk\"";
+  if (source == TPkFontSource::TypeOne) return "\"type1\"";
+  return "null";
+}
+
 // Every ordinary font: the DVI file's own, then the base fonts of its
 // virtual fonts (which have no DVI font number), with the file each came from.
 void PrintPkFonts(const TDviDocument& document, std::FILE* out) {
@@ -52,13 +62,14 @@ void PrintPkFonts(const TDviDocument& document, std::FILE* out) {
     std::string path = i < document.Fonts.PkPaths.size() && !document.Fonts.PkPaths[i].empty() ? JsonString(document.Fonts.PkPaths[i])
                                                                                      : "null";
     if (font.virtualFont >= 0) path = JsonString(document.Fonts.VirtualFonts[std::size_t(font.virtualFont)].path);
+    const TPkFontSource source = i < document.Fonts.PkSources.size() ? document.Fonts.PkSources[i] : TPkFontSource::None;
     const std::string number = font.definedBy < 0 ? std::to_string(font.number) : "null";
     std::fprintf(out,
                  "%s\n    {\"number\": %s, \"name\": %s, \"checksum\": %u, \"scale\": %d, \"design_size\": %d, "
-                 "\"dpi\": %d, \"glyphs\": %u, \"path\": %s%s}",
+                 "\"dpi\": %d, \"glyphs\": %u, \"path\": %s, \"source\": %s%s}",
                  i ? "," : "", number.c_str(), JsonString(font.name).c_str(), font.checksum, font.scale,
                  font.designSize, FontDpi(document.Fonts.PkFonts[i], document.File.Mag, document.options.ResX),
-                 loaded ? document.Fonts.PkGlyphs.CountOf(i) : 0u, path.c_str(),
+                 loaded ? document.Fonts.PkGlyphs.CountOf(i) : 0u, path.c_str(), SourceName(font, source),
                  VirtualFontFields(document, i).c_str());
   }
   std::fprintf(out, "%s],\n", document.Fonts.PkFonts.empty() ? "" : "\n  ");

@@ -28,6 +28,9 @@ const char* const RenderUsage =
     "                    rectangle x0, y0, x1, y1 and its destination page, x, y or uri\n"
     "  -j N, --jobs=N    draw the Chinese glyphs and the pages on N threads (default:\n"
     "                    the machine's cores, at most ZEREVUVIV_THREADS); -j 1 one by one\n"
+    "  --type1=pk|freetype  what a Type 1 font of TeX Live's psfonts.map is drawn from:\n"
+    "                    PK files, found or made by makepk (pk), or its Type 1 file by\n"
+    "                    FreeType (freetype, the default; ZEREVUVIV_TYPE1=pk chooses pk)\n"
     "  --list-truetype   print which TrueType face draws each ziti\n"
     "  --assign-truetype=Z:FACE  let the TrueType face FACE draw ziti Z (@, A .. Z)\n"
     "  --remove-truetype=Z       draw ziti Z from the outline fonts again\n"
@@ -108,6 +111,8 @@ std::optional<std::string> ParseRenderArguments(int argc, const char* const* arg
       result.links = page;
     } else if (StartsWith(arg, "--jobs=")) {
       if (!ParseThreads(arg + std::strlen("--jobs="), result.threads)) return std::string("invalid thread count in ") + arg;
+    } else if (std::strcmp(arg, "--type1=pk") == 0 || std::strcmp(arg, "--type1=freetype") == 0) {
+      result.preferPkFiles = std::strcmp(arg, "--type1=pk") == 0;
     } else if (std::strcmp(arg, "--list-truetype") == 0) {
       result.listTrueType = true;
     } else if (StartsWith(arg, "--assign-truetype=")) {

@@ -22,6 +22,7 @@ struct TRenderArguments {
   std::optional<int> links;             // page index from 0
   bool frame = false;
   int threads = 0;                      // -j N; 0: the machine's cores (capped by ZEREVUVIV_THREADS)
+  std::optional<bool> preferPkFiles;   // --type1=pk or --type1=freetype; none: ZEREVUVIV_TYPE1 decides
   bool listTrueType = false;
   std::optional<std::string> assignTrueType;  // "Z:FACE"
   std::optional<std::string> removeTrueType;  // "Z"

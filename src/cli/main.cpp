@@ -11,6 +11,7 @@
 #include "SyncCommands.h"
 #include "TrueTypeCommands.h"
 #include "fonts/TrueTypeAssignments.h"
+#include "fonts/TypeOneFonts.h"
 #include "options/OptionParser.h"
 #include "options/UserPkTree.h"
 #include "platform/FileAccess.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   session.Document().Settings.TrueTypeFonts = &trueTypeFonts;
   session.Document().Settings.Threads = threads;
   session.Document().Settings.TexFonts = &KpathseaFonts();
+  session.Document().Settings.PreferPkFiles = arguments.preferPkFiles.value_or(PkFilesPreferredByEnvironment());
   const int failed = session.LoadDocument();
   platform.FinishProgressLine();
   if (failed) return ExitFailure;

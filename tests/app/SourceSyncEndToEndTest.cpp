@@ -95,12 +95,7 @@ class SourceSyncEndToEnd : public ::testing::Test {
   std::vector<JsonValue> RenderLines(const std::vector<std::string>& action) const {
     const test::ProcessResult result = Render(action);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    std::vector<JsonValue> values;
-    std::istringstream lines(result.out);
-    std::string line;
-    while (std::getline(lines, line))
-      if (!line.empty()) values.push_back(test::ParseJson(line));
-    return values;
+    return test::ParseJsonLines(result.out);
   }
 
   // Where the DVI origin of page 1 stands on the screen: the picture that

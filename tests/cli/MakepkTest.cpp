@@ -3,6 +3,8 @@
 // starts like a PK file (or fails, by the font's name).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -319,9 +321,11 @@ TEST_F(MakepkTest, TypeOneFontsOfTheMapFilesGoToPs2pkAtTheirDesignSize) {
   std::ifstream log(dir_.File("ps2pk.txt"));
   std::vector<std::string> lines;
   for (std::string line; std::getline(log, line);) lines.push_back(line.substr(0, line.rfind(' ')));
+  // The fonts are made side by side, in no fixed order.
+  std::sort(lines.begin(), lines.end());
   const std::vector<std::string> expected = {
-      "-v -X600 -R600 -P17.279999 -elm-ec.enc lmr17.pfb",
       "-v -X600 -R600 -P10.000000 -S.167 -e8r.enc ubkd8a.pfb",
+      "-v -X600 -R600 -P17.279999 -elm-ec.enc lmr17.pfb",
       "-v -X720 -R600 -P10.000000 -E.85 -e8r.enc ucrr8a.pfb",
   };
   EXPECT_EQ(lines, expected);
@@ -488,7 +492,11 @@ TEST_F(MakepkTest, OnlyUsedFontsAreMadeAndNoMoreThanTheBound) {
     const test::ProcessResult result = Run(arguments);
     std::vector<std::string> made;
     for (const TCall& call : TakeCalls()) made.push_back(call.at("name") + " " + call.at("dpi"));
-    EXPECT_EQ(made, c.made);
+    // The fonts are made side by side, in no fixed order.
+    std::vector<std::string> expected = c.made;
+    std::sort(made.begin(), made.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(made, expected);
     EXPECT_EQ(result.exitCode, c.leftOut.empty() ? 0 : 1) << result.err;
     for (const std::string& font : c.leftOut)
       EXPECT_NE(result.err.find("  " + font + ": more than " + c.options[0].substr(2) + " fonts in one run (-L)\n"),

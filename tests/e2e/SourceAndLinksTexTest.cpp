@@ -7,9 +7,11 @@
 // page dvitype shows its destination on.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <iomanip>
 #include <regex>
@@ -110,6 +112,12 @@ std::map<std::string, std::string> FirstRecord(const std::string& output) {
   return record;
 }
 
+// A paragraph's first line, as given to synctex and to us.
+struct Start {
+  std::string file;
+  int line;
+};
+
 class SourceAndLinksTexTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -142,15 +150,12 @@ class SourceAndLinksTexTest : public ::testing::Test {
   std::vector<JsonValue> RenderLines(const std::vector<std::string>& action, const std::string& document) const {
     const test::ProcessResult result = Render(action, document);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    std::vector<JsonValue> values;
-    std::istringstream lines(result.out);
-    std::string line;
-    while (std::getline(lines, line))
-      if (!line.empty()) values.push_back(test::ParseJson(line));
-    return values;
+    return test::ParseJsonLines(result.out);
   }
 
   double Pixels(double dviUnits) const { return dviUnits * double(factor_) / 4294967296.0; }
+  void ExpectAgreement(const std::string& stem, const std::vector<Start>& starts, std::set<int>& pages,
+                       int& placed);
 
   TempDir dir_;
   std::string pkTemplate_;  // fonts the article needs are made here, not in the build's tree
@@ -174,46 +179,45 @@ SyncTexHeader ReadHeader(const std::string& gzFile) {
   return header;
 }
 
-TEST_F(SourceAndLinksTexTest, SyncTexAnswersAgreeWithTexLivesToolAtEveryParagraphStart) {
-  Article article;
-  const std::string dvi = Compile("paper", NoHyperref, {"-synctex=1"}, &article);
-  ASSERT_FALSE(dvi.empty());
-  const SyncTexHeader header = ReadHeader(dir_.File("paper.synctex.gz"));
+// At each start: a box of --synctex-view holds the point `synctex view`
+// gives, and --synctex-edit there names the file and line `synctex edit`
+// names. The pages the starts stand on are collected; starts synctex
+// places nowhere are counted in `placed` only when it places them.
+void SourceAndLinksTexTest::ExpectAgreement(const std::string& stem, const std::vector<Start>& starts,
+                                            std::set<int>& pages, int& placed) {
+  const std::string dvi = dir_.File(stem + ".dvi");
+  const SyncTexHeader header = ReadHeader(dir_.File(stem + ".synctex.gz"));
   // A big point of the page is 65781.76 / unit raw units of TeX's, which are
   // scaled points (DVI units of TeX's num/den) after the offset.
   const double rawPerBp = 65781.76 / header.unit / (header.magnification / 1000);
   auto pixelX = [&](double bp) { return Pixels((bp * rawPerBp - header.xOffset) * header.unit); };
   auto pixelY = [&](double bp) { return Pixels((bp * rawPerBp - header.yOffset) * header.unit); };
-
-  struct Start {
-    std::string file;      // as given to synctex and to us
-    int line;
-  };
-  std::vector<Start> starts;
-  for (int line : article.mainStarts) starts.push_back({dir_.File("paper.tex"), line});
-  for (int line : article.partStarts) starts.push_back({"part.tex", line});
-  std::set<int> pages;
   for (const Start& start : starts) {
     SCOPED_TRACE(start.file + ":" + std::to_string(start.line));
     const std::string request = std::to_string(start.line) + ":0:" + start.file;
-    const test::ProcessResult theirs = test::RunProcess({"synctex", "view", "-i", request, "-o", "paper.dvi"}, {}, dir_.Path());
+    const test::ProcessResult theirs =
+        test::RunProcess({"synctex", "view", "-i", request, "-o", stem + ".dvi"}, {}, dir_.Path());
     ASSERT_EQ(theirs.exitCode, 0) << theirs.err;
     const auto view = FirstRecord(theirs.out);
-    ASSERT_TRUE(view.count("Page") && view.count("x") && view.count("y")) << theirs.out;
+    if (!view.count("Page")) continue;
+    ASSERT_TRUE(view.count("x") && view.count("y")) << theirs.out;
+    ++placed;
     const int page = std::stoi(view.at("Page")) - 1;
     pages.insert(page);
     const double x = pixelX(std::stod(view.at("x"))), y = pixelY(std::stod(view.at("y")));
 
     bool contained = false;
     for (const JsonValue& box : RenderLines({"--synctex-view=" + request}, dvi)) {
-      contained |= box["page"].Int() == page && box["x"].number <= x + 1e-3 && x <= box["x"].number + box["width"].number + 1e-3 &&
-                   box["y"].number <= y + 1e-3 && y <= box["y"].number + box["height"].number + 1e-3;
+      contained |= box["page"].Int() == page && box["x"].number <= x + 1e-3 &&
+                   x <= box["x"].number + box["width"].number + 1e-3 && box["y"].number <= y + 1e-3 &&
+                   y <= box["y"].number + box["height"].number + 1e-3;
     }
     EXPECT_TRUE(contained) << "synctex view: page " << page << " at (" << x << ", " << y << ")";
 
     std::ostringstream at;
     at << std::setprecision(10) << std::stod(view.at("Page")) << ":" << view.at("x") << ":" << view.at("y");
-    const test::ProcessResult edit = test::RunProcess({"synctex", "edit", "-o", at.str() + ":paper.dvi"}, {}, dir_.Path());
+    const test::ProcessResult edit =
+        test::RunProcess({"synctex", "edit", "-o", at.str() + ":" + stem + ".dvi"}, {}, dir_.Path());
     const auto source = FirstRecord(edit.out);
     ASSERT_TRUE(source.count("Input") && source.count("Line")) << edit.out;
     std::ostringstream point;
@@ -223,7 +227,44 @@ TEST_F(SourceAndLinksTexTest, SyncTexAnswersAgreeWithTexLivesToolAtEveryParagrap
     EXPECT_EQ(ours[0]["file"].text, RealPath(source.at("Input")));
     EXPECT_EQ(ours[0]["line"].Int(), std::stoi(source.at("Line")));
   }
+}
+
+TEST_F(SourceAndLinksTexTest, SyncTexAnswersAgreeWithTexLivesToolAtEveryParagraphStart) {
+  Article article;
+  ASSERT_FALSE(Compile("paper", NoHyperref, {"-synctex=1"}, &article).empty());
+  std::vector<Start> starts;
+  for (int line : article.mainStarts) starts.push_back({dir_.File("paper.tex"), line});
+  for (int line : article.partStarts) starts.push_back({"part.tex", line});
+  std::set<int> pages;
+  int placed = 0;
+  ExpectAgreement("paper", starts, pages, placed);
+  EXPECT_EQ(placed, int(starts.size()));
   EXPECT_GE(pages.size(), 3u) << "the article's paragraphs stand on several pages";
+}
+
+// LaTeX's own sample2e: every line after a blank line that begins with text.
+TEST_F(SourceAndLinksTexTest, SyncTexAnswersAgreeOnLatexsSampleDocument) {
+  const test::ProcessResult found = test::RunProcess({"kpsewhich", "sample2e.tex"});
+  if (found.exitCode != 0) GTEST_SKIP() << "sample2e.tex is not installed";
+  std::ifstream file(found.out.substr(0, found.out.find('\n')));
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string log;
+  ASSERT_FALSE(test::CompileLatexWith(dir_.Path(), "sample", text.str(), {"-synctex=1"}, 1, &log).empty()) << log;
+  const test::DvitypeUnits units = test::RunDvitypeUnits(dir_.File("sample.dvi"));
+  ASSERT_TRUE(units.ok);
+  factor_ = test::PixelFactor(units.num, units.den, units.mag, Dpi);
+  std::vector<Start> starts;
+  std::istringstream lines(text.str());
+  std::string line, before;
+  for (int number = 1; std::getline(lines, line); ++number, before = line)
+    if (before.find_first_not_of(" \t") == std::string::npos && !line.empty() && std::isalpha((unsigned char)line[0]))
+      starts.push_back({"sample.tex", number});
+  std::set<int> pages;
+  int placed = 0;
+  ExpectAgreement("sample", starts, pages, placed);
+  EXPECT_GE(placed, 10);
+  EXPECT_GE(pages.size(), 2u);
 }
 
 TEST_F(SourceAndLinksTexTest, SourceSpecialsGiveTheirLineWhereDvitypeShowsThem) {

@@ -85,7 +85,8 @@ class TypeOneAndVirtualFontsTest : public ::testing::TestWithParam<Document> {
                                      "-P" + dir_.File("PIXEL/DPI$d")};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     argv.push_back(dvi_);
-    return test::RunProcess(argv, {"ZEREVUVIVOPTS="});
+    // The PK files makepk makes, not FreeType's glyphs.
+    return test::RunProcess(argv, {"ZEREVUVIVOPTS=", "ZEREVUVIV_TYPE1=pk"});
   }
 
   // kpathsea's names <font>.<dpi>pk for the PK file of every font we drew

@@ -1,6 +1,7 @@
 #include "support/Json.h"
 
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 namespace zerevuviv::test {
@@ -147,5 +148,14 @@ class Parser {
 }  // namespace
 
 JsonValue ParseJson(const std::string& text) { return Parser(text).Document(); }
+
+std::vector<JsonValue> ParseJsonLines(const std::string& text) {
+  std::vector<JsonValue> values;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line))
+    if (!line.empty()) values.push_back(ParseJson(line));
+  return values;
+}
 
 }  // namespace zerevuviv::test

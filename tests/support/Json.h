@@ -25,5 +25,7 @@ struct JsonValue {
 
 // Throws std::runtime_error on malformed input or trailing text.
 JsonValue ParseJson(const std::string& text);
+// One value per non-empty line, as the programs print lists.
+std::vector<JsonValue> ParseJsonLines(const std::string& text);
 
 }  // namespace zerevuviv::test

@@ -11,6 +11,7 @@
 #include "fonts/PkFont.h"
 #include "fonts/SlotFonts.h"
 #include "fonts/TrueTypeGlyphs.h"
+#include "fonts/TypeOneFonts.h"
 #include "options/NumberParsing.h"
 
 namespace zerevuviv {
@@ -202,7 +203,9 @@ int LoadFonts(const TDocumentFonts& document) {
     const bool chinese = !document.Fonts.CcFonts.empty();
     if (chinese) ReadSlotFonts(document);
     document.Fonts.PkPaths.assign(document.Fonts.PkFonts.size(), std::string());
+    document.Fonts.PkSources.assign(document.Fonts.PkFonts.size(), TPkFontSource::None);
     document.messenger.ShowProgress(std::string());
+    LoadTypeOneFonts(document);
     LoadPkFonts(document);
     if (chinese) {
       LoadTrueTypeZitis(document);

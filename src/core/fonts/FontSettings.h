@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "bitmaps/GlyphTables.h"
@@ -17,6 +18,7 @@ namespace zerevuviv {
 class TTrueTypeAssignments;
 class TGlyphRasterizer;
 class TTexFontFinder;
+class TPsFontMap;
 
 // The outline font file of a ziti slot, from "ccfonts.def".
 struct TSlotFont {
@@ -38,6 +40,12 @@ struct TFontSettings {
   // TeX Live's font search, for PK files its trees hold and virtual fonts;
   // none: only the PK path template is searched.
   TTexFontFinder* TexFonts = nullptr;
+  // Fonts of TeX Live's psfonts.map without a METAFONT source are drawn by
+  // FreeType from their Type 1 file; with PreferPkFiles they come from PK
+  // files (found, or made by the generator) as before. The map is read on
+  // first need.
+  bool PreferPkFiles = false;
+  std::shared_ptr<const TPsFontMap> TypeOneMap;
 };
 
 }  // namespace zerevuviv

@@ -16,6 +16,13 @@
 
 namespace zerevuviv {
 
+// Where a PK font's glyphs came from.
+enum class TPkFontSource : std::uint8_t {
+  None,     // not loaded (or a virtual font)
+  PkFile,   // a PK file
+  TypeOne,  // drawn by FreeType from a Type 1 file
+};
+
 struct TPkFontDef {
   std::uint8_t number = 0;
   std::uint32_t checksum = 0;
@@ -75,6 +82,7 @@ struct TFontTables {
   std::vector<TCellSize> SlotCellSizes;
 
   std::vector<std::string> PkPaths;  // per PK font, the file its glyphs came from (empty: none)
+  std::vector<TPkFontSource> PkSources;  // per PK font, what kind of file that is
 };
 
 // Gives the tables their 54 ziti slots, all empty.

@@ -97,39 +97,13 @@ TPkPacket ReadPacketHeader(const TDocumentFonts& document, std::uint8_t flag) {
   return *packet;
 }
 
-// DVI units per TFM width unit of a font of scaled size `scale`.
-double WidthFactor(const TDocumentFonts& document, std::size_t font) {
-  return double(document.Fonts.PkFonts[font].scale) / 1048576.0 / 65536.0 / 72.27 * 100000.0 * 2.54 *
-         double(document.File.Den) / double(document.File.Num);
-}
-
-// A character's advance in DVI units from its TFM width. In TeX's unit it
-// is what TeX added to h, so the characters stand exactly where TeX put
-// them; in any other unit (or for a font TeX would refuse) the width times
-// the font's factor, rounded.
-class TAdvanceScale {
- public:
-  TAdvanceScale(const TDocumentFonts& document, std::size_t font)
-      : texUnit_(document.File.Num == TexDviNum && document.File.Den == TexDviDen),
-        scale_(document.Fonts.PkFonts[font].scale),
-        factor_(WidthFactor(document, font)) {}
-
-  std::int32_t Advance(std::int32_t tfmWidth) const {
-    if (texUnit_)
-      if (const std::optional<std::int32_t> width = ScaleTfmWidth(tfmWidth, scale_)) return *width;
-    return RoundLong(double(tfmWidth) * factor_);
-  }
-
- private:
-  bool texUnit_;
-  std::int32_t scale_;
-  double factor_;  // DVI units per TFM width unit
-};
-
 // Records where font `font`'s glyphs come from: the file just opened.
 std::string NoteOpenedPath(const TDocumentFonts& document, std::size_t font) {
   if (document.Fonts.PkPaths.size() < document.Fonts.PkFonts.size()) document.Fonts.PkPaths.resize(document.Fonts.PkFonts.size());
   document.Fonts.PkPaths[font] = document.Loader.PkReader.OpenedPath();
+  if (document.Fonts.PkSources.size() < document.Fonts.PkFonts.size())
+    document.Fonts.PkSources.resize(document.Fonts.PkFonts.size(), TPkFontSource::None);
+  document.Fonts.PkSources[font] = TPkFontSource::PkFile;
   return document.Loader.PkReader.OpenedPath();
 }
 
@@ -325,6 +299,18 @@ class TPkFileReader {
 };
 
 }  // namespace
+
+TAdvanceScale::TAdvanceScale(const TDocumentFonts& document, std::size_t font)
+    : texUnit_(document.File.Num == TexDviNum && document.File.Den == TexDviDen),
+      scale_(document.Fonts.PkFonts[font].scale),
+      factor_(double(document.Fonts.PkFonts[font].scale) / 1048576.0 / 65536.0 / 72.27 * 100000.0 * 2.54 *
+              double(document.File.Den) / double(document.File.Num)) {}
+
+std::int32_t TAdvanceScale::Advance(std::int32_t tfmWidth) const {
+  if (texUnit_)
+    if (const std::optional<std::int32_t> width = ScaleTfmWidth(tfmWidth, scale_)) return *width;
+  return RoundLong(double(tfmWidth) * factor_);
+}
 
 bool IsSafePkFontName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&

@@ -28,6 +28,21 @@ struct TPkPacket {
 // bytes ("Character too big!"). Reading past the file's end throws.
 std::optional<TPkPacket> ReadPkPacketHeader(TByteReader& in, std::uint8_t flag);
 
+// A character's advance in DVI units from its TFM width. In TeX's unit it
+// is what TeX added to h, so the characters stand exactly where TeX put
+// them; in any other unit (or for a font TeX would refuse) the width times
+// the font's factor, rounded.
+class TAdvanceScale {
+ public:
+  TAdvanceScale(const TDocumentFonts& document, std::size_t font);
+  std::int32_t Advance(std::int32_t tfmWidth) const;
+
+ private:
+  bool texUnit_;
+  std::int32_t scale_;
+  double factor_;  // DVI units per TFM width unit
+};
+
 // Gives every record of PK font `font` its bitmap: taken back from a reload
 // first, then decoded from the font's file, which is opened only when a
 // glyph is still missing (and generated when it cannot be found). Every

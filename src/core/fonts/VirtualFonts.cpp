@@ -124,9 +124,11 @@ std::string VfFileOf(const TDocumentFonts& document, const std::string& name) {
 // Reads the VF file of `font` when it has no PK file but one.
 void LookUpFont(const TDocumentFonts& document, const std::string& expandedTemplate, std::size_t font) {
   const std::string name = document.Fonts.PkFonts[font].name;
-  if (!IsSafePkFontName(name) || HasPkFile(document, expandedTemplate, font)) return;
+  if (!IsSafePkFontName(name)) return;
+  // A PK file of the name comes before the VF file; the VF look-up is the
+  // cheaper one and most fonts have neither, so it is asked first.
   const std::string path = VfFileOf(document, name);
-  if (!path.empty()) ReadDocumentVirtualFont(document, font, path);
+  if (!path.empty() && !HasPkFile(document, expandedTemplate, font)) ReadDocumentVirtualFont(document, font, path);
 }
 
 }  // namespace

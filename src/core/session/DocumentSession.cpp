@@ -275,6 +275,7 @@ std::vector<std::string> TDocumentSession::MissingPkFontFiles() const {
   const std::size_t fonts = std::min(document_.Fonts.PkFonts.size(), document_.Fonts.PkGlyphs.FontCount());
   for (std::size_t f = 0; f < fonts; ++f) {
     if (document_.Fonts.PkGlyphs.CountOf(f) == 0) continue;
+    if (f < document_.Fonts.PkSources.size() && document_.Fonts.PkSources[f] == TPkFontSource::TypeOne) continue;
     const std::string& name = document_.Fonts.PkFonts[f].name;
     const int dpi = FontDpi(document_.Fonts.PkFonts[f], document_.File.Mag, document_.options.ResX);
     bool found = false;

@@ -1,9 +1,12 @@
 #include "sync/SyncTexFile.h"
 
+#include <fcntl.h>
 #include <synctex_parser.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "sync/SourcePaths.h"
@@ -29,6 +32,31 @@ double DviUnitsPerSp(const TDviFile& file) {
   return 0.0254 / SpPerInch / metresPerUnit;
 }
 
+// TeX Live's parser prints remarks about the file ("Negative width") on
+// standard output, where zerevuviv-render writes its answers: while it
+// works, standard output goes nowhere.
+class TQuietStandardOutput {
+ public:
+  TQuietStandardOutput() {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDOUT_FILENO);
+    if (nowhere >= 0) close(nowhere);
+  }
+  ~TQuietStandardOutput() {
+    std::fflush(stdout);
+    if (saved_ < 0) return;
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+  TQuietStandardOutput(const TQuietStandardOutput&) = delete;
+  TQuietStandardOutput& operator=(const TQuietStandardOutput&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 std::string TSyncTexFile::PathBeside(const std::string& documentPath, TFileStamp* stamp) {
@@ -53,6 +81,7 @@ std::unique_ptr<TSyncTexFile> TSyncTexFile::Open(const std::string& documentPath
   // The parser looks for the file itself; asked only when one is there, it
   // says nothing about a document without one.
   if (PathBeside(documentPath).empty()) return nullptr;
+  const TQuietStandardOutput quiet;
   synctex_scanner_p scanner = synctex_scanner_new_with_output_file(documentPath.c_str(), nullptr, 1);
   if (scanner == nullptr) return nullptr;
   return std::unique_ptr<TSyncTexFile>(new TSyncTexFile(scanner, DocumentDirectory(documentPath), file));
@@ -71,7 +100,10 @@ TSyncTexFile::TSyncTexFile(synctex_scanner_t* scanner, const std::string& direct
   pixelsPerBpY_ = dviPerBp * file.PixelsPerUnitY;
 }
 
-TSyncTexFile::~TSyncTexFile() { synctex_scanner_free(scanner_); }
+TSyncTexFile::~TSyncTexFile() {
+  const TQuietStandardOutput quiet;
+  synctex_scanner_free(scanner_);
+}
 
 std::string TSyncTexFile::InputNameFor(const std::string& source) const {
   const std::string wanted = AbsoluteSourcePath(source, WorkingDirectory());
@@ -84,6 +116,7 @@ std::string TSyncTexFile::InputNameFor(const std::string& source) const {
 
 std::vector<TPageBox> TSyncTexFile::View(const std::string& source, int line, int column) const {
   std::vector<TPageBox> boxes;
+  const TQuietStandardOutput quiet;
   const std::string name = InputNameFor(source);
   if (synctex_display_query(scanner_, name.c_str(), line, column, -1) <= 0) return boxes;
   while (synctex_node_p node = synctex_scanner_next_result(scanner_)) {
@@ -103,6 +136,7 @@ std::vector<TPageBox> TSyncTexFile::View(const std::string& source, int line, in
 std::optional<TSourceLocation> TSyncTexFile::Edit(int page, double x, double y) const {
   if (pixelsPerBpX_ <= 0 || pixelsPerBpY_ <= 0) return std::nullopt;
   const float h = float(x / pixelsPerBpX_ + offsetX_), v = float(y / pixelsPerBpY_ + offsetY_);
+  const TQuietStandardOutput quiet;
   if (synctex_edit_query(scanner_, page + 1, h, v) <= 0) return std::nullopt;
   synctex_node_p node = synctex_scanner_next_result(scanner_);
   if (node == nullptr) return std::nullopt;

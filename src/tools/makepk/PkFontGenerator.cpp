@@ -1,9 +1,14 @@
 #include "PkFontGenerator.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +25,7 @@
 #include "platform/HeadlessPlatform.h"
 #include "platform/PrintableText.h"
 #include "platform/TexFontFinder.h"
+#include "threads/ThreadCount.h"
 
 namespace zerevuviv {
 
@@ -32,13 +38,15 @@ struct TFontNeed {
   std::string details;  // what mktexpk said about it
 };
 
-// Messages on stdout (unless quiet) and problems on stderr, in the chosen language.
+// Messages on stdout (unless quiet) and problems on stderr, in the chosen
+// language; a line at a time from the threads that make fonts.
 class TOutput {
  public:
   TOutput(bool chinese, bool quiet) : chinese_(chinese), quiet_(quiet) {}
   bool Chinese() const { return chinese_; }
   void Note(const TMessage& message) const {
     if (quiet_) return;
+    std::lock_guard<std::mutex> lock(mutex_);
     std::printf("makepk: %s\n", message.Text(chinese_).c_str());
     std::fflush(stdout);
   }
@@ -49,6 +57,7 @@ class TOutput {
 
  private:
   bool chinese_, quiet_;
+  mutable std::mutex mutex_;
 };
 
 std::string DefaultPkTemplate() { return ProgramDirOf(IdentityProgramPath()) + "PIXEL/DPI$d"; }
@@ -119,6 +128,29 @@ TMadeFont MakeFont(TPkMaker& maker, const TMetafontMode& mode, const TOutput& ou
   return maker.Make(need.name, need.dpi, mode);
 }
 
+// One font with `maker` (whose preparation left `problem`), installed into
+// the PK tree.
+void MakeOne(TPkMaker& maker, const TMessage& problem, const TMetafontMode& mode, const TOutput& output,
+             const std::string& expandedTemplate, TFontNeed& need) {
+  if (!problem.Empty()) {
+    need.problem = problem;
+    return;
+  }
+  if (InterruptRequested()) {
+    need.problem = TMessage("被中断", "interrupted");
+    return;
+  }
+  const TMadeFont made = MakeFont(maker, mode, output, need);
+  if (!made.made) {
+    need.problem = made.problem;
+    need.details = made.details;
+    return;
+  }
+  const std::string target = PkFilePath(expandedTemplate, need.dpi, need.name);
+  if (InstallPkFile(made.pkFile, target, need.problem)) output.Note(FormatPair("已生成 %s", "made %s", target.c_str()));
+}
+
+// The fonts on as many threads as there are cores (at most ZEREVUVIV_THREADS).
 void MakeFonts(const TViewerOptions& options, bool quiet, int maxFonts, const TOutput& output,
                const std::vector<TFontNeed*>& missing) {
   std::vector<TFontNeed*> makeable = Makeable(missing);
@@ -128,33 +160,32 @@ void MakeFonts(const TViewerOptions& options, bool quiet, int maxFonts, const TO
   if (makeable.size() > std::size_t(maxFonts)) makeable.resize(std::size_t(maxFonts));
   if (makeable.empty()) return;
   const TTexLiveTools tools = TTexLiveTools::OnPath();
-  TPkMaker maker(tools, quiet);
-  TMessage problem;
-  if (tools.mktexpk.empty())
-    problem = TMessage("在PATH中找不到mktexpk (TeX Live)", "mktexpk (TeX Live) not found on PATH");
-  else
-    maker.Prepare(problem);
-  if (!problem.Empty()) {
-    for (TFontNeed* need : makeable) need->problem = problem;
+  if (tools.mktexpk.empty()) {
+    for (TFontNeed* need : makeable)
+      need->problem = TMessage("在PATH中找不到mktexpk (TeX Live)", "mktexpk (TeX Live) not found on PATH");
     return;
   }
+  // Each thread has a maker of its own, with its own scratch tree; the fonts
+  // are installed into the PK tree each under a temporary name first.
   const std::string expandedTemplate = ExpandedPkTemplateOf(options.PkPathTemplate);
   const TMetafontMode& mode = MetafontModeFor(options.ResX);
-  for (TFontNeed* need : makeable) {
-    if (InterruptRequested()) {
-      need->problem = TMessage("被中断", "interrupted");
-      continue;
-    }
-    const TMadeFont made = MakeFont(maker, mode, output, *need);
-    if (!made.made) {
-      need->problem = made.problem;
-      need->details = made.details;
-      continue;
-    }
-    const std::string target = PkFilePath(expandedTemplate, need->dpi, need->name);
-    if (InstallPkFile(made.pkFile, target, need->problem))
-      output.Note(FormatPair("已生成 %s", "made %s", target.c_str()));
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    TPkMaker maker(tools, quiet);
+    TMessage problem;
+    maker.Prepare(problem);
+    for (std::size_t k = next++; k < makeable.size(); k = next++)
+      MakeOne(maker, problem, mode, output, expandedTemplate, *makeable[k]);
+  };
+  const std::size_t threads = std::min<std::size_t>(std::size_t(AvailableThreads()), makeable.size());
+  std::vector<std::thread> helpers;
+  try {
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads share the fonts.
   }
+  work();
+  for (std::thread& helper : helpers) helper.join();
 }
 
 void ReportMissing(const TOutput& output, const std::vector<const TFontNeed*>& absent) {

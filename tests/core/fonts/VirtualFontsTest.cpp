@@ -373,7 +373,11 @@ TEST_F(VirtualFontsTest, LocalFontsAreLookedUpWhenAUsedPacketSetsThem) {
   // TeX Live's PK files of wide and of both sizes of gone, at three
   // resolutions each; used has its file in the PK tree.
   EXPECT_EQ(texFonts.pkQueries, 3 * 3);
-  EXPECT_EQ(texFonts.vfQueries.size(), 2u);  // wide and gone; used has its PK file
+  // wide, gone and used: the VF look-up comes before the dearer PK search,
+  // and used, with its PK file, stays a PK font.
+  EXPECT_EQ(texFonts.vfQueries.size(), 3u);
+  EXPECT_EQ(texFonts.vfQueries["used"], 1);
+  EXPECT_FALSE(IsVirtualFont(document.Fonts, 1 + Locals));
   EXPECT_EQ(texFonts.vfQueries["gone"], 1);
   EXPECT_TRUE(IsVirtualFont(document.Fonts, 2 + Locals));
   EXPECT_TRUE(IsVirtualFont(document.Fonts, 3 + Locals));
