@@ -15,6 +15,7 @@
 #include "AppTestSupport.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
+#include "support/TexTools.h"
 #include "view/PageView.h"
 
 namespace zerevuviv {
@@ -23,10 +24,11 @@ namespace {
 std::string SamplePath() { return std::string(ZEREVUVIV_BIN_DIR) + "/../examples/sample.dvi"; }
 
 // zerevuviv-render's image of page `position` (from 1) with the page frame.
-QImage RenderedPage(const TempDir& dir, const std::string& zoom, int position) {
+QImage RenderedPage(const TempDir& dir, const std::string& zoom, int position,
+                    const std::string& document = SamplePath()) {
   const test::ProcessResult run = test::RunProcess(
       {test::BinDir() + "/zerevuviv-render", "-e", "-Z" + zoom, "--frame", "--output=" + dir.File("page-%d.png"),
-       SamplePath()});
+       document});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   return QImage(QString::fromStdString(dir.File("page-" + std::to_string(position) + ".png")))
       .convertToFormat(QImage::Format_RGB32);
@@ -34,13 +36,13 @@ QImage RenderedPage(const TempDir& dir, const std::string& zoom, int position) {
 
 // The pixels of the view that differ from the picture seen from (x, y);
 // beyond the picture the view shows paper.
-int DifferingPixels(const QImage& view, const QImage& picture, qint64 x, qint64 y) {
+int DifferingPixels(const QImage& view, const QImage& picture, qint64 x, qint64 y, QRgb paper = qRgb(255, 255, 255)) {
   int differing = 0;
   for (int j = 0; j < view.height(); ++j)
     for (int i = 0; i < view.width(); ++i) {
       const qint64 px = x + i, py = y + j;
       const QRgb expected =
-          px < picture.width() && py < picture.height() ? picture.pixel(int(px), int(py)) : qRgb(255, 255, 255);
+          px < picture.width() && py < picture.height() ? picture.pixel(int(px), int(py)) : paper;
       differing += view.pixel(i, j) != expected;
     }
   return differing;
@@ -80,6 +82,40 @@ TEST(PagePaint, TheViewShowsTheRenderersPixelsAtTheCornersOfThePage) {
       EXPECT_EQ(shown.size(), view.ClientSize());
       const TViewGeometry& g = view.Session().Geometry();
       EXPECT_EQ(DifferingPixels(shown, picture, g.ScrollPixelsX(), g.ScrollPixelsY()), 0)
+          << "scrolled to " << g.ScrollPixelsX() << ", " << g.ScrollPixelsY();
+    }
+    EXPECT_TRUE(frame.Boxes().empty());
+  }
+}
+
+// A page in colour: text, boxes and the paper, shrunk with grey levels and
+// at 1:1. The paper of the page is also what the view shows beyond the
+// picture.
+TEST(PagePaint, TheViewShowsAPageInColourAsTheRendererDoes) {
+  TempDir dir;
+  std::string log;
+  const std::string document = test::CompileLatex(dir.Path(), "colour", R"(\documentclass{article}
+\usepackage[dvipsnames]{xcolor}
+\begin{document}
+\pagecolor{yellow!20}
+Black, \textcolor{red}{red} and \colorbox{SkyBlue}{\textcolor{Maroon}{maroon on sky blue}}.
+\end{document}
+)", &log);
+  ASSERT_FALSE(document.empty()) << log;
+  for (const std::string zoom : {"0.3", "1"}) {
+    SCOPED_TRACE("zoom " + zoom);
+    const QImage picture = RenderedPage(dir, zoom, 1, document);
+    ASSERT_FALSE(picture.isNull());
+    test::TFrameFixture frame(false, {"-Z" + zoom, document});
+    TMainWindow& window = frame.Window();
+    window.resize(QSize(500, 450));
+    TPageView& view = window.View();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.HasDocument(); })) << frame.Boxes().size();
+    for (Qt::Key corner : {Qt::Key_Home, Qt::Key_Down, Qt::Key_Right}) {
+      QTest::keyClick(&view, corner);
+      const QImage shown = test::ViewImage(window);
+      const TViewGeometry& g = view.Session().Geometry();
+      EXPECT_EQ(DifferingPixels(shown, picture, g.ScrollPixelsX(), g.ScrollPixelsY(), qRgb(255, 255, 204)), 0)
           << "scrolled to " << g.ScrollPixelsX() << ", " << g.ScrollPixelsY();
     }
     EXPECT_TRUE(frame.Boxes().empty());

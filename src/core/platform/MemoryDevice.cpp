@@ -133,11 +133,15 @@ bool TMemoryDevice::TurnToRgb() {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (std::size_t i = 0; i < pixels_.size(); ++i) {
-    const TRgbColor c = colors_[pixels_[i]];
-    rgbPixels_[3 * i] = c.red;
-    rgbPixels_[3 * i + 1] = c.green;
-    rgbPixels_[3 * i + 2] = c.blue;
+  if (colors_.size() == 1 && colors_[0] == White) {
+    std::fill(rgbPixels_.begin(), rgbPixels_.end(), std::uint8_t(255));  // the image as made or cleared
+  } else {
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+      const TRgbColor c = colors_[pixels_[i]];
+      rgbPixels_[3 * i] = c.red;
+      rgbPixels_[3 * i + 1] = c.green;
+      rgbPixels_[3 * i + 2] = c.blue;
+    }
   }
   rgb_ = true;
   return true;

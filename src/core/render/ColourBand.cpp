@@ -60,15 +60,19 @@ bool TColourBand::Prepare(int width, int rows, int levels, double gamma, bool co
 
 void TColourBand::Start(int rows, TRgbColor paper) {
   rows_ = std::clamp(rows, 0, rgb_.height);
+  if (rows_ == 0) return;
   const std::size_t rowBytes = rgb_.RowBytes();
-  for (int y = 0; y < rows_; ++y) {
-    std::uint8_t* row = rgb_.bits.data() + std::size_t(y) * rowBytes;
-    for (int x = 0; x < rgb_.width; ++x) {
-      row[3 * x] = paper.red;
-      row[3 * x + 1] = paper.green;
-      row[3 * x + 2] = paper.blue;
-    }
+  std::uint8_t* first = rgb_.bits.data();
+  if (paper.red == paper.green && paper.green == paper.blue) {
+    std::memset(first, paper.red, std::size_t(rows_) * rowBytes);
+    return;
   }
+  for (int x = 0; x < rgb_.width; ++x) {
+    first[3 * x] = paper.red;
+    first[3 * x + 1] = paper.green;
+    first[3 * x + 2] = paper.blue;
+  }
+  for (int y = 1; y < rows_; ++y) std::memcpy(first + std::size_t(y) * rowBytes, first, rowBytes);
 }
 
 void TColourBand::ComposeInk(const TBitmapView& inkBand, TRasterRect area, TRgbColor ink) {

@@ -11,19 +11,7 @@ namespace {
 const TRgbColor Paper{255, 255, 255};
 const TRgbColor Ink{0, 0, 0};
 
-// Keeps a whole value that rounding error left just below it from
-// truncating to the next lower one (with Gamma -1, 255 - 255 * (1 - 5/15)
-// comes out as 84.99999999999997).
-constexpr double TruncationTolerance = 1e-9;
-
 }  // namespace
-
-std::uint8_t MixChannel(std::uint8_t paper, std::uint8_t ink, double share) {
-  const double value = paper + (double(ink) - paper) * share + TruncationTolerance;
-  if (!(value > 0)) return 0;  // also NaN
-  if (value >= 255) return 255;
-  return std::uint8_t(value);
-}
 
 double InkShare(int i, int n, double gamma) {
   const double g = double(i) / (n - 1);

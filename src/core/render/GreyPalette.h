@@ -20,8 +20,18 @@ struct TGreyPalette {
 // The share of ink of grey level i of n >= 2: for g = i / (n - 1), g^(1/gamma)
 // when gamma > 0 and 1 - (1 - g)^(-gamma) when gamma < 0; 0 or 1 without gamma.
 double InkShare(int i, int n, double gamma);
+// Keeps a whole value that rounding error left just below it from
+// truncating to the next lower one (with Gamma -1, 255 - 255 * (1 - 5/15)
+// comes out as 84.99999999999997).
+constexpr double TruncationTolerance = 1e-9;
+
 // paper + (ink - paper) * share, truncated toward zero into 0 .. 255.
-std::uint8_t MixChannel(std::uint8_t paper, std::uint8_t ink, double share);
+inline std::uint8_t MixChannel(std::uint8_t paper, std::uint8_t ink, double share) {
+  const double value = paper + (double(ink) - paper) * share + TruncationTolerance;
+  if (!(value > 0)) return 0;  // also NaN
+  if (value >= 255) return 255;
+  return std::uint8_t(value);
+}
 
 // Fills `ramp` (without reallocating when it has the room) with n >= 2 grey
 // levels from white to black. For level i, g = i / (n - 1): the ink share is

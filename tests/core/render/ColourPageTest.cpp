@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PageTestSupport.h"
+#include "dvi/EmSpecial.h"
 #include "platform/PngImage.h"
 #include "support/PngReader.h"
 #include "support/TempDir.h"
@@ -107,20 +108,37 @@ TEST(ColourPage, LaterItemsLieOverEarlierOnesInTheirColours) {
     EXPECT_EQ(image.Color(at.first, at.second), colour) << at.first << "," << at.second;
 }
 
-TEST(ColourPage, RunsOfOneColourAcrossBandsAndEmLinesTakeTheirColour) {
-  // A page taller than one band at this width, with an em: line in red.
+// Rules over several bands, an em: line and a polyline in red, a Chinese
+// glyph in blue, and the black ink after them.
+TEST(ColourPage, EveryKindOfItemTakesTheColourInForceAcrossBands) {
   TPageFixture page;
   page.options.Zoom = 1.0;
-  page.options.ResX = page.options.ResY = 600;
+  page.document.File.Mag = 1000;
+  const TGlyphArt block = GlyphFrom(6, 6, [](int, int) { return true; });
+  const std::uint32_t hanzi = page.AddCjkGlyph(2, block);
   AddColour(page, TItemType::Ink, Red);
-  page.Add(TItemType::Rule, 3000, 300, 0, 0, 299);
+  page.Add(TItemType::Rule, 3000, 100, 0, 0, 99);                                 // rows 0..99
+  page.Add(TItemType::Em, 0, 0, 100, 200, 0, EmRef(TEmKind::Point, 1));
+  page.Add(TItemType::Em, 0, 0, 900, 200, 0, EmRef(TEmKind::Point, 2));
+  page.Add(TItemType::Em, 1, 2, 2, 2, 0, EmRef(TEmKind::Line, 5 * 256));           // along row 200
+  page.Add(TItemType::Em, 0, 0, 100, 250, 0, EmRef(TEmKind::MoveTo, 0));
+  page.Add(TItemType::Em, 0, 0, 900, 250, 0, EmRef(TEmKind::LineTo, 0));          // a polyline along row 250
+  AddColour(page, TItemType::Ink, Blue);
+  page.Add(TItemType::Hanzi, 6, 6, 50, 280, 5, hanzi);
   AddColour(page, TItemType::Ink, Black);
+  page.Add(TItemType::Rule, 10, 10, 2000, 280, 9);
   EndPage(page);
   TMemoryDevice image(3000, 300);
   page.Draw(image, {0, 0, 3000, 300});
+  ASSERT_GT(page.renderer.BandDib()->height, 0);
+  EXPECT_LT(page.renderer.BandDib()->height, 300) << "the page should need several bands";
   EXPECT_EQ(image.Color(0, 0), Red);
-  EXPECT_EQ(image.Color(2999, 299), Red);
-  EXPECT_EQ(image.Color(1500, 150), Red);
+  EXPECT_EQ(image.Color(2999, 99), Red);
+  EXPECT_EQ(image.Color(500, 200), Red);
+  EXPECT_EQ(image.Color(500, 250), Red);
+  EXPECT_EQ(image.Color(500, 230), White);
+  EXPECT_EQ(image.Color(52, 282), Blue);
+  EXPECT_EQ(image.Color(2005, 285), Black);
 }
 
 class TFixedLayers : public TPageLayers {
