@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   }
   options.PkPathTemplate = PkTemplateForUser(options.PkPathTemplate, ProgramDirOf(identityPath));
   TMessenger messenger(platform, options);
-  TTrueTypeAssignments trueTypeFonts(AssignmentFileName(identityPath));
+  TTrueTypeAssignments trueTypeFonts = UserAssignments(identityPath);
   ReadAssignments(trueTypeFonts);
   if (RunTrueTypeCommands(arguments, trueTypeFonts, messenger) != 0) return ExitFailure;
   const bool documentAction = arguments.info || arguments.dumpPage || arguments.output || arguments.synctexView ||

@@ -22,6 +22,7 @@ TFrameFixture::TFrameFixture(bool chinese, std::vector<std::string> arguments, s
   if (!chinese) argv.push_back("-e");
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   EXPECT_FALSE(ParseOptions(options_, int(argv.size()), argv.data()).has_value());
+  qputenv("XDG_STATE_HOME", places_.Path().c_str());
   window_ = std::make_unique<TMainWindow>(options_, path);
   QObject::connect(&window_->Platform(), &TQtPlatform::BoxShown, [this](QMessageBox* box) {
     std::vector<std::string> buttonTexts;

@@ -13,6 +13,7 @@
 
 #include "frame/MainWindow.h"
 #include "options/ViewerOptions.h"
+#include "support/TempDir.h"
 
 namespace zerevuviv::test {
 
@@ -56,6 +57,9 @@ class TFrameFixture {
   void AnswerDialogs(std::function<void(QDialog& dialog)> answer) { dialogAnswer_ = std::move(answer); }
 
  private:
+  // The places documents were left at, this frame's own: a frame opens each
+  // document as if for the first time.
+  TempDir places_;
   TViewerOptions options_;
   std::unique_ptr<TMainWindow> window_;
   std::vector<TShownBox> boxes_;

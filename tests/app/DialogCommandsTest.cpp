@@ -387,7 +387,11 @@ TEST_F(DialogCommandsTest, TrueTypeOkThatCannotWriteSaysSoAndKeepsTheChoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message + std::string(c.readOnly ? " read-only" : " directory"));
     const std::string program = dir.File(c.readOnly ? "read-only" : "in-the-way");
-    const std::string fnt = program + "/zerevuviv.FNT";
+    // Beside a read-only program the user's own file is saved instead: here
+    // inside the read-only directory too, so that it cannot be made either.
+    const QByteArray userConfig = qgetenv("XDG_CONFIG_HOME");
+    if (c.readOnly) qputenv("XDG_CONFIG_HOME", program.c_str());
+    const std::string fnt = c.readOnly ? program + "/zerevuviv/zerevuviv.FNT" : program + "/zerevuviv.FNT";
     std::filesystem::create_directories(program);
     if (!c.readOnly) dir.Write("in-the-way/zerevuviv.FNT/kept", "x");
     auto locked = c.readOnly ? std::make_unique<test::TReadOnlyDir>(program) : nullptr;
@@ -429,6 +433,7 @@ TEST_F(DialogCommandsTest, TrueTypeOkThatCannotWriteSaysSoAndKeepsTheChoice) {
     frame_.reset();
     locked.reset();
     std::filesystem::remove_all(program);
+    qputenv("XDG_CONFIG_HOME", userConfig);
   }
 }
 

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,11 @@ class PageViewTest : public SessionFixture {
     return frame;
   }
 };
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::vector<int> EnabledMenuCommands(TMainWindow& window) {
   for (QMenu* menu : window.Menus()) QMetaObject::invokeMethod(menu, "aboutToShow");
@@ -276,6 +283,48 @@ TEST_F(PageViewTest, TheHandDragsThePageAndFitModesFollowTheWindow) {
   Key(window, Qt::Key_F, "f");
   EXPECT_EQ(window.View().verticalScrollBar()->maximum(), 0);
   EXPECT_EQ(window.View().horizontalScrollBar()->maximum(), 0);
+}
+
+// A document opened again shows the page, zoom and position it was left at;
+// pages chosen on the command line open as chosen.
+TEST_F(PageViewTest, ADocumentOpensAgainWhereItWasLeft) {
+  WriteDocument(Document({1, 2, 3, 4}));
+  auto frame = Frame(false, {DocumentPath()});
+  TMainWindow& window = frame->Window();
+  window.resize(600, 500);
+  TPageView& view = window.View();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.HasDocument(); }));
+  view.Session().ZoomOneTo(2);
+  view.Session().GoToPage(2);
+  Key(window, Qt::Key_Down);
+  const int y = view.verticalScrollBar()->value();
+  ASSERT_GT(y, 0);
+  view.UnloadDocument();  // Close
+  view.Session().ZoomOneTo(5);
+  view.OpenFile(DocumentPath());
+  EXPECT_EQ(Page(window), 2);
+  EXPECT_EQ(view.Zoom(), 0.5);
+  EXPECT_EQ(view.verticalScrollBar()->value(), y);
+  view.OpenFile(dir.Write("other.dvi", Document({1, 2})));
+  EXPECT_EQ(Page(window), 0) << "another document";
+  view.OpenFile(DocumentPath());
+  EXPECT_EQ(Page(window), 2);
+  const std::string places = std::string(qgetenv("XDG_STATE_HOME")) + "/zerevuviv/places";
+  ASSERT_TRUE(std::filesystem::exists(places));
+  view.UnloadDocument();
+  const std::string kept = dir.Write("places", ReadWhole(places));
+  frame.reset();
+
+  // Pages chosen on the command line win; without them the place comes back.
+  for (bool chosen : {true, false}) {
+    std::vector<std::string> arguments = {DocumentPath()};
+    if (chosen) arguments.push_back("-N1:2");
+    auto again = Frame(false, arguments);
+    std::filesystem::create_directories(std::string(qgetenv("XDG_STATE_HOME")) + "/zerevuviv");
+    std::filesystem::copy_file(kept, std::string(qgetenv("XDG_STATE_HOME")) + "/zerevuviv/places");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again->Window().View().HasDocument(); }));
+    EXPECT_EQ(Page(again->Window()), chosen ? 0 : 2);
+  }
 }
 
 // TeX deletes the file and writes it anew while the viewer is in the

@@ -13,6 +13,7 @@
 #include "frame/MainWindow.h"
 #include "options/OptionsFile.h"
 #include "options/OptionsStruct.h"
+#include "options/UserFiles.h"
 #include "session/PageNavigation.h"
 #include "view/PageView.h"
 
@@ -47,7 +48,9 @@ void TCommandHandler::Options() {
   if (change.gamma) View().GammaChanged();
   if (change.resolution) View().ResolutionChanged();
   if (record.save != 0) {
-    const std::string path = OptionsFilePathOf(View().Session().Document().Settings.programPath);
+    // Beside the program, or the user's own file where the user may not write there.
+    const std::string path =
+        SavePathFor(OptionsFilePathOf(View().Session().Document().Settings.programPath), UserOptionsFilePath());
     const int result = SaveOptionsFile(options, path);
     const TMessage said = result == OptionsFileLocked ? LockedFileMessage(path) : OptionsSaveMessage(result == 0, path);
     window_.Platform().MessageBox(said.Text(window_.Chinese()), std::string(), TBoxIcon::Information,

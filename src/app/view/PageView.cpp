@@ -52,7 +52,7 @@ QRect DeviceRect(const QRect& logical, double dpr) {
 TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::string& programPath,
                      QWidget* parent)
     : QAbstractScrollArea(parent),
-      trueTypeFonts_(AssignmentFileName(programPath)),
+      trueTypeFonts_(UserAssignments(programPath)),
       session_(platform, options, programPath),
       platform_(platform) {
   setMinimumSize(MinimumSide, MinimumSide);
@@ -71,6 +71,7 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
   session_.SetView(this);
   ReadAssignments(trueTypeFonts_);
   session_.Document().Settings.TrueTypeFonts = &trueTypeFonts_;
+  restoresPlaces_ = options.PageList.empty();
   if (options.DviName) {
     lastDocument_ = *options.DviName;
     openDirectory_ = QString::fromStdString(DocumentDirOf(*options.DviName));
@@ -131,14 +132,18 @@ void TPageView::OpenWithDialog() {
 }
 
 void TPageView::OpenFile(const std::string& fileName) {
+  RememberPlace();
   lastDocument_ = fileName;
-  session_.OpenFile(fileName);
+  // The open dialog's document opens with all its pages: where it was left.
+  restoresPlaces_ = true;
+  if (session_.OpenFile(fileName) == 0) RestorePlace();
   WatchDocument();
   emit DocumentChanged();
 }
 
 void TPageView::UnloadDocument() {
   EndRuler();
+  RememberPlace();
   lastDocument_.clear();
   session_.UnloadDocument();
   WatchDocument();
@@ -147,7 +152,7 @@ void TPageView::UnloadDocument() {
 // The document named on the command line opens once the window is up.
 void TPageView::OpenStartDocument() {
   session_.UpdateLayout();
-  if (session_.DocumentName()) session_.LoadDocument();
+  if (session_.DocumentName() && session_.LoadDocument() == 0) RestorePlace();
   WatchDocument();
   emit DocumentChanged();
 }

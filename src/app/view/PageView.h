@@ -19,6 +19,7 @@
 
 #include "fonts/TrueTypeAssignments.h"
 #include "session/DocumentSession.h"
+#include "session/RememberedPlaces.h"
 #include "view/DocumentWatcher.h"
 
 class QPrinter;
@@ -126,6 +127,9 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void ReportBrokenFile();
   void GeneratorFinished();
   void WatchDocument();
+  // The place each document was left at (PageViewPlaces.cpp).
+  void RememberPlace();
+  void RestorePlace();
 
   // The ruler (PageViewRuler.cpp).
   void StartRuler(const QPoint& viewPoint);
@@ -160,6 +164,9 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   TDocumentSession session_;
   TQtPlatform& platform_;
   TDocumentWatcher watcher_;
+  TRememberedPlaces places_{TRememberedPlaces::UserFileName()};
+  // The command line chose no pages: a document opens where it was left.
+  bool restoresPlaces_ = true;
   QTimer staysBroken_;
   QString openDirectory_;      // where the open dialog starts: where it was last left
   std::string lastDocument_;   // the document last asked for, for a reload after the generator

@@ -54,9 +54,9 @@ int RunPkGenerator(const TDocumentFonts& document) {
   }
   platform.MessageBox(document.messenger.Pick(FormatPair(
                           "正在执行程序\"%s\"生成PK字库.\n\n"
-                          "请等待程序运行完毕, 然后单击OK继续。",
+                          "程序运行完毕后本窗口自动关闭。",
                           "Running \"%s\" to generate missing PK fonts.\n\n"
-                          "Please wait for the program to terminate,\nthen click OK to continue",
+                          "This box closes by itself when the program has finished.",
                           generator.c_str())),
                       std::string(), TBoxIcon::None, TBoxButtons::Ok);
   return 0;

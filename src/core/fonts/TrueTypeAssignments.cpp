@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "options/UserFiles.h"
 #include "platform/FileAccess.h"
 #include "platform/FileReplacement.h"
 
@@ -147,11 +148,18 @@ TTrueTypeAssignment DecodeAssignment(const std::uint8_t* bytes) {
   return assignment;
 }
 
-void ReadAssignments(TTrueTypeAssignments& assignments) {
-  for (TTrueTypeAssignment& assignment : assignments.TrueTypeFonts) assignment.Clear();
-  if (assignments.FileName.empty()) return;
+TTrueTypeAssignments UserAssignments(const std::string& programPath) {
+  const std::string beside = AssignmentFileName(programPath);
+  TTrueTypeAssignments assignments(SavePathFor(beside, UserAssignmentFilePath()));
+  if (assignments.FileName != beside) assignments.DefaultsFileName = beside;
+  return assignments;
+}
+
+namespace {
+
+void ReadAssignmentFile(const std::string& fileName, TTrueTypeAssignments& assignments) {
   std::string actualPath;
-  std::FILE* file = OpenForReading(assignments.FileName, &actualPath);
+  std::FILE* file = OpenForReading(fileName, &actualPath);
   if (file == nullptr) return;
   char signature[SignatureBytes];
   std::uint8_t marker = 0;
@@ -163,6 +171,15 @@ void ReadAssignments(TTrueTypeAssignments& assignments) {
   // Not ours (another program's file of the same name, or damaged): it would
   // only be met again at every start.
   if (!ours) DeleteFile(actualPath);
+}
+
+}  // namespace
+
+void ReadAssignments(TTrueTypeAssignments& assignments) {
+  for (TTrueTypeAssignment& assignment : assignments.TrueTypeFonts) assignment.Clear();
+  if (assignments.FileName.empty()) return;
+  if (!assignments.DefaultsFileName.empty()) ReadAssignmentFile(assignments.DefaultsFileName, assignments);
+  ReadAssignmentFile(assignments.FileName, assignments);
 }
 
 bool WriteAssignments(const TTrueTypeAssignments& assignments) {
@@ -177,6 +194,8 @@ bool WriteAssignments(const TTrueTypeAssignments& assignments) {
   const bool closed = std::fclose(contents) == 0;
   const std::string bytes(buffer != nullptr ? buffer : "", buffer != nullptr ? length : 0);
   std::free(buffer);
+  // The user's own file may be the first in a directory not yet made.
+  if (!assignments.DefaultsFileName.empty()) MakeUserDir(path.substr(0, path.rfind('/')));
   // Written beside it and renamed over it, so that a failed save keeps the
   // assignments saved before.
   return encoded && closed && ReplaceFileContents(path, bytes);
@@ -187,6 +206,9 @@ bool UpdateAssignments(TTrueTypeAssignments& assignments, const std::function<vo
   if (locked) *locked = false;
   if (assignments.FileName.empty()) return false;
   const std::string existing = ResolveFileName(assignments.FileName);
+  // The user's own file may be the first in a directory not yet made.
+  if (!assignments.DefaultsFileName.empty())
+    MakeUserDir(assignments.FileName.substr(0, assignments.FileName.rfind('/')));
   const TFileUpdateLock lock(existing.empty() ? assignments.FileName : existing);
   if (!lock.Held()) {  // unprotected, it could undo another program's change
     if (locked) *locked = lock.Busy();

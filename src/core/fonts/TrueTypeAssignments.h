@@ -40,6 +40,9 @@ class TTrueTypeAssignments {
   explicit TTrueTypeAssignments(std::string fileName = std::string()) : FileName(std::move(fileName)) {}
 
   std::string FileName;  // the assignment file; empty: nothing is read or written
+  // The system-wide assignments read before FileName when that is the
+  // user's own file; empty: none.
+  std::string DefaultsFileName;
   std::array<TTrueTypeAssignment, ZitiCount> TrueTypeFonts;
 
   // The assignment of a ziti, none outside 0 .. 26.
@@ -51,8 +54,13 @@ class TTrueTypeAssignments {
 
 // The program path with its last three characters replaced by "FNT".
 std::string AssignmentFileName(const std::string& programPath);
+// The assignments of the user running the program: the file beside the
+// program when the user may write it and has no file of their own, else the
+// user's own file over the defaults beside the program.
+TTrueTypeAssignments UserAssignments(const std::string& programPath);
 
-// Empties every assignment, then fills them from the file. A file that is
+// Empties every assignment, then fills them from the defaults file and the
+// file (an entry of the file replaces the default's). A file that is
 // not an assignment file (signature or marker differ) is deleted; an entry
 // that ends early leaves its ziti unassigned and ends the reading.
 void ReadAssignments(TTrueTypeAssignments& assignments);

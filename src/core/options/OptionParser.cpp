@@ -9,6 +9,7 @@
 
 #include "messages/Message.h"
 #include "options/NumberParsing.h"
+#include "options/UserFiles.h"
 #include "platform/FileAccess.h"
 
 namespace zerevuviv {
@@ -18,7 +19,7 @@ namespace {
 constexpr std::size_t IniPieceLength = 2047;  // characters of a line read at once
 
 // Where a token came from, as the message for an invalid one names it.
-enum class TSource { IniFile, CommandLine };
+enum class TSource { IniFile, UserIniFile, CommandLine };
 
 struct TFileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -126,9 +127,10 @@ void TakeRestOfLine(TIniChars& chars, char ended, std::string& token) {
 // when it exists and as the command line's when it does not.
 class TOptionTokens {
  public:
-  TOptionTokens(const char* variable, std::FILE* iniFile, int argc, const char* const* argv)
+  TOptionTokens(const char* variable, std::FILE* iniFile, std::FILE* userIniFile, int argc, const char* const* argv)
       : variable_(variable != nullptr ? variable : ""),
         ini_(iniFile),
+        userIni_(userIniFile),
         variableSource_(iniFile != nullptr ? TSource::IniFile : TSource::CommandLine),
         argc_(argc),
         argv_(argv) {}
@@ -142,6 +144,11 @@ class TOptionTokens {
     if (TakeWord(ini_, token, &ended)) {
       if (token.rfind(EditorOptionPrefix, 0) == 0) TakeRestOfLine(ini_, ended, token);
       source = TSource::IniFile;
+      return true;
+    }
+    // The user's own options after the system-wide ones.
+    if (TakeWord(userIni_, token)) {
+      source = TSource::UserIniFile;
       return true;
     }
     // A command-line argument is one token, whatever it holds or how long.
@@ -158,6 +165,7 @@ class TOptionTokens {
  private:
   TTextChars variable_;
   TIniChars ini_;
+  TIniChars userIni_;
   TSource variableSource_;
   int argc_;
   const char* const* argv_;
@@ -311,7 +319,7 @@ bool ApplyOption(TViewerOptions& options, const std::string& token) {
 std::string InvalidOptionMessage(const TViewerOptions& options, const std::string& token, TSource source,
                                  const std::string& optionsFilePath) {
   const TMessage invalid = FormatPair("非法可选项 \"%s\"", "Invalid option \"%s\" ", token.c_str());
-  const TMessage where = source == TSource::IniFile
+  const TMessage where = source != TSource::CommandLine
                              ? FormatPair("(出现在文件\"%s\"中)", "in the initialization file\n\"%s\".",
                                           optionsFilePath.c_str())
                              : TMessage("(出现在命令行中)", "in the command line.");
@@ -336,8 +344,11 @@ std::optional<std::string> ParseOptions(TViewerOptions& options, int argc, const
   SetFontPaths(options, programPath);
 
   const std::string optionsFilePath = OptionsFilePathOf(programPath);
+  const std::string userFilePath = UserOptionsFilePath();
   const TFileHandle iniFile(OpenForReading(optionsFilePath));
-  TOptionTokens tokens(std::getenv(OptionsVariableOf(programPath).c_str()), iniFile.get(), argc, argv);
+  const TFileHandle userIniFile(userFilePath.empty() ? nullptr : OpenForReading(userFilePath));
+  TOptionTokens tokens(std::getenv(OptionsVariableOf(programPath).c_str()), iniFile.get(), userIniFile.get(), argc,
+                       argv);
 
   std::string token;
   TSource source = TSource::CommandLine;
@@ -347,7 +358,8 @@ std::optional<std::string> ParseOptions(TViewerOptions& options, int argc, const
     } else if (token.rfind(EditorOptionPrefix, 0) == 0) {
       options.EditorTemplate = token.substr(std::strlen(EditorOptionPrefix));
     } else if (!ApplyOption(options, token)) {
-      return InvalidOptionMessage(options, token, source, optionsFilePath);
+      return InvalidOptionMessage(options, token, source,
+                                  source == TSource::UserIniFile ? userFilePath : optionsFilePath);
     }
   }
   return std::nullopt;

@@ -30,7 +30,7 @@ TEST_F(PkGeneratorTest, StartsOnceForAllMissingFontsWithTheDocumentsArguments) {
   const ScriptedPlatform::Box& box = platform.Boxes()[0];
   EXPECT_EQ(box.text, "Running \"" + generator +
                           "\" to generate missing PK fonts.\n\n"
-                          "Please wait for the program to terminate,\nthen click OK to continue");
+                          "This box closes by itself when the program has finished.");
   EXPECT_EQ(box.caption, "");
   EXPECT_EQ(box.buttons, TBoxButtons::Ok);
   for (std::size_t f = 0; f < ThreeFonts.size(); ++f) EXPECT_EQ(Art(f, 'A'), Dot) << ThreeFonts[f].name;

@@ -35,7 +35,7 @@ class TEnvironmentGuard {
   }
 
  private:
-  static constexpr const char* Names[] = {"ZEREVUVIVOPTS", "CCPKPATH", "CCHZPATH"};
+  static constexpr const char* Names[] = {"ZEREVUVIVOPTS", "CCPKPATH", "CCHZPATH", "XDG_CONFIG_HOME"};
   std::vector<std::optional<std::string>> saved_;
 };
 
@@ -64,7 +64,27 @@ class ParseOptionsTest : public ::testing::Test {
   TempDir dir_;
   std::string program_ = ProgramPath();
   TViewerOptions options_;
+  // The user's own options file: none unless a test writes one.
+  const int userDir_ = setenv("XDG_CONFIG_HOME", (dir_.Path() + "/config").c_str(), 1);
 };
+
+// The user's options file is read after the one beside the program and
+// before the command line; a bad option in it names it.
+TEST_F(ParseOptionsTest, TheUsersOptionsFileComesAfterTheProgramsAndBeforeTheCommandLine) {
+  WriteIni("-Z0.5 -R300\n");
+  WriteIni("-Z0.25 -e\n", "config/zerevuviv/zerevuviv.INI");
+  ASSERT_FALSE(Parse({}).has_value());
+  EXPECT_DOUBLE_EQ(options_.Zoom, 0.25);
+  EXPECT_EQ(options_.ResX, 300);
+  EXPECT_EQ(options_.Chinese, 0);
+  ASSERT_FALSE(Parse({"-Z0.125"}).has_value());
+  EXPECT_DOUBLE_EQ(options_.Zoom, 0.125);
+  WriteIni("-e -K\n", "config/zerevuviv/zerevuviv.INI");
+  const std::optional<std::string> problem = Parse({});
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_EQ(*problem, "Invalid option \"-K\" in the initialization file\n\"" + dir_.Path() +
+                          "/config/zerevuviv/zerevuviv.INI\".");
+}
 
 void ExpectSameLength(const TLength& actual, const TLength& expected, const char* name) {
   EXPECT_DOUBLE_EQ(actual.value, expected.value) << name;
