@@ -16,6 +16,9 @@ const char* const RenderUsage =
     "Actions:\n"
     "  --info            print what the document holds, as one JSON object\n"
     "  --dump-page=N     print the display list of page N (counting from 0) as JSON lines\n"
+    "  --text=N          print the text of page N (counting from 0) as copying it would\n"
+    "  --find=TEXT       print each place of TEXT in the document as one JSON line: its\n"
+    "                    page (from 0) and rectangle in pixels of the font resolution\n"
     "  --output=PATTERN  render every selected page into a PNG file; %d (or %01d .. %09d)\n"
     "                    in PATTERN is the page's position in the file, counting from 1\n"
     "  --frame           with --output: draw the dotted page frame as the screen does\n"
@@ -101,6 +104,12 @@ std::optional<std::string> ParseRenderArguments(int argc, const char* const* arg
       int page = 0;
       if (!ParsePageIndex(arg + std::strlen("--dump-page="), page)) return std::string("invalid page index in ") + arg;
       result.dumpPage = page;
+    } else if (StartsWith(arg, "--text=")) {
+      int page = 0;
+      if (!ParsePageIndex(arg + std::strlen("--text="), page)) return std::string("invalid page index in ") + arg;
+      result.textPage = page;
+    } else if (StartsWith(arg, "--find=") && arg[std::strlen("--find=")] != '\0') {
+      result.find = std::string(arg + std::strlen("--find="));
     } else if (StartsWith(arg, "--synctex-view=")) {
       result.synctexView = std::string(arg + std::strlen("--synctex-view="));
     } else if (StartsWith(arg, "--synctex-edit=")) {

@@ -16,6 +16,8 @@ struct TRenderArguments {
   bool verbose = false;
   bool answerYes = true;
   std::optional<int> dumpPage;          // page index from 0
+  std::optional<int> textPage;          // page index from 0
+  std::optional<std::string> find;      // the text to find, UTF-8
   std::optional<std::string> output;    // PNG file pattern
   std::optional<std::string> synctexView;  // "LINE:COLUMN:FILE"
   std::optional<std::string> synctexEdit;  // "PAGE:X:Y"

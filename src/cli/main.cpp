@@ -7,6 +7,7 @@
 #include "DisplayListDump.h"
 #include "DocumentInfo.h"
 #include "PageImages.h"
+#include "PageTextOutput.h"
 #include "RenderArguments.h"
 #include "SyncCommands.h"
 #include "TrueTypeCommands.h"
@@ -94,8 +95,8 @@ int main(int argc, char** argv) {
   TTrueTypeAssignments trueTypeFonts = UserAssignments(identityPath);
   ReadAssignments(trueTypeFonts);
   if (RunTrueTypeCommands(arguments, trueTypeFonts, messenger) != 0) return ExitFailure;
-  const bool documentAction = arguments.info || arguments.dumpPage || arguments.output || arguments.synctexView ||
-                              arguments.synctexEdit || arguments.links;
+  const bool documentAction = arguments.info || arguments.dumpPage || arguments.output || arguments.textPage ||
+                              arguments.find || arguments.synctexView || arguments.synctexEdit || arguments.links;
   if (!documentAction) {
     if (arguments.listTrueType || arguments.assignTrueType || arguments.removeTrueType) return 0;
     std::fprintf(stderr, "zerevuviv-render: no action given\n\n%s", RenderUsage);
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
   if (failed) return ExitFailure;
   if (arguments.info) PrintDocumentInfo(session.Document(), stdout);
   if (arguments.dumpPage && DumpPage(session, *arguments.dumpPage) != 0) return ExitFailure;
+  if (arguments.textPage && PrintPageText(session, *arguments.textPage, stdout) != 0) return ExitFailure;
+  if (arguments.find && PrintMatches(session, *arguments.find, stdout) != 0) return ExitFailure;
   if (arguments.synctexView && PrintSourcePlaces(session, *arguments.synctexView, stdout) != 0) return ExitFailure;
   if (arguments.synctexEdit && PrintSourceOfPoint(session, *arguments.synctexEdit, stdout) != 0) return ExitFailure;
   if (arguments.links && PrintPageLinks(session, *arguments.links, stdout) != 0) return ExitFailure;

@@ -76,6 +76,12 @@ std::vector<TKeyCase> KeyCases() {
       {"W typed with Shift", Qt::Key_W, shift, "W", CmFitWidth},
       {"f", Qt::Key_F, none, "f", CmFitPage},
       {"Ctrl+A is not in the table", Qt::Key_A, ctrl, "\x01", 0},
+      {"/", Qt::Key_Slash, none, "/", CmFind},
+      {"/ on the keypad", Qt::Key_Slash, keypad, "/", CmFind},
+      {"F3", Qt::Key_F3, none, nullptr, CmFindNext},
+      {"Shift+F3", Qt::Key_F3, shift, nullptr, CmFindPrevious},
+      {"Ctrl+Insert copies; Insert alone stays Zoom out", Qt::Key_Insert, ctrl, nullptr, CmCopy},
+      {"Ctrl+F3 is not in the table", Qt::Key_F3, ctrl, nullptr, 0},
   };
   for (int k = 1; k <= 9; ++k)
     cases.push_back({"digit", Qt::Key(Qt::Key_0 + k), none, nullptr, CmZoom1 + k - 1});

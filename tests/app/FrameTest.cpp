@@ -63,6 +63,8 @@ std::vector<TMenuText> ExpectedEnglishMenus() {
           zoom,
           {"&Viewport", "&Left\t<Left arrow>=161", "&Right\t<Right arrow>=162", "&Up\t<Up arrow>=163",
            "&Down\t<Down arrow>=164", "-", "&Top-left\t<Home>=165", "&Bottom-right\t<End>=166"},
+          {"&Edit", "&Copy\tCtrl+Insert=171", "-", "&Find...\t'/'=172", "Find &next\tF3=173",
+           "Find &previous\tShift+F3=174"},
           {"&Help", "&Help=121", "-", "&About...=122"}};
 }
 
@@ -87,6 +89,8 @@ std::vector<TMenuText> ExpectedChineseMenus() {
           zoom,
           {"视窗(&V)", "左移(&L)\t<左箭头>=10161", "右移(&R)\t<右箭头>=10162", "上移(&U)\t<上箭头>=10163",
            "下移(&D)\t<下箭头>=10164", "-", "左上角(&T)\t<Home>=10165", "右下角(&B)\t<End>=10166"},
+          {"编辑(&E)", "复制(&C)\tCtrl+Insert=10171", "-", "查找(&F)...\t'/'=10172", "查找下一处(&N)\tF3=10173",
+           "查找上一处(&P)\tShift+F3=10174"},
           {"帮助(&H)", "帮助(&H)=10121", "-", "作者信息(&A)...=10122"}};
 }
 

@@ -24,6 +24,7 @@ std::vector<TAccelerator> BuildTable() {
       {K::Character, ControlCode('F'), CmFitToWindow},
       {K::Character, ControlCode('Z'), CmChangeZoom},
       {K::Character, '0', CmFitToWindow},
+      {K::Character, '/', CmFind},
   };
   for (int k = 1; k <= 9; ++k) table.push_back({K::Character, '0' + k, CmZoom1 + k - 1});
   // Beyond the original table, on characters it leaves free: the fit modes.
@@ -37,6 +38,7 @@ std::vector<TAccelerator> BuildTable() {
       {K::VirtualKey, Qt::Key_Home, CmTopLeft},        {K::VirtualKey, Qt::Key_End, CmBottomRight},
       {K::VirtualKey, Qt::Key_Up, CmViewportUp},       {K::VirtualKey, Qt::Key_Down, CmViewportDown},
       {K::VirtualKey, Qt::Key_Left, CmViewportLeft},   {K::VirtualKey, Qt::Key_Right, CmViewportRight},
+      {K::VirtualKey, Qt::Key_F3, CmFindNext},
   };
   table.insert(table.end(), virtualKeys.begin(), virtualKeys.end());
   // Beyond the original table: a modifier with a key the table binds without
@@ -46,6 +48,8 @@ std::vector<TAccelerator> BuildTable() {
       {K::VirtualKey, Qt::Key_End, CmLastPage, Qt::ControlModifier},
       {K::VirtualKey, Qt::Key_Left, CmBack, Qt::AltModifier},
       {K::VirtualKey, Qt::Key_Right, CmForward, Qt::AltModifier},
+      {K::VirtualKey, Qt::Key_F3, CmFindPrevious, Qt::ShiftModifier},
+      {K::VirtualKey, Qt::Key_Insert, CmCopy, Qt::ControlModifier},
   };
   table.insert(table.end(), modifiedKeys.begin(), modifiedKeys.end());
   return table;

@@ -48,6 +48,10 @@ const TCommandHandler::TEntry* TCommandHandler::Find(int number) {
       {CmViewportDown, {&H::ViewportDown, true}},
       {CmTopLeft, {&H::TopLeft, true}},
       {CmBottomRight, {&H::BottomRight, true}},
+      {CmCopy, {&H::Copy, true}},
+      {CmFind, {&H::Find, true}},
+      {CmFindNext, {&H::FindNext, true}},
+      {CmFindPrevious, {&H::FindPrevious, true}},
   };
   const auto found = table.find(EnglishNumber(number));
   return found == table.end() ? nullptr : &found->second;

@@ -5,7 +5,8 @@
 // and is always disabled (Help).
 //
 // The handlers that open dialogs live in DialogCommands.cpp, printing in
-// PrintCommands.cpp; the rest here.
+// PrintCommands.cpp, finding and copying text in TextCommands.cpp; the rest
+// here.
 #pragma once
 
 namespace zerevuviv {
@@ -69,6 +70,12 @@ class TCommandHandler {
 
   // PrintCommands.cpp
   void Print();
+
+  // TextCommands.cpp
+  void Copy();
+  void Find();
+  void FindNext();
+  void FindPrevious();
 
   TMainWindow& window_;
 };

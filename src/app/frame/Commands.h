@@ -36,6 +36,10 @@ enum TCommand : int {
   CmViewportDown = 164,
   CmTopLeft = 165,
   CmBottomRight = 166,
+  CmCopy = 171,
+  CmFind = 172,
+  CmFindNext = 173,
+  CmFindPrevious = 174,
 };
 
 constexpr int ChineseOffset = 10000;

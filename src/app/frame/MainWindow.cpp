@@ -23,6 +23,8 @@
 #include "frame/ButtonPictures.h"
 #include "frame/Commands.h"
 #include "frame/Resources.h"
+#include "text/FindBar.h"
+#include "text/TextFind.h"
 #include "session/ViewGeometry.h"
 #include "view/PageView.h"
 
@@ -82,6 +84,7 @@ TMainWindow::TMainWindow(TViewerOptions& options, const std::string& programPath
   BuildStatusBar();
   BuildControlBar();
   BuildMenus();
+  BuildFindBar();
   resize(StartSize());
   connect(view_, &TPageView::DocumentChanged, this, [this] {
     UpdateTitle();
@@ -194,6 +197,15 @@ void TMainWindow::BuildStatusBar() {
   bar->setStyleSheet("QStatusBar::item { border: none; }");
 }
 
+void TMainWindow::BuildFindBar() {
+  findBar_ = new TFindBar(Chinese(), this);
+  findBar_->setFont(GadgetFont());
+  addToolBar(Qt::BottomToolBarArea, findBar_);
+  findBar_->hide();
+  finder_ = std::make_unique<TTextFind>(*this, *findBar_);
+  connect(view_, &TPageView::FindRequested, this, [this] { Dispatch(LanguageNumber(CmFind, Chinese())); });
+}
+
 QLabel* TMainWindow::AddStatusLabel(const char* name) {
   auto* label = new QLabel(statusBar());
   label->setObjectName(name);
@@ -300,8 +312,9 @@ bool TMainWindow::IsOwnWidget(QObject* object) const {
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !IsOwnWidget(watched)) return false;
-  // Keys typed into an open menu or a dialog are theirs.
+  // Keys typed into an open menu, a dialog or the find bar are theirs.
   if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
+  if (findBar_ && findBar_->isAncestorOf(static_cast<QWidget*>(watched))) return false;
   const int command = AcceleratorCommand(*static_cast<QKeyEvent*>(event));
   if (command == 0) return false;
   Dispatch(command);

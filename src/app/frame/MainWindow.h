@@ -24,7 +24,9 @@ class QToolBar;
 
 namespace zerevuviv {
 
+class TFindBar;
 class TPageView;
+class TTextFind;
 
 class TMainWindow : public QMainWindow {
   Q_OBJECT
@@ -38,6 +40,9 @@ class TMainWindow : public QMainWindow {
   TPageView& View() { return *view_; }
   const TPageView& View() const { return *view_; }
   TCommandHandler& Commands() { return commands_; }
+  // The find bar at the bottom and the search it drives.
+  TFindBar& FindBar() { return *findBar_; }
+  TTextFind& Finder() { return *finder_; }
   TQtPlatform& Platform() { return platform_; }
   TViewerOptions& Options() { return options_; }
   bool Chinese() const { return options_.Chinese != 0; }
@@ -85,6 +90,7 @@ class TMainWindow : public QMainWindow {
   QAction* AddCommandAction(QWidget* owner, int command, const QString& text);
   void BuildControlBar();
   void BuildStatusBar();
+  void BuildFindBar();
   QLabel* AddStatusLabel(const char* name);
   QSize StartSize() const;
   void KeepOnScreen();
@@ -96,6 +102,8 @@ class TMainWindow : public QMainWindow {
   TQtPlatform platform_;
   TCommandHandler commands_;
   TPageView* view_ = nullptr;  // owned by the frame as its central widget
+  TFindBar* findBar_ = nullptr;  // owned by the frame as its bottom tool bar
+  std::unique_ptr<TTextFind> finder_;
   std::vector<QMenu*> menus_;
   std::map<int, QAction*> menuActions_, buttonActions_;
   QToolBar* controlBar_ = nullptr;

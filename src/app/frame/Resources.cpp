@@ -66,6 +66,13 @@ std::vector<TMenuResource> BuildMainMenu() {
         Separator,
         {CmTopLeft, "左上角(&T)\t<Home>", "&Top-left\t<Home>"},
         {CmBottomRight, "右下角(&B)\t<End>", "&Bottom-right\t<End>"}}},
+      {"编辑(&E)",
+       "&Edit",
+       {{CmCopy, "复制(&C)\tCtrl+Insert", "&Copy\tCtrl+Insert"},
+        Separator,
+        {CmFind, "查找(&F)...\t'/'", "&Find...\t'/'"},
+        {CmFindNext, "查找下一处(&N)\tF3", "Find &next\tF3"},
+        {CmFindPrevious, "查找上一处(&P)\tShift+F3", "Find &previous\tShift+F3"}}},
       {"帮助(&H)",
        "&Help",
        {{CmHelp, "帮助(&H)", "&Help"}, Separator, {CmAbout, "作者信息(&A)...", "&About..."}},
@@ -113,6 +120,11 @@ std::map<int, TStringPair> BuildStringTable() {
       {CmViewportDown, {"Shift viewport down", "视窗下移"}},
       {CmTopLeft, {"Move viewport to top-left corner", "移至页面左上角"}},
       {CmBottomRight, {"Move viewport to bottom-right corner", "移至页面右下角"}},
+      {170, {"Copy and find the text of the pages", "复制和查找页面上的文字"}},
+      {CmCopy, {"Copy the selected text", "复制选中的文字"}},
+      {CmFind, {"Find a text in the document", "在文档中查找文字"}},
+      {CmFindNext, {"Find the next place of the text", "查找下一处"}},
+      {CmFindPrevious, {"Find the previous place of the text", "查找上一处"}},
   };
   return table;
 }

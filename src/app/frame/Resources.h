@@ -23,7 +23,7 @@ struct TMenuResource {
   int HintNumber() const { return items.front().command - 1; }
 };
 
-// The five pull-down menus, File to Help.
+// The pull-down menus, File to Help; Edit (find and copy) stands before Help.
 const std::vector<TMenuResource>& MainMenu();
 
 // String resource `number` (English N, Chinese N + 10000); empty when there

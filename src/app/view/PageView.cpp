@@ -54,7 +54,8 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
     : QAbstractScrollArea(parent),
       trueTypeFonts_(UserAssignments(programPath)),
       session_(platform, options, programPath),
-      platform_(platform) {
+      platform_(platform),
+      text_(session_) {
   setMinimumSize(MinimumSide, MinimumSide);
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -252,6 +253,7 @@ void TPageView::paintEvent(QPaintEvent* event) {
   // the page ends the ruler first (Invalidate).
   if (PaintRuler(painter)) return;
   for (const QRect& rect : event->region()) PaintPage(painter, rect);
+  PaintTextMarks(painter);
   PaintMark(painter);
   emit PagePainted();
 }
@@ -330,12 +332,14 @@ void TPageView::mousePressEvent(QMouseEvent* event) {
   }
   const QPoint at = event->position().toPoint();
   if (event->modifiers() & Qt::ControlModifier) return OpenSourceAt(at);
+  if (StartSelection(*event)) return;
   if (PressOnLink(at)) return;
   StartRuler(at);
 }
 
 void TPageView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
+  if (MoveSelection(at)) return;
   MoveHand(at);
   if (DragFromLink(at)) return;
   if (event->buttons() == Qt::NoButton) HoverLinks(at);
@@ -343,6 +347,7 @@ void TPageView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TPageView::mouseReleaseEvent(QMouseEvent* event) {
+  if (EndSelection(*event)) return;
   if (hand_ && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton)) == 0) EndHand();
   if (event->button() != Qt::LeftButton) return;
   if (ReleaseOnLink()) return;

@@ -19,6 +19,7 @@
 
 #include "fonts/TrueTypeAssignments.h"
 #include "session/DocumentSession.h"
+#include "session/DocumentText.h"
 #include "session/RememberedPlaces.h"
 #include "view/DocumentWatcher.h"
 
@@ -78,6 +79,22 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   // The printer that printing and the preview use (made when first asked for).
   QPrinter& Printer();
 
+  // The text of the document (PageViewText.cpp): the page's words for the
+  // selection and the search over all pages.
+  TDocumentText& Text() { return text_; }
+  // The find marks of page `page`: every match, and the current one more
+  // strongly (font pixels).
+  void SetFindMarks(int page, std::vector<TTextBox> matches, std::vector<TTextBox> current);
+  void ClearFindMarks();
+  // Scrolls the least that shows `box` (font pixels) whole, if it fits.
+  void ShowBox(const TTextBox& box);
+  // The selected text (Shift + left drag, a double-click on a word), UTF-8.
+  std::string SelectedText() const;
+  // Puts the selected text on the clipboard and into the X selection.
+  void CopySelection();
+  // Takes the keyboard back from the find bar; the next click is the user's
+  // (not one that brought the window to the front).
+  void TakeFocusBack();
   // The editor template of the command line (--editor=), before the others.
   void SetEditorCommandLine(std::optional<std::string> editor) { editorCommandLine_ = std::move(editor); }
   // Forward search (PageViewSync.cpp): turns to the place the source line
@@ -93,6 +110,8 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void DocumentChanged();
   // A paint of the page has reached the screen (benchmarks and tests wait for it).
   void PagePainted();
+  // The context menu's Find.
+  void FindRequested();
   // The page, the zoom or the scroll position changed (the status bar follows).
   void PlaceChanged();
   // The pointer came onto a link (its target) or left it (empty).
@@ -108,6 +127,8 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -138,6 +159,14 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   // While the ruler is shown: paints its picture and gives true.
   bool PaintRuler(QPainter& painter);
 
+  // The selection and the find marks (PageViewText.cpp).
+  bool StartSelection(const QMouseEvent& event);
+  bool MoveSelection(const QPoint& viewPoint);
+  bool EndSelection(const QMouseEvent& event);
+  void SelectWordAt(const QPoint& viewPoint);
+  void PaintTextMarks(QPainter& painter);
+  std::optional<std::size_t> CharAtViewPoint(const TTextPage& page, const QPoint& viewPoint) const;
+  QRectF ViewRectOf(const TTextBox& box) const;
   // The hand that drags the page: the middle button, or the left one while
   // Space is held (PageViewMouse.cpp).
   bool StartsHand(const QMouseEvent& event) const;
@@ -184,6 +213,18 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
   std::optional<TPageBox> mark_;
   QTimer markTimer_;
   std::unique_ptr<TRuler> ruler_;  // while the left button is held down
+  TDocumentText text_;
+  // What is drawn over the page's text, in font pixels: valid for the page
+  // and document version named.
+  struct TTextMarks {
+    int findPage = -1;
+    std::vector<TTextBox> matches, current;
+    int selectionPage = -1;
+    std::uint64_t selectionVersion = 0;
+    std::size_t anchor = 0, focus = 0;  // the characters where the selection began and ends
+    bool selecting = false;             // Shift + left button held
+  };
+  TTextMarks marks_;
   struct THandGrip {
     QPoint point;               // where the button went down, view pixels
     std::int64_t scrollX, scrollY;  // the picture point at the top-left corner then

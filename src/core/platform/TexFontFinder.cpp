@@ -38,6 +38,8 @@ kpse_file_format_type FormatOf(TTexFileKind kind) {
     case TTexFileKind::TypeOne: return kpse_type1_format;
     case TTexFileKind::MetafontSource: return kpse_mf_format;
     case TTexFileKind::Tfm: return kpse_tfm_format;
+    case TTexFileKind::GlyphList: return kpse_fontmap_format;
+    case TTexFileKind::SubfontScheme: return kpse_sfd_format;
   }
   return kpse_fontmap_format;
 }

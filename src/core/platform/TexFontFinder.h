@@ -14,6 +14,8 @@ enum class TTexFileKind {
   TypeOne,         // .pfb and .pfa files
   MetafontSource,  // .mf files (never made by mktexmf)
   Tfm,             // .tfm files (never made by mktextfm)
+  GlyphList,       // the glyph lists beside the map files: glyphlist.txt
+  SubfontScheme,   // subfont definitions: Unicode.sfd
 };
 
 class TTexFontFinder {

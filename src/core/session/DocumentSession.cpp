@@ -10,6 +10,7 @@
 #include "fonts/PkFont.h"
 #include "fonts/SlotFonts.h"
 #include "platform/PrintableText.h"
+#include "platform/QuietPlatform.h"
 #include "platform/ReentryGuard.h"
 #include "platform/TexFontFinder.h"
 #include "session/PageNavigation.h"
@@ -23,11 +24,32 @@ TMessage ChangedWhileRenderingMessage(const std::string& name) {
                     PrintableText(name).c_str());
 }
 
+namespace {
+
+// The stamp of `name` now; an empty name and length -1 when the file cannot
+// be examined.
 TDocumentStamp StampOf(const std::string& name) {
   TDocumentStamp stamp;
   if (ReadFileStamp(name, stamp.file)) stamp.name = name;
   return stamp;
 }
+
+// The status line while the session waits for a good version of its file.
+TMessage AwaitingMessage(const std::string& name, const std::string& failure) {
+  if (failure.empty())
+    return FormatPair("%s读入失败, 文件改变后将重新读入", "%s could not be read; it is read again when it changes",
+                      name.c_str());
+  return FormatPair("%s读入失败(%s), 文件改变后将重新读入", "%s could not be read (%s); it is read again when it changes",
+                    name.c_str(), failure.c_str());
+}
+
+// A message of several lines on one.
+std::string OnOneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+}  // namespace
 
 TDocumentSession::TDocumentSession(TPlatform& platform, TViewerOptions& options, std::string programPath)
     : options_(options),
@@ -44,6 +66,7 @@ void TDocumentSession::Busy(bool busy) {
 // Opening, prescan and fonts, stopping at the first failure (reported).
 int TDocumentSession::ReadDocument() {
   if (!documentName_) return 1;
+  ++version_;
   if (zerevuviv::OpenDocument(document_, *documentName_) != 0) return 1;
   if (PrescanDocument(document_) != 0) return 1;
   return glyphLoader_ ? glyphLoader_(document_) : LoadFonts(document_);
@@ -172,6 +195,7 @@ void TDocumentSession::FailLoad() {
 }
 
 void TDocumentSession::UnloadDocument() {
+  ++version_;
   docOpen_ = false;
   pageReady_ = false;
   CloseDocument(document_);
@@ -250,6 +274,138 @@ int TDocumentSession::ShowPageAgain() {
   const int page = pageIndex_;
   pageIndex_ = -1;
   return GoToPage(page);
+}
+
+bool TDocumentSession::FileChanged() const {
+  TFileStamp now;
+  if (documentStamp_.name.empty() || !ReadFileStamp(documentStamp_.name, now)) return true;
+  return now != documentStamp_.file;
+}
+
+// Whether the file at the stamp's name is a whole DVI file or archive: its
+// postamble is there and its page chain reaches every page. TeX writes the
+// postamble last, so a file it is still writing fails this.
+bool TDocumentSession::LooksWhole(const TDocumentStamp& stamp) const {
+  if (stamp.name.empty()) return false;
+  TQuietPlatform quiet(TBoxAnswer::No);
+  TViewerOptions options = options_;
+  // Only the file's structure counts here, not which pages are selected.
+  options.PageList.clear();
+  options.OddEven = 0;
+  options.UseSequenceNumbers = 0;
+  TMessenger messenger(quiet, options);
+  TDviDocument probe(options, messenger);
+  if (zerevuviv::OpenDocument(probe, stamp.name) != 0) return false;
+  return std::all_of(probe.File.Pages.begin(), probe.File.Pages.end(), [](const TPageEntry& page) { return page.present; });
+}
+
+// Whether the file now is a version other than the one that failed; while
+// the name has no file there is nothing to read yet.
+bool TDocumentSession::NewVersionAppeared() const {
+  const TDocumentStamp now = StampOf(documentName_.value_or(std::string()));
+  if (now.name.empty()) return false;
+  return awaited_->failed.name.empty() || now.file != awaited_->failed.file;
+}
+
+TReloadResult TDocumentSession::ReloadIfChanged(TReloadMode mode) {
+  if (keepOpenedVersion_) return TReloadResult::Unchanged;
+  if (printMode_ != TPrintMode::Screen || reloading_ || loading_ || !idle_) return TReloadResult::Unchanged;
+  if (awaited_ ? !NewVersionAppeared() : !docOpen_ || pageIndex_ < 0 || !FileChanged())
+    return TReloadResult::Unchanged;
+  TReentryGuard guard(reloading_);
+  if (mode == TReloadMode::WhileWriting) {
+    const TDocumentStamp now = StampOf(documentName_.value_or(std::string()));
+    if (incompleteStamp_ && !now.name.empty() && *incompleteStamp_ == now.file) return TReloadResult::Incomplete;
+    if (!LooksWhole(now)) {
+      incompleteStamp_ = now.file;
+      return TReloadResult::Incomplete;
+    }
+  }
+  return Reload();
+}
+
+TReloadResult TDocumentSession::Reload() {
+  if (keepOpenedVersion_) return TReloadResult::Unchanged;
+  if (printMode_ != TPrintMode::Screen || loading_ || !idle_) return TReloadResult::Unchanged;
+  const bool shown = docOpen_ && pageIndex_ >= 0;
+  if ((!shown && !awaited_) || !documentName_) return TReloadResult::Unchanged;
+  incompleteStamp_.reset();
+  const std::string name = *documentName_;
+  const TDocumentStamp tried = StampOf(name);
+  const TShownPlace place =
+      shown ? TShownPlace{pageIndex_, geometry_.ScrollX(), geometry_.ScrollY()} : awaited_->place;
+  // Only the failure that closes the shown document interrupts the user.
+  boxes_.StartRecording(!shown);
+  if (shown) SetGlyphsAside(document_, SlotGlyphSizeOf(document_.Settings));
+  pageIndex_ = place.pageIndex;
+  const int failed = LoadDocument();
+  if (shown) ReleaseSetAsideGlyphs(document_.SetAside);
+  boxes_.StopHolding();
+  if (failed != 0 || !docOpen_) {
+    AwaitGoodVersion(name, place, tried);
+    return TReloadResult::Failed;
+  }
+  geometry_.ScrollTo(std::min(place.scrollX, geometry_.RangeX()), std::min(place.scrollY, geometry_.RangeY()));
+  view_->GeometryChanged();
+  return TReloadResult::Reloaded;
+}
+
+// The failed load has closed the document and forgotten its name; the name
+// comes back, with the place to show the next good version at.
+void TDocumentSession::AwaitGoodVersion(const std::string& name, const TShownPlace& place,
+                                        const TDocumentStamp& failed) {
+  documentName_ = name;
+  awaited_ = TAwaitedVersion{place, failed, OnOneLine(boxes_.FirstError())};
+  view_->TitleChanged();
+}
+
+std::string TDocumentSession::AwaitingNotice() const {
+  if (!awaited_ || !documentName_) return std::string();
+  return messenger_.Pick(AwaitingMessage(FileNameOf(*documentName_), awaited_->message));
+}
+
+void TDocumentSession::SetZoom(double z) {
+  if (!docOpen_) return;
+  if (z == 0) z = FitZoom(PageExtentOf(document_), geometry_.ClientWidth(), geometry_.ClientHeight());
+  z = ClampZoom(z);
+  if (z == options_.Zoom) return;
+  FreeScaledGlyphs(document_);
+  options_.Zoom = z;
+  UpdateLayout();
+  view_->Invalidate(true);
+}
+
+void TDocumentSession::Resize(int clientWidth, int clientHeight) {
+  // A new window size keeps the scroll position, clamped to the new ranges.
+  geometry_.SetClientSize(clientWidth, clientHeight);
+  ApplyFitMode();
+  UpdateLayout();
+}
+
+void TDocumentSession::UpdateLayout() {
+  if (layingOut_) return;
+  TReentryGuard guard(layingOut_);
+  const bool ready = pageReady_;
+  pageReady_ = false;
+  if (docOpen_) {
+    geometry_.LayOut(PageExtentOf(document_), options_.Zoom, geometry_.ClientWidth(), geometry_.ClientHeight());
+  } else {
+    geometry_.Reset(geometry_.ClientWidth(), geometry_.ClientHeight());
+  }
+  view_->GeometryChanged();
+  view_->Invalidate(false);
+  pageReady_ = ready;
+}
+
+void TDocumentSession::Viewport(TViewportCommand command) {
+  if (!docOpen_) return;
+  geometry_.Apply(command);
+  view_->GeometryChanged();
+}
+
+void TDocumentSession::ScrollTo(std::int64_t x, std::int64_t y) {
+  geometry_.ScrollTo(x, y);
+  view_->GeometryChanged();
 }
 
 bool TDocumentSession::Paint(TOutputDevice& dc, const TViewRect& rect) {

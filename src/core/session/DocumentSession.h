@@ -79,10 +79,6 @@ struct TDocumentStamp {
   TFileStamp file;
 };
 
-// The stamp of `name` now; an empty name and length -1 when the file cannot
-// be examined.
-TDocumentStamp StampOf(const std::string& name);
-
 enum class TReloadResult {
   Unchanged,   // nothing to do: same file, no document, printing, or already reloading
   Reloaded,    // the new version is shown
@@ -260,6 +256,9 @@ class TDocumentSession {
   // The frame caption: "name - Page n" with a document, else `programTitle`.
   std::string Caption(const TMessage& programTitle) const;
 
+  // Counts the documents read and closed: what was learnt of a document
+  // (its text) holds while the version stays.
+  std::uint64_t DocumentVersion() const { return version_; }
   bool DocOpen() const { return docOpen_; }
   bool PageReady() const { return pageReady_; }
   bool Idle() const { return idle_; }
@@ -347,6 +346,7 @@ class TDocumentSession {
   bool syncTexLooked_ = false;
   std::optional<TDocumentMarks> documentMarks_;
   int pageIndex_ = -1;
+  std::uint64_t version_ = 0;
   TPrintMode printMode_ = TPrintMode::Screen;
   bool docOpen_ = false;
   bool pageReady_ = false;
