@@ -145,6 +145,11 @@ void OpenAndDrawWithoutFonts(const std::string& path) {
   });
   if (session.LoadDocument(path) != 0) return;
   InterpretAndDrawAllPages(session.Document());
+  // The searches in the pages' links, destinations and source specials.
+  if (!session.DocOpen()) return;
+  for (const TPageLink& link : session.LinksOf(0)) session.FindDestination(link.destination);
+  session.SourceAt(0, 100, 100);
+  session.PlacesOf(TSourceLocation{"paper.tex", 12, 0});
 }
 
 }  // namespace zerevuviv

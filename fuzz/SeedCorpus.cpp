@@ -68,6 +68,13 @@ TBytes EveryCommandDocument() {
   w.Special("em:point 1").Special("em:linewidth 1pt").Special("em:point 2");
   w.Special("em:line 1h,2v,0.5pt").Special("em:moveto").Special("em:lineto").Special("EM:", 2);
   w.Special(std::string(300, 'x'), 2).Special(std::string("ZiTi=A\0tail", 11), 4);
+  // Links, destinations and source lines of hyperref and latex -src-specials.
+  w.Special("ps:SDict begin H.S end").Right(300000).Special("ps:SDict begin H.R end");
+  w.Special("ps:SDict begin [/Subtype /Link/Dest (sec.1) cvn H.B /ANN pdfmark end");
+  w.Special("ps:SDict begin H.S end").Special("ps:SDict begin 12 H.A end");
+  w.Special("ps:SDict begin [/View [/XYZ H.V]/Dest (sec.1) cvn /DEST pdfmark end");
+  w.Special("html:<a href=\"#sec.1\">").Special("html:</a>").Special("html:<a name=\"sec.1\">");
+  w.Special("src:12 paper.tex").Special("src:13");
   w.Font(0, 1).Nop().SetChar('A').Font(0, 4).SetChar(255);
   w.EndPage();
   w.Postamble();
