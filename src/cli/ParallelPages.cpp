@@ -40,10 +40,12 @@ struct TPageJob {
     log = TMessageLog(answer);
     png.clear();
     writeError.clear();
+    graphics = TDrawnLayer();
     failed = drawn = false;
   }
   TDisplayList items;
   std::vector<char> pictureNames;
+  TDrawnLayer graphics;       // the page's PostScript, drawn by the reading thread
   TMessageLog log;            // what was said about the page, shown just before it is written
   std::vector<std::uint8_t> png;
   std::string writeError;     // why it could not be encoded
@@ -160,6 +162,7 @@ void TParallelPages::Draw(TPageJob& job, TPageRenderer& renderer, std::unique_pt
   TMessenger messenger(job.log, session_.Options());
   TImageRequest request = request_;
   request.page = TPageSource{&job.items, &job.pictureNames, &messenger};
+  request.page.layers = &job.graphics;
   try {
     image = RenderPageToImage(session_.Document(), renderer, layout_, request, std::move(image));
     if (image && !EncodePng(*image, job.png, job.writeError)) job.png.clear();
@@ -196,6 +199,9 @@ void TParallelPages::Read(std::size_t position) {
   try {
     job.items = session_.Document().Page.DisplayList;
     job.pictureNames = session_.Document().Page.PictureNames;
+    route_.relay.SetTarget(job.log);
+    job.graphics = session_.GraphicsNow(page.index, layout_);
+    route_.relay.SetTarget(route_.platform);
   } catch (const std::bad_alloc&) {
     TMessenger(job.log, session_.Options()).ShowError(MemoryError);
     job.failed = true;

@@ -70,6 +70,10 @@ TPageView::TPageView(TViewerOptions& options, TQtPlatform& platform, const std::
     viewport()->update();
   });
   session_.SetView(this);
+  // The PostScript graphics come from the session's drawing thread: the view
+  // repaints on its own thread, and says there what failed.
+  session_.Graphics().SetDrawnCallback(
+      [this] { QMetaObject::invokeMethod(this, [this] { GraphicsDrawn(); }, Qt::QueuedConnection); });
   ReadAssignments(trueTypeFonts_);
   session_.Document().Settings.TrueTypeFonts = &trueTypeFonts_;
   restoresPlaces_ = options.PageList.empty();
@@ -91,8 +95,14 @@ QPrinter& TPageView::Printer() {
 }
 
 TPageView::~TPageView() {
+  session_.Graphics().SetDrawnCallback(nullptr);
   session_.SetView(nullptr);
   while (busyCursors_ > 0) BusyChanged(false);
+}
+
+void TPageView::GraphicsDrawn() {
+  viewport()->update();
+  session_.ShowGraphicsNotices();
 }
 
 std::string TPageView::Caption() const {
@@ -256,6 +266,8 @@ void TPageView::paintEvent(QPaintEvent* event) {
   PaintTextMarks(painter);
   PaintMark(painter);
   emit PagePainted();
+  // The next page's graphics once this frame is out.
+  QTimer::singleShot(0, this, [this] { session_.DrawNextAhead(); });
 }
 
 void TPageView::PaintPage(QPainter& painter, const QRect& logicalRect) {

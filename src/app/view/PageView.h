@@ -142,6 +142,8 @@ class TPageView : public QAbstractScrollArea, public TSessionView {
  private:
   void OpenStartDocument();
   void PaintPage(QPainter& painter, const QRect& logicalRect);
+  // A page's PostScript graphics are drawn: repaint, say what failed.
+  void GraphicsDrawn();
   void KeepPicture(const QRect& deviceRect, const QImage& image);
   void PaintKeptPicture(QPainter& painter, const QRect& logicalRect);
   void ReloadChangedFile();

@@ -9,6 +9,7 @@ void CloseDocument(TDviDocument& document) {
   document.File.Mag = std::uint32_t(document.options.MagOverride);
   document.Fonts = TFontTables();
   document.Page = TPageState();
+  document.PostScript = TPsDocument();
   document.Page.CurrentZiti = ziti;
   document.Loader = TFontLoaderScratch();
   document.IsOpen = false;

@@ -45,6 +45,7 @@ class TDviDocument final : public TFailurePath {
   TDviFile File;
   TFontTables Fonts;
   TPageState Page;
+  TPsDocument PostScript;  // the prologue and page colours the prescan found
   TFontLoaderScratch Loader;
   // Between SetGlyphsAside and ReleaseSetAsideGlyphs; a close keeps them.
   TSetAsideGlyphs SetAside;

@@ -9,6 +9,7 @@
 #include "dvi/DocumentOpening.h"
 #include "dvi/DviScale.h"
 #include "dvi/PageMarkSpecials.h"
+#include "dvi/PsPageSpecials.h"
 #include "dvi/Specials.h"
 #include "dvi/VirtualPackets.h"
 #include "fonts/VirtualFonts.h"
@@ -77,6 +78,7 @@ class TPageInterpreter {
     document_.Page.PendingHanziByte = -1;
     BeginPageColours(document_, page_);
     document_.Page.CurrentZiti = document_.File.Pages[std::size_t(page_)].startZiti;
+    StartPsPage(document_, page_);
   }
 
   TDviDocument& document_;
@@ -141,10 +143,7 @@ void RequireFont(TDviDocument& document, const TPageFont& font) {
 }
 
 bool ReadSpecial(TByteReader& reader, std::uint32_t length, std::string& text) {
-  if (length >= SpecialLengthLimit) {
-    reader.Skip(length);
-    return false;
-  }
+  if (length >= SpecialLengthLimit) return ReadLongPsSpecial(reader, length, text);
   char bytes[SpecialLengthLimit];
   reader.Read(reinterpret_cast<std::uint8_t*>(bytes), length);
   text.assign(bytes, strnlen(bytes, length));
@@ -189,7 +188,16 @@ void AppendRule(TDviDocument& document, std::int32_t a, std::int32_t b, std::int
 }
 
 void AppendItem(TDviDocument& document, const TDisplayItem& item) {
-  if (!document.Page.DisplayList.Append(item)) DocumentError(document, ChangedFile);
+  bool appended;
+  if (document.Page.PostScript.textDepth > 0 && item.type != TItemType::Layer && item.type != TItemType::Ink &&
+      item.type != TItemType::Paper) {
+    TDisplayItem placed = item;
+    PlaceInPgfText(document.Page.PostScript, placed);
+    appended = document.Page.DisplayList.Append(placed);
+  } else {
+    appended = document.Page.DisplayList.Append(item);
+  }
+  if (!appended) DocumentError(document, ChangedFile);
 }
 
 }  // namespace zerevuviv

@@ -35,8 +35,9 @@ void RequireFont(TDviDocument& document, const TPageFont& font);
 
 // Reads the `length` bytes of a special's text (the reader stands on them).
 // true with `text` filled (cut at a zero byte, as the specials read it) when
-// the special is shorter than SpecialLengthLimit; otherwise its bytes are
-// skipped and the result is false. `text` keeps its capacity.
+// the special is shorter than SpecialLengthLimit, or a PostScript special
+// up to PsSpecialLengthLimit; otherwise its bytes are skipped and the result
+// is false. `text` keeps its capacity.
 bool ReadSpecial(TByteReader& reader, std::uint32_t length, std::string& text);
 
 // Places character c of the current font at (h, v) and returns the advance

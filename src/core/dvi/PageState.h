@@ -10,6 +10,7 @@
 #include "dvi/ColourStack.h"
 #include "dvi/DisplayList.h"
 #include "dvi/PageMarks.h"
+#include "dvi/PsDocument.h"
 
 namespace zerevuviv {
 
@@ -36,6 +37,7 @@ struct TPageState {
   std::uint8_t CurrentZiti = 0;
   std::vector<std::uint8_t> ZitiStack;
   int PendingHanziByte = -1;
+  TPsPage PostScript;  // of the page interpreted last
 
   // Each page's starting colour stack and paper, made by the prescan, and
   // the stack of the page being walked.

@@ -8,6 +8,7 @@
 #include "dvi/CommandWalker.h"
 #include "dvi/DocumentOpening.h"
 #include "dvi/PageInterpreter.h"
+#include "dvi/PsPageSpecials.h"
 #include "dvi/Specials.h"
 #include "dvi/VirtualPackets.h"
 #include "fonts/VirtualFonts.h"
@@ -72,9 +73,11 @@ class TPageScanner {
 
   void Special(std::uint32_t length, const TStackEntry&) {
     if (!ReadSpecial(reader_, length, special_)) return;
+    const bool drawsGraphics = ScanPsSpecial(document_, special_);
     if (IsZitiSpecial(special_)) SetZiti(document_, ZitiSpecialCharacter(special_));
     const bool colour = ScanColourSpecial(document_, special_);  // followed on every page
     if (!counting_) return;
+    if (drawsGraphics) ++counts_.items;  // a PostScript layer it may start
     if (colour) {
       ++counts_.items;
     } else if (IsPictureSpecial(special_)) {
@@ -151,7 +154,9 @@ class TColourScanner {
   void Rule(std::int32_t, std::int32_t, const TStackEntry&) {}
   void Font(std::uint32_t) {}
   void Special(std::uint32_t length, const TStackEntry&) {
-    if (ReadSpecial(reader_, length, special_)) ScanColourSpecial(document_, special_);
+    if (!ReadSpecial(reader_, length, special_)) return;
+    ScanColourSpecial(document_, special_);
+    ScanPsSpecial(document_, special_);
   }
   void Push(const TStackEntry&) {}
   void Pop(TStackEntry&) {}
@@ -186,6 +191,7 @@ void ResetGlyphTables(TFontTables& fonts) {
 void ScanDocumentPage(TDviDocument& document, int index, TPageCounts& largest, TPageCounts& total) {
   TPageEntry& page = document.File.Pages[std::size_t(index)];
   page.startZiti = document.Page.CurrentZiti;
+  StartPsScanOfPage(document, index);
   document.File.Reader.Seek(std::int64_t(document.File.BaseOffset) + page.offset);
   StartPageColours(document, index);
   if (IsPageSelected(document, page.count0, index + 1)) {
@@ -266,6 +272,7 @@ int PrescanDocument(TDviDocument& document) {
   return RunDocumentOperation(document, [&document] {
     ReopenIfClosed(document);
     ResetGlyphTables(document.Fonts);
+    document.PostScript = TPsDocument();
     TPageCounts largest{0, 0, 0}, total{0, 0, 0};
     for (int page = 0; page < int(document.File.PageCount); ++page) ScanDocumentPage(document, page, largest, total);
     if (!document.Fonts.CcFonts.empty()) BuildCjkGlyphs(document.Fonts);

@@ -36,7 +36,9 @@ int PrescanDocument(TDviDocument& document);
 // How a page is scanned: a page that is shown has its characters recorded
 // and its items counted; one that is not only has its font selections and
 // zitis followed.
-enum class TPageScan : std::uint8_t { Counting, ZitisOnly };
+// SpecialsOnly follows nothing but the specials that reach later pages (the
+// PostScript prologue and the colour stack) on a page that is not shown.
+enum class TPageScan : std::uint8_t { Counting, ZitisOnly, SpecialsOnly };
 
 // Scans the page `pageIndex` whose bop the reader stands on, up to its eop,
 // counting into `counts` when Counting.

@@ -6,6 +6,7 @@
 #include "dvi/PageMarkSpecials.h"
 #include "dvi/PageInterpreter.h"
 #include "dvi/Pictures.h"
+#include "dvi/PsPageSpecials.h"
 #include "options/NumberParsing.h"
 
 namespace zerevuviv {
@@ -70,6 +71,7 @@ int ParseColorSpecial(const char* text, TDisplayItem& item) {
 void DispatchSpecial(TDviDocument& document, const std::string& text, std::int32_t h, std::int32_t v) {
   // Links, destinations and source lines are noted beside whatever draws.
   NotePageMark(document, text, h, v);
+  if (RecordPsSpecial(document, text, h, v)) return;
   // "ZiTi=" alone passes a zero, which SetZiti refuses as "Invalid ziti".
   if (IsZitiSpecial(text)) return SetZiti(document, ZitiSpecialCharacter(text));
   if (StartsWithAnyCase(text, "BMF=")) {

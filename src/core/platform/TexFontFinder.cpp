@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <sys/stat.h>
+
 #include "platform/FileAccess.h"
 #include "platform/TexFontFinder.h"
 
@@ -40,6 +42,7 @@ kpse_file_format_type FormatOf(TTexFileKind kind) {
     case TTexFileKind::Tfm: return kpse_tfm_format;
     case TTexFileKind::GlyphList: return kpse_fontmap_format;
     case TTexFileKind::SubfontScheme: return kpse_sfd_format;
+    case TTexFileKind::PsHeader: return kpse_tex_ps_header_format;
   }
   return kpse_fontmap_format;
 }
@@ -72,6 +75,19 @@ class TKpathseaFonts : public TTexFontFinder {
   std::string FindVf(const std::string& name) override { return FindFile(name, kpse_vf_format); }
 
   std::string FindFile(const std::string& name, TTexFileKind kind) override { return FindFile(name, FormatOf(kind)); }
+
+  std::vector<std::string> TexTrees() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> trees;
+    for (const char* variable : {"TEXMFDIST", "TEXMFMAIN", "TEXMFLOCAL", "TEXMFSYSVAR", "TEXMFSYSCONFIG", "TEXMFVAR",
+                                 "TEXMFHOME"}) {
+      const std::string value = Take(kpse_var_value(variable));
+      struct stat info;
+      if (!value.empty() && value[0] == '/' && ::stat(value.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        trees.push_back(value);
+    }
+    return trees;
+  }
 
  private:
   // Every look-up of a file by a name from outside goes through here.

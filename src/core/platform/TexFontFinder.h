@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zerevuviv {
 
@@ -16,6 +17,7 @@ enum class TTexFileKind {
   Tfm,             // .tfm files (never made by mktextfm)
   GlyphList,       // the glyph lists beside the map files: glyphlist.txt
   SubfontScheme,   // subfont definitions: Unicode.sfd
+  PsHeader,        // dvips's prologues and header files: tex.pro, pstricks.pro
 };
 
 class TTexFontFinder {
@@ -32,6 +34,8 @@ class TTexFontFinder {
     (void)kind;
     return std::string();
   }
+  // The roots of the TeX trees (TEXMFDIST, TEXMFMAIN, TEXMFLOCAL, ...) that exist.
+  virtual std::vector<std::string> TexTrees() { return {}; }
 };
 
 // kpathsea's search, one per process, with generation switched off. Its

@@ -12,12 +12,14 @@ bool TZerevuVivdowPrintout::HasPage(int n) {
   const std::optional<TPrintSelection>& chosen = session_.PrintSelection();
   if (Previewing()) {
     if (n != 1) return false;
-    if (chosen) return !chosen->empty() && session_.ReadPage((*chosen)[0]) == 0;
+    readPage_ = session_.PageIndex();
+    if (chosen) return !chosen->empty() && session_.ReadPage(readPage_ = (*chosen)[0]) == 0;
     return true;
   }
   if (n == 1) pagesToPrint_ = chosen ? int(chosen->size()) : int(session_.Document().File.PageCount);
   if (n < 1 || n > pagesToPrint_) return false;
   const int page = chosen ? (*chosen)[std::size_t(n - 1)] : n - 1;
+  readPage_ = page;
   return session_.ReadPage(page) == 0;
 }
 
@@ -34,6 +36,9 @@ void TZerevuVivdowPrintout::PrintPage(int /*n*/, TOutputDevice& dc, const TViewR
   parameters.printMode = Mode();
   parameters.rect = rect;
   parameters.factor = geometry_.factor;
+  // The page's graphics at the printer's scale, drawn before the page goes out.
+  TDrawnLayer layer = session_.GraphicsNow(readPage_, TPictureLayout{geometry_.originX, geometry_.originY, 0, 0});
+  parameters.page.layers = &layer;
   session_.Renderer().DrawPage(document, dc, parameters);
 }
 

@@ -54,6 +54,7 @@ class TZerevuVivdowPrintout {
   TPrinterCaps caps_;
   TPrintGeometry geometry_;
   int pagesToPrint_ = 0;  // set when page 1 is asked for
+  int readPage_ = -1;     // the page HasPage read, whose graphics PrintPage draws
 };
 
 // What a print loop prints on: the printable area of a page at a time.

@@ -69,7 +69,9 @@ int TDocumentSession::ReadDocument() {
   ++version_;
   if (zerevuviv::OpenDocument(document_, *documentName_) != 0) return 1;
   if (PrescanDocument(document_) != 0) return 1;
-  return glyphLoader_ ? glyphLoader_(document_) : LoadFonts(document_);
+  if ((glyphLoader_ ? glyphLoader_(document_) : LoadFonts(document_)) != 0) return 1;
+  graphics_.DocumentRead(document_);
+  return 0;
 }
 
 // The page shown first: the current one when it still exists and is
@@ -198,6 +200,7 @@ void TDocumentSession::UnloadDocument() {
   ++version_;
   docOpen_ = false;
   pageReady_ = false;
+  graphics_.DocumentClosed();
   CloseDocument(document_);
   ForgetSyncState();
   documentName_.reset();
@@ -252,7 +255,40 @@ int TDocumentSession::GoToPage(int index) {
   view_->GeometryChanged();
   pageReady_ = true;
   view_->Invalidate(true);
+  RequestGraphics();
   return 0;
+}
+
+TPsPageGeometry TDocumentSession::ViewGraphicsGeometry() const {
+  return PsGeometry(document_, options_.Zoom, geometry_.OriginX(), geometry_.OriginY());
+}
+
+void TDocumentSession::RequestGraphics() {
+  if (!graphics_.Active() || !graphics_.DrawsAhead() || !docOpen_ || !pageReady_ || pageIndex_ < 0) return;
+  graphics_.Request(document_, pageIndex_, ViewGraphicsGeometry(), false);
+}
+
+// The next page is read into a page state of its own, so that the page shown
+// stays as it is.
+void TDocumentSession::DrawNextAhead() {
+  if (!graphics_.Active() || !graphics_.DrawsAhead() || !docOpen_ || !pageReady_ || pageIndex_ < 0 ||
+      printMode_ != TPrintMode::Screen || painting_ || loading_)
+    return;
+  const TPsPageGeometry geometry = ViewGraphicsGeometry();
+  const int next = NextSelectedPage(pageIndex_);
+  if (next < 0 || !PageDrawsPostScript(document_, next) || graphics_.Find(next, geometry) ||
+      graphics_.Pending(next, geometry) || FileChanged())
+    return;
+  TPageState shown = document_.Page;
+  std::swap(shown, document_.Page);
+  const int failed = InterpretPage(document_, next);
+  if (failed == 0) graphics_.Request(document_, next, geometry, true);
+  document_.File.Reader.Close();
+  if (failed != 0) {
+    UnloadDocument();
+    return;
+  }
+  std::swap(shown, document_.Page);
 }
 
 int TDocumentSession::NextPage() { return docOpen_ ? GoToPage(NextSelectedPage(pageIndex_)) : 0; }
@@ -373,6 +409,7 @@ void TDocumentSession::SetZoom(double z) {
   options_.Zoom = z;
   UpdateLayout();
   view_->Invalidate(true);
+  RequestGraphics();
 }
 
 void TDocumentSession::Resize(int clientWidth, int clientHeight) {
@@ -417,12 +454,34 @@ bool TDocumentSession::Paint(TOutputDevice& dc, const TViewRect& rect) {
   parameters.originY = geometry_.OriginY();
   parameters.printMode = printMode_;
   parameters.rect = rect;
+  // The graphics as far as they are drawn; the worker's callback repaints.
+  TDrawnLayer layer;
+  if (graphics_.Active() && PageDrawsPostScript(document_, pageIndex_)) {
+    layer = TDrawnLayer(graphics_.Find(pageIndex_, ViewGraphicsGeometry()));
+    if (layer.Empty()) RequestGraphics();
+    parameters.page.layers = &layer;
+  }
   renderer_.DrawPage(document_, dc, parameters);
   return true;
 }
 
+TDrawnLayer TDocumentSession::GraphicsNow(int page, const TPictureLayout& layout) {
+  if (!graphics_.Active() || !PageDrawsPostScript(document_, page)) return TDrawnLayer();
+  TDrawnLayer layer(
+      graphics_.DrawNow(document_, page, PsGeometry(document_, options_.Zoom, layout.originX, layout.originY)));
+  ShowGraphicsNotices();
+  return layer;
+}
+
 std::unique_ptr<TMemoryDevice> TDocumentSession::RenderPicture(const TImageRequest& request) {
-  return RenderPageToImage(document_, renderer_, PictureLayout(document_), request);
+  const TPictureLayout layout = PictureLayout(document_);
+  TDrawnLayer layer;
+  TImageRequest withGraphics = request;
+  if (!withGraphics.page.layers && !withGraphics.page.items && pageIndex_ >= 0) {
+    layer = GraphicsNow(pageIndex_, layout);
+    withGraphics.page.layers = &layer;
+  }
+  return RenderPageToImage(document_, renderer_, layout, withGraphics);
 }
 
 std::vector<std::string> TDocumentSession::MissingPkFontFiles() const {

@@ -45,6 +45,7 @@
 #include "render/PageRenderer.h"
 #include "session/HoldingPlatform.h"
 #include "session/JumpHistory.h"
+#include "session/PageGraphics.h"
 #include "session/ViewGeometry.h"
 #include "sync/PageMarkSearch.h"
 #include "sync/SourceLocation.h"
@@ -280,6 +281,20 @@ class TDocumentSession {
   TDviDocument& Document() { return document_; }
   const TDviDocument& Document() const { return document_; }
   TPageRenderer& Renderer() { return renderer_; }
+  // The PostScript graphics of the pages: drawn by a worker for the page
+  // shown and the next (a paint takes what is drawn), or drawn at once for
+  // RenderPicture. The callback of Graphics().SetDrawnCallback comes from the
+  // worker's thread; the window then repaints and calls ShowGraphicsNotices.
+  TPageGraphics& Graphics() { return graphics_; }
+  void ShowGraphicsNotices() { graphics_.ShowNotices(messenger_); }
+  // Hands the next page's graphics to the worker (the window calls it once a
+  // frame of the page shown is out, so that the turn does not wait for it).
+  void DrawNextAhead();
+  // The geometry of the current page's graphics in the page view.
+  TPsPageGeometry ViewGraphicsGeometry() const;
+  // The graphics of the page interpreted last (`page`) at `layout`, drawn
+  // now when they are not kept; notices shown.
+  TDrawnLayer GraphicsNow(int page, const TPictureLayout& layout);
 
  private:
   // Where a document is shown: kept across reloads.
@@ -315,6 +330,7 @@ class TDocumentSession {
   bool NewVersionAppeared() const;
   int StartPage() const;
   void FailLoad();
+  void RequestGraphics();
   bool LooksWhole(const TDocumentStamp& stamp) const;
   void Busy(bool busy);
 
@@ -323,6 +339,7 @@ class TDocumentSession {
   TMessenger messenger_;
   TDviDocument document_;
   TPageRenderer renderer_;
+  TPageGraphics graphics_;
   TViewGeometry geometry_;
   TSessionView silentView_;
   TSessionView* view_ = &silentView_;
