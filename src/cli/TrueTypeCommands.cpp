@@ -28,8 +28,9 @@ int ZitiOfRequest(const std::string& request, char end, TMessenger& messenger) {
 // changing other zitis at the same time keep theirs.
 int Save(TTrueTypeAssignments& assignments, const std::function<void(TTrueTypeAssignments&)>& change,
          TMessenger& messenger) {
-  if (UpdateAssignments(assignments, change)) return 0;
-  messenger.ShowError(AssignmentsSaveFailure(assignments.FileName));
+  bool locked = false;
+  if (UpdateAssignments(assignments, change, &locked)) return 0;
+  messenger.ShowError(locked ? LockedFileMessage(assignments.FileName) : AssignmentsSaveFailure(assignments.FileName));
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "support/PkTree.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "view/PageView.h"
@@ -29,12 +30,14 @@ TEST(BookNavigation, CtrlEndAltLeftAndTheWheelOverThePageEdge) {
   const test::ProcessResult book = test::RunProcess({"bash", source + "/bench/make-book", dir.Path()});
   ASSERT_EQ(book.exitCode, 0) << book.out << book.err;
   const std::string bin = ZEREVUVIV_BIN_DIR;
-  // The fonts first, so that the viewer opens the book without the generator.
+  // The fonts first, in a tree of the test's own, so that the viewer opens
+  // the book without the generator.
+  const std::string pkTemplate = test::PrivatePkTree(dir.Path());
   const test::ProcessResult fonts =
-      test::RunProcess({bin + "/makepk", "-E", "-Q", "-P" + bin + "/PIXEL/DPI$d", dir.File("book.dvi")});
+      test::RunProcess({bin + "/makepk", "-E", "-Q", "-P" + pkTemplate, dir.File("book.dvi")});
   ASSERT_EQ(fonts.exitCode, 0) << fonts.out << fonts.err;
 
-  test::TFrameFixture frame(false, {"-Z0.2", dir.File("book.dvi")});
+  test::TFrameFixture frame(false, {"-Z0.2", "-P" + pkTemplate, dir.File("book.dvi")});
   TMainWindow& window = frame.Window();
   TPageView& view = window.View();
   view.setFocus();

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -351,6 +352,89 @@ TEST_F(PageViewTest, ARewriteInTheBackgroundIsShownAtTheSamePageAndPosition) {
   EXPECT_EQ(Page(window), 1);
   EXPECT_EQ(window.View().verticalScrollBar()->value(), y);
   EXPECT_TRUE(frame->Boxes().empty()) << frame->Boxes().front().text;
+}
+
+// TeX makes the pages smaller while the view stands at their bottom right:
+// the watcher's reload puts both scroll bars at their new ends.
+TEST_F(PageViewTest, AReloadToSmallerPagesClampsTheScrollBars) {
+  int x = 0, y = 0;
+  auto frame = ShowMovedSecondPage(x, y);
+  TMainWindow& window = frame->Window();
+  QScrollBar* h = window.View().horizontalScrollBar();
+  QScrollBar* v = window.View().verticalScrollBar();
+  Key(window, Qt::Key_End);
+  const int oldRangeX = h->maximum(), oldRangeY = v->maximum();
+  ASSERT_EQ(h->value(), oldRangeX);
+  ASSERT_EQ(v->value(), oldRangeY);
+
+  WriteDocument(HalfSizeDocument(3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return v->maximum() < oldRangeY; }, 5000));
+  EXPECT_EQ(Page(window), 1);
+  EXPECT_LT(h->maximum(), oldRangeX);
+  EXPECT_EQ(h->value(), h->maximum());
+  EXPECT_EQ(v->value(), v->maximum());
+  EXPECT_EQ(window.View().Session().Geometry().ScrollX(), h->value());
+  EXPECT_EQ(window.View().Session().Geometry().ScrollY(), v->value());
+  EXPECT_TRUE(frame->Boxes().empty());
+}
+
+// A page key pressed while TeX is still writing the file: the page stays,
+// unchanged and without a box; once the file is whole the key turns to the
+// next page of the new version.
+TEST_F(PageViewTest, APageKeyWhileTheFileIsBeingWrittenKeepsThePage) {
+  WriteDocument(Document({1, 2, 3}));
+  auto frame = Frame(false, {DocumentPath()});
+  TMainWindow& window = frame->Window();
+  window.View().SetStaysBrokenMs(5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }));
+  QApplication::processEvents();
+  const QImage before = test::ViewImage(window);
+
+  const std::vector<std::uint8_t> second = Document({1, 2, 3, 4}, {TFontOnPage{"cmr10", {'B', 'A'}}});
+  dir.Write("doc.dvi", std::vector<std::uint8_t>(second.begin(), second.begin() + std::ptrdiff_t(second.size() / 2)));
+  Key(window, Qt::Key_PageDown);
+  QApplication::processEvents();
+  EXPECT_EQ(Page(window), 0);
+  EXPECT_TRUE(window.View().HasDocument());
+  EXPECT_EQ(window.View().Session().Document().File.PageCount, 3);
+  EXPECT_EQ(test::ViewImage(window), before);
+  EXPECT_TRUE(frame->Boxes().empty());
+
+  dir.Write("doc.dvi", second);
+  Key(window, Qt::Key_PageDown);
+  EXPECT_EQ(Page(window), 1);
+  EXPECT_EQ(window.View().Session().Document().File.PageCount, 4);
+  EXPECT_TRUE(frame->Boxes().empty()) << frame->Boxes().front().text;
+}
+
+// Waiting for a good version, the menus offer Close besides what needs no
+// document; Close chosen from the File menu ends the waiting, and the next
+// good version is not shown.
+TEST_F(PageViewTest, WhileAwaitingAGoodVersionTheMenusOfferClose) {
+  WriteDocument(Document({1, 2, 3}));
+  auto frame = Frame(false, {DocumentPath()});
+  TMainWindow& window = frame->Window();
+  window.View().SetStaysBrokenMs(300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.View().HasDocument(); }));
+  std::vector<std::uint8_t> broken = Document({1, 2, 3});
+  broken.resize(broken.size() - 30);
+  WriteDocument(broken);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->Boxes().empty(); }, 5000));
+  ASSERT_FALSE(window.View().HasDocument());
+  ASSERT_TRUE(window.View().Session().AwaitingGoodVersion());
+  const std::vector<int> awaiting = EnabledMenuCommands(window);
+
+  window.MenuAction(CmClose)->trigger();
+  EXPECT_FALSE(window.View().Session().AwaitingGoodVersion());
+  std::vector<int> closed = EnabledMenuCommands(window);
+  EXPECT_EQ(std::count(closed.begin(), closed.end(), int(CmClose)), 0);
+  closed.push_back(CmClose);
+  std::sort(closed.begin(), closed.end());
+  EXPECT_EQ(awaiting, closed);
+  WriteDocument(Document({1, 2, 3}));
+  QTest::qWait(3 * TDocumentWatcher::SettleMs + 300);
+  EXPECT_FALSE(window.View().HasDocument());
+  EXPECT_EQ(frame->Boxes().size(), 1u);
 }
 
 // While TeX is still writing, the last good page stays on the screen, pixel

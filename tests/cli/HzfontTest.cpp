@@ -12,6 +12,7 @@
 
 #include "fonts/OutlineFont.h"
 #include "fonts/SlotFonts.h"
+#include "support/HeldLock.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
@@ -150,6 +151,22 @@ TEST_F(HzfontTest, ALinkPlantedAtATemporaryNameIsNotWrittenThrough) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(ReadText(victim), "precious");
   EXPECT_EQ(ReadText(out + "/ccfonts.def"), "- 1\nSYM.HZ 1\n");
+}
+
+// Another program keeps the directory locked: ccfonts.def is not written and
+// the run says the file is locked.
+TEST_F(HzfontTest, ADefinitionFileKeptLockedByAnotherProgramIsNotWritten) {
+  if (!HaveArphic()) GTEST_SKIP() << "AR PL UMing / UKai are not installed";
+  const std::string out = dir_.MakeDir("HZFONTS");
+  dir_.Write("HZFONTS/ccfonts.def", "MINE.PZ 1.5\n");
+  const test::THeldDirectoryLock other(out);
+  ASSERT_TRUE(other.Held());
+  const test::ProcessResult result = Hzfont({"-o", out, "--symbols", "SYM.HZ", "--ccfonts-def", UmingPath});
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE((result.out + result.err).find("\"" + out + "/ccfonts.def\" is locked by another program; nothing was saved"),
+            std::string::npos)
+      << result.out << result.err;
+  EXPECT_EQ(ReadText(out + "/ccfonts.def"), "MINE.PZ 1.5\n");
 }
 
 // Runs for different zitis at once, as a set-up script might start them:

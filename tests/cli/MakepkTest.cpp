@@ -245,6 +245,32 @@ TEST_F(MakepkTest, ModeBaseAndMagnificationFollowResolutionAndFontSize) {
   }
 }
 
+// Links planted in the PK tree are not written through: one at the name of
+// a temporary makepk once used (the font's name, ".part" and makepk's pid,
+// which a shell that execs it knows), one dangling at a font's own name.
+// Each font is installed as a file of its own.
+TEST_F(MakepkTest, LinksPlantedInTheTreeAreNotWrittenThrough) {
+  const std::string dvi = Document({Font(0, "cmr10"), Font(1, "cmbx10")});
+  const std::string victim = dir_.Write("victim", "precious");
+  const std::string pkDir = dir_.MakeDir("PIXEL/DPI600");
+  ASSERT_EQ(::symlink(dir_.File("nowhere").c_str(), (pkDir + "/cmbx10.PK").c_str()), 0);
+  const test::ProcessResult result = test::RunProcess(
+      {"sh", "-c", "ln -s \"$0\" \"$1/cmr10.PK.part$$\" && exec \"$2\" -E -Q -R600 -M1000 \"-P$3\" \"$4\"", victim,
+       pkDir, Makepk(), Template(), dvi},
+      Environment());
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_EQ(ReadFileBytes(victim), std::vector<std::uint8_t>({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("nowhere")));
+  for (const char* name : {"cmr10", "cmbx10"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(std::filesystem::is_symlink(PkFile(600, name)));
+    EXPECT_TRUE(IsFile(PkFile(600, name)));
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(PkFile(600, name));
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 247);
+  }
+}
+
 TEST_F(MakepkTest, MakesMissingFontsIntoTheTemplateOnceInAPrivateScratchTree) {
   const std::string dvi = Document({Font(0, "cmr10"), Font(1, "cmbx10"), Font(2, "cmr10", TwelvePoints),
                                     Font(3, "cmr10")});  // the same font and size twice: made once

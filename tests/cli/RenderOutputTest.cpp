@@ -103,6 +103,25 @@ TEST(RenderOutput, MessagesCarryNoTerminalControls) {
   }
 }
 
+// A document of about a hundred bytes whose font checksum is 0 sets a
+// character that a sound cmr10.PK lacks: the file is no damaged one and is
+// kept, byte for byte; the character is blank, the reason said, the page drawn.
+TEST(RenderOutput, ASoundFontFileLackingACharacterIsKept) {
+  TempDir dir;
+  PkWriter font;
+  PkCharacter b;
+  b.code = 'B';
+  b.art = {"**", "**"};
+  font.Preamble().Character(b).Post();
+  const std::string pk = dir.Write("PIXEL/DPI600/cmr10.PK", font.Bytes());
+  const std::string dvi = dir.Write("doc.dvi", MakeDvi({{1}}));  // cmr10 with checksum 0, setting "A"
+  const test::ProcessResult result = Render({"-P" + dir.File("PIXEL/DPI$d"), "--output=" + dir.File("p%d.png"), dvi});
+  EXPECT_NE(result.err.find("undefined character(s) found"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("deleted"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadFileBytes(pk), font.Bytes());
+  EXPECT_TRUE(IsPng(dir.File("p1.png")));
+}
+
 TEST(RenderOutput, PatternsThatCannotNameEveryPageAreRefused) {
   TempDir dir;
   const std::string dvi = dir.Write("doc.dvi", MakeDvi({{1}, {2}}));

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/DviWriter.h"
+#include "support/HeldLock.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
@@ -48,6 +49,25 @@ TEST_F(TrueTypeCommands, ListShowsTwentySevenLinesAndAssignmentsSurviveARestart)
   ASSERT_EQ(Run({"--remove-truetype=A", "--list-truetype"}).exitCode, 0);
   list = Run({"--list-truetype"});
   EXPECT_EQ(list.out.find("AR PL UMing"), std::string::npos) << list.out;
+}
+
+// Another program keeps the assignment file's directory locked: the change
+// is refused in the user's language after the lock's wait, the file as it was.
+TEST_F(TrueTypeCommands, AnAssignmentWhileAnotherProgramKeepsTheLockIsRefusedAsLocked) {
+  ASSERT_EQ(Run({"--assign-truetype=B:AR PL UKai CN"}).exitCode, 0);
+  const std::vector<std::uint8_t> saved = ReadFileBytes(dir_.File("zerevuviv.FNT"));
+  const test::THeldDirectoryLock other(dir_.Path());
+  ASSERT_TRUE(other.Held());
+  const std::string file = dir_.File("zerevuviv.FNT");
+  const test::ProcessResult english = Run({"--assign-truetype=a:AR PL UMing CN"});
+  EXPECT_EQ(english.exitCode, 1);
+  EXPECT_NE(english.err.find("\"" + file + "\" is locked by another program; nothing was saved"), std::string::npos)
+      << english.err;
+  const test::ProcessResult chinese =
+      test::RunProcess({program_, "--remove-truetype=B"}, {"ZEREVUVIVOPTS="});
+  EXPECT_EQ(chinese.exitCode, 1);
+  EXPECT_NE(chinese.err.find("文件\"" + file + "\"被另一个程序锁住, 未保存"), std::string::npos) << chinese.err;
+  EXPECT_EQ(ReadFileBytes(file), saved);
 }
 
 TEST_F(TrueTypeCommands, BadRequestsChangeNothing) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/ColourAgreement.h"
+#include "support/PkTree.h"
 #include "support/PngReader.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
@@ -51,7 +52,8 @@ class ColourAgainstDvips : public ::testing::Test {
 
   void RenderOurs() {
     const test::ProcessResult result = test::RunProcess(
-        {test::BinDir() + "/zerevuviv-render", "-R300", "-Z1", "-B0px:0px", "--output=" + dir_.File("ours-%d.png"), dvi_},
+        {test::BinDir() + "/zerevuviv-render", "-R300", "-Z1", "-B0px:0px", "-P" + test::PrivatePkTree(dir_.Path()),
+         "--output=" + dir_.File("ours-%d.png"), dvi_},
         {"ZEREVUVIVOPTS="});
     ASSERT_EQ(result.exitCode, 0) << result.err;
   }

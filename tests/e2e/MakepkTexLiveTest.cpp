@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "support/DviWriter.h"
 #include "support/ProcessRunner.h"
+#include "support/TexTools.h"
 #include "support/TempDir.h"
 
 namespace zerevuviv {
@@ -93,6 +95,40 @@ TEST_F(MakepkTexLiveTest, TypeOneFontsOfTheMapFilesAreMadeWithPs2pk) {
     SCOPED_TRACE(name + " at " + std::to_string(dpi));
     ExpectPkPreamble(ReadFileBytes(PkFile(dpi, name)), dpi);
   }
+}
+
+// The map files narrow Courier for pcrr8rn (ExtendFont .85): ps2pk, given
+// -E by makepk, draws its letters that much narrower than pcrr8r's and as
+// high.
+TEST_F(MakepkTexLiveTest, AnExtendedTypeOneFontIsDrawnNarrowerByItsFactor) {
+  if (!test::HaveProgram("ps2pk") || !test::HaveProgram("pktype")) GTEST_SKIP() << "ps2pk and pktype";
+  const std::string dvi = dir_.Write(
+      "doc.dvi", MakeDviUsingFonts({Font(0, "pcrr8r", TenPoints), Font(1, "pcrr8rn", TenPoints)}));
+  const test::ProcessResult made = Makepk({"-C", "-E", "-Q", "-R600", "-M1000", "-P" + Template(), dvi});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const test::PktypeMetrics plain = test::RunPktypeMetrics(PkFile(600, "pcrr8r"), "pcrr8r", 600);
+  const test::PktypeMetrics narrow = test::RunPktypeMetrics(PkFile(600, "pcrr8rn"), "pcrr8rn", 600);
+  ASSERT_TRUE(plain.error.empty()) << plain.error;
+  ASSERT_TRUE(narrow.error.empty()) << narrow.error;
+  using TCharacter = test::PktypeMetrics::Character;
+  auto glyph = [](const test::PktypeMetrics& metrics, char code) -> const TCharacter* {
+    for (const TCharacter& c : metrics.characters)
+      if (c.code == code) return &c;
+    return nullptr;
+  };
+  long plainWidth = 0, narrowWidth = 0;
+  for (char code : std::string("MWHOmwo")) {
+    SCOPED_TRACE(code);
+    const TCharacter* p = glyph(plain, code);
+    const TCharacter* n = glyph(narrow, code);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(n, nullptr);
+    EXPECT_NEAR(n->height, p->height, 1);
+    plainWidth += p->width;
+    narrowWidth += n->width;
+  }
+  std::printf("pcrr8rn's letters %ld pixels wide, pcrr8r's %ld\n", narrowWidth, plainWidth);
+  EXPECT_NEAR(double(narrowWidth) / double(plainWidth), 0.85, 0.04);
 }
 
 TEST_F(MakepkTexLiveTest, AFontWithoutMetafontSourceIsReported) {

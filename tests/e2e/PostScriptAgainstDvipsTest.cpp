@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/ColourAgreement.h"
+#include "support/PkTree.h"
 #include "support/PngReader.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
@@ -84,6 +85,7 @@ class PostScriptAgainstDvips : public ::testing::Test {
   void RenderOurs(const std::string& dvi, const std::string& prefix) {
     // An inch of margin, as dvips leaves: Beamer's pages start an inch above and left of the DVI origin.
     const test::ProcessResult result = test::RunProcess({test::BinDir() + "/zerevuviv-render", "-R300", "-Z1", "-B300px:300px",
+                                                         "-P" + test::PrivatePkTree(dir_.Path()),
                                                          "--output=" + dir_.File(prefix + "%d.png"), dvi},
                                                         {"ZEREVUVIVOPTS="});
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -155,7 +157,8 @@ Before. \includegraphics{disc.eps} After.
   ASSERT_FALSE(dvi.empty());
   ASSERT_EQ(std::remove(dir_.File("disc.eps").c_str()), 0);
   const test::ProcessResult result = test::RunProcess(
-      {test::BinDir() + "/zerevuviv-render", "-e", "-R300", "-Z1", "--output=" + dir_.File("m-%d.png"), dvi},
+      {test::BinDir() + "/zerevuviv-render", "-e", "-R300", "-Z1", "-P" + test::PrivatePkTree(dir_.Path()),
+       "--output=" + dir_.File("m-%d.png"), dvi},
       {"ZEREVUVIVOPTS="});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("disc.eps"), std::string::npos) << result.err;

@@ -189,6 +189,7 @@ PktypeMetrics RunPktypeMetrics(const std::string& pkPath, const std::string& fon
   }
   const std::regex comment(R"(^'(.*)'$)"), design(R"(^Design size = (\d+))"), checksum(R"(^Checksum = (-?\d+))");
   const std::regex header(R"(Character = (\d+)\s+Packet length)"), tfm(R"(TFM width = (-?\d+)\s+dx = (-?\d+))");
+  const std::regex size(R"(Height = (\d+)\s+Width = (\d+))");
   std::istringstream lines(result.out);
   bool designSeen = false;
   for (std::string line; std::getline(lines, line);) {
@@ -205,6 +206,9 @@ PktypeMetrics RunPktypeMetrics(const std::string& pkPath, const std::string& fon
     } else if (!metrics.characters.empty() && std::regex_search(line, m, tfm)) {
       metrics.characters.back().tfmWidth = std::stoll(m[1]);
       metrics.characters.back().dx = std::stoll(m[2]);
+    } else if (!metrics.characters.empty() && std::regex_search(line, m, size)) {
+      metrics.characters.back().height = std::stoi(m[1]);
+      metrics.characters.back().width = std::stoi(m[2]);
     }
   }
   if (!designSeen) metrics.error = "no design size in pktype's output";

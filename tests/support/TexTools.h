@@ -78,6 +78,7 @@ struct PktypeMetrics {
     int code = 0;
     std::int64_t tfmWidth = 0;  // design size x 2^20
     std::int64_t dx = 0;        // escapement, pixels x 2^16
+    int width = 0, height = 0;  // of the bitmap, in pixels
   };
   std::vector<Character> characters;
   std::string error;  // empty when pktype ran and its output was understood

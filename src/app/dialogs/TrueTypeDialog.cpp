@@ -94,11 +94,14 @@ void TTFontDialog::Remove() {
 
 bool TTFontDialog::Save() {
   const TTrueTypeAssignments chosen = assignments_;
-  const bool saved = UpdateAssignments(assignments_, [&](TTrueTypeAssignments& current) {
-    for (std::size_t z = 0; z < edited_.size(); ++z) {
-      if (edited_[z]) current.TrueTypeFonts[z] = chosen.TrueTypeFonts[z];
-    }
-  });
+  const bool saved = UpdateAssignments(
+      assignments_,
+      [&](TTrueTypeAssignments& current) {
+        for (std::size_t z = 0; z < edited_.size(); ++z) {
+          if (edited_[z]) current.TrueTypeFonts[z] = chosen.TrueTypeFonts[z];
+        }
+      },
+      &locked_);
   // The table now holds the file's assignments with the user's changes, or,
   // when the file could not even be locked, the user's choices as they were.
   for (int z = 0; z < list_->count(); ++z) UpdateLine(z);
@@ -110,8 +113,9 @@ void TTFontDialog::accept() {
     QDialog::accept();
     return;
   }
-  platform_.MessageBox(AssignmentsSaveFailure(assignments_.FileName).Text(chinese_), ErrorCaption.Text(chinese_),
-                       TBoxIcon::Information, TBoxButtons::Ok);
+  const TMessage failure =
+      locked_ ? LockedFileMessage(assignments_.FileName) : AssignmentsSaveFailure(assignments_.FileName);
+  platform_.MessageBox(failure.Text(chinese_), ErrorCaption.Text(chinese_), TBoxIcon::Information, TBoxButtons::Ok);
 }
 
 bool TTFontDialog::AssignTrueTypeFonts(QWidget* parent, TPlatform& platform, TTrueTypeAssignments& assignments,

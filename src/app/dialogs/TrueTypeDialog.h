@@ -60,6 +60,7 @@ class TTFontDialog : public QDialog {
   TChooser chooser_;
   QListWidget* list_;
   std::array<bool, ZitiCount> edited_{};  // zitis given or stripped of a face here
+  bool locked_ = false;                   // the last save found the file locked by another program
 };
 
 }  // namespace zerevuviv

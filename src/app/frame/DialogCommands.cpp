@@ -51,9 +51,10 @@ void TCommandHandler::Options() {
     // Beside the program, or the user's own file where the user may not write there.
     const std::string path =
         SavePathFor(OptionsFilePathOf(View().Session().Document().Settings.programPath), UserOptionsFilePath());
-    const bool saved = SaveOptionsFile(options, path) == 0;
-    window_.Platform().MessageBox(OptionsSaveMessage(saved, path).Text(window_.Chinese()), std::string(),
-                                  TBoxIcon::Information, TBoxButtons::Ok);
+    const int result = SaveOptionsFile(options, path);
+    const TMessage said = result == OptionsFileLocked ? LockedFileMessage(path) : OptionsSaveMessage(result == 0, path);
+    window_.Platform().MessageBox(said.Text(window_.Chinese()), std::string(), TBoxIcon::Information,
+                                  TBoxButtons::Ok);
   }
 }
 

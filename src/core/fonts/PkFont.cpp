@@ -175,14 +175,18 @@ class TPkFileReader {
     in_.Skip(4);
     checksum_ = std::uint32_t(in_.ReadUnsigned(4));
     in_.Skip(8);
+    WarnOfChecksumMismatch();
   }
 
-  // A well-formed file made for the very font the document names (both
-  // checksums set and equal) is the document's mistake, not the file's: it
-  // is kept, and the characters it lacks are blank.
-  bool IsTheDocumentsFont() const {
-    const std::uint32_t expected = document_.Fonts.PkFonts[font_].checksum;
-    return expected != 0 && checksum_ == expected;
+  // Both checksums set and different: the file may be of another version
+  // of the font. Said as TeX's drivers say it; the file is used and kept.
+  void WarnOfChecksumMismatch() const {
+    const TPkFontDef& def = document_.Fonts.PkFonts[font_];
+    if (def.checksum == 0 || checksum_ == 0 || def.checksum == checksum_) return;
+    const std::string shown = PrintableText(path_);
+    document_.messenger.Warn(FormatPair("字库%s的校验和不符 (\"%s\")", "checksum mismatch in font %s (\"%s\")",
+                                        PrintableText(def.name).c_str(), shown.c_str()),
+                             false);
   }
 
   void BlankMissingCharacters() {
@@ -210,7 +214,8 @@ class TPkFileReader {
       in_.Skip(4);
     } else if (flag == pk_op::Post) {
       in_.Close();
-      if (loaded_ < count_ && !IsTheDocumentsFont()) Reject(UndefinedCharacters);
+      // A file read to its end without a fault is sound whatever the
+      // checksums say: the characters it lacks are blank, and it is kept.
       if (loaded_ < count_) BlankMissingCharacters();
       return false;
     } else if (flag != pk_op::NoOp) {

@@ -201,14 +201,19 @@ bool WriteAssignments(const TTrueTypeAssignments& assignments) {
   return encoded && closed && ReplaceFileContents(path, bytes);
 }
 
-bool UpdateAssignments(TTrueTypeAssignments& assignments, const std::function<void(TTrueTypeAssignments&)>& change) {
+bool UpdateAssignments(TTrueTypeAssignments& assignments, const std::function<void(TTrueTypeAssignments&)>& change,
+                       bool* locked) {
+  if (locked) *locked = false;
   if (assignments.FileName.empty()) return false;
   const std::string existing = ResolveFileName(assignments.FileName);
   // The user's own file may be the first in a directory not yet made.
   if (!assignments.DefaultsFileName.empty())
     MakeUserDir(assignments.FileName.substr(0, assignments.FileName.rfind('/')));
   const TFileUpdateLock lock(existing.empty() ? assignments.FileName : existing);
-  if (!lock.Held()) return false;  // unprotected, it could undo another program's change
+  if (!lock.Held()) {  // unprotected, it could undo another program's change
+    if (locked) *locked = lock.Busy();
+    return false;
+  }
   ReadAssignments(assignments);
   change(assignments);
   return WriteAssignments(assignments);

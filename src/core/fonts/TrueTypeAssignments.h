@@ -70,9 +70,11 @@ bool WriteAssignments(const TTrueTypeAssignments& assignments);
 // A change made to the file as it is now: under the file's update lock the
 // assignments are read again, changed and written, so that programs
 // changing other zitis at the same time lose nothing. false when the file
-// could not be locked (nothing is read or changed then) or written (the
-// table holds the file's assignments with the change made).
-bool UpdateAssignments(TTrueTypeAssignments& assignments, const std::function<void(TTrueTypeAssignments&)>& change);
+// could not be locked (nothing is read or changed then; `locked` says whether
+// another program held the lock) or written (the table holds the file's
+// assignments with the change made).
+bool UpdateAssignments(TTrueTypeAssignments& assignments, const std::function<void(TTrueTypeAssignments&)>& change,
+                       bool* locked = nullptr);
 // The message of a failed write: "Cannot save the assignments to \"name\"".
 TMessage AssignmentsSaveFailure(const std::string& fileName);
 

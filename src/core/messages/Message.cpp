@@ -46,4 +46,9 @@ std::string Format(const char* format, ...) {
   return result;
 }
 
+TMessage LockedFileMessage(const std::string& path) {
+  return FormatPair("文件\"%s\"被另一个程序锁住, 未保存", "\"%s\" is locked by another program; nothing was saved",
+                    path.c_str());
+}
+
 }  // namespace zerevuviv

@@ -18,6 +18,10 @@ struct TMessage {
   bool Empty() const { return chinese.empty() && english.empty(); }
 };
 
+// A save refused because another program holds the lock of the file's
+// directory: nothing was written.
+TMessage LockedFileMessage(const std::string& path);
+
 // printf-style formatting into a std::string (the message formats come with
 // %s, %d, %ld, %0.4lg ... as the texts give them).
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

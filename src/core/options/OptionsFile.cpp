@@ -101,7 +101,7 @@ int SaveOptionsFile(const TViewerOptions& options, const std::string& optionsFil
   // loses the other's options; a save that cannot have the lock is refused
   // rather than run unprotected.
   const TFileUpdateLock lock(target);
-  if (!lock.Held()) return 1;
+  if (!lock.Held()) return lock.Busy() ? OptionsFileLocked : 1;
 
   const std::string backup = OptionsBackupPath(target);
   DeleteFile(backup);

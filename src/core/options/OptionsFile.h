@@ -24,7 +24,9 @@ std::string OptionsBackupPath(const std::string& optionsFilePath);
 // directory in the way, an old file that cannot be read, a directory that
 // cannot be locked against another program's save) leaves the old file
 // as it was. While the save runs the old text is also kept under the backup
-// name; the backup is gone afterwards. Returns 0 on success, 1 on failure.
+// name; the backup is gone afterwards. Returns 0 on success, 1 on failure,
+// OptionsFileLocked when another program held the lock for the whole wait.
+constexpr int OptionsFileLocked = 2;
 int SaveOptionsFile(const TViewerOptions& options, const std::string& optionsFilePath);
 
 }  // namespace zerevuviv

@@ -1,9 +1,11 @@
 #include "platform/FileReplacement.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -96,17 +98,20 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
   return false;
 }
 
-TFileUpdateLock::TFileUpdateLock(const std::string& path) {
+TFileUpdateLock::TFileUpdateLock(const std::string& path, int waitMs) {
   descriptor_ = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor_ < 0) return;
-  int locked = 0;
-  do {
-    locked = ::flock(descriptor_, LOCK_EX);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    ::close(descriptor_);
-    descriptor_ = -1;
+  constexpr auto Retry = std::chrono::milliseconds(10);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno == EINTR) continue;
+    busy_ = errno == EWOULDBLOCK;
+    if (!busy_ || std::chrono::steady_clock::now() >= giveUp) break;
+    std::this_thread::sleep_for(Retry);
   }
+  ::close(descriptor_);
+  descriptor_ = -1;
 }
 
 TFileUpdateLock::~TFileUpdateLock() {

@@ -73,7 +73,7 @@ class TRun {
     const TFileUpdateLock lock(path);
     const TMessage failure = FormatPair("无法写文件\"%s\".", "Cannot write file \"%s\".", path.c_str());
     if (!lock.Held()) {  // unprotected, it could undo another run's entries
-      Fail(failure);
+      Fail(lock.Busy() ? LockedFileMessage(path) : failure);
       return false;
     }
     TSlotFontTable slots = ReadDefinition(path);

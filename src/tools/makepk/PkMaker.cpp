@@ -17,6 +17,7 @@
 #include "PkMetrics.h"
 #include "base/DocumentError.h"
 #include "platform/FileAccess.h"
+#include "platform/FileReplacement.h"
 
 namespace zerevuviv {
 
@@ -115,6 +116,8 @@ std::string PathOf(const std::vector<std::string>& paths, const std::string& fil
 
 // A TFM file counts its length in 16 bits of words: at most 256 KB.
 constexpr std::int64_t MaxTfmFileBytes = std::int64_t(1) << 20;
+// Far beyond any PK file a font generator makes (a CJK font at 1200 dpi is a few MB).
+constexpr std::int64_t MaxMadePkFileBytes = std::int64_t(64) << 20;
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -329,17 +332,18 @@ bool InstallPkFile(const std::string& source, const std::string& target, TMessag
                          targetPath.parent_path().c_str(), error.message().c_str());
     return false;
   }
-  const std::string temporary = target + ".part" + std::to_string(getpid());
-  if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error)) {
-    problem = FormatPair("无法写入 %s (%s)", "Cannot write %s (%s)", temporary.c_str(), error.message().c_str());
-    fs::remove(temporary, error);
+  std::vector<std::uint8_t> bytes;
+  if (ReadWholeFile(source, MaxMadePkFileBytes, bytes) != TWholeFileRead::Read) {
+    problem = FormatPair("无法读出 %s", "Cannot read %s", source.c_str());
     return false;
   }
-  fs::rename(temporary, target, error);
-  if (error) {
-    problem = FormatPair("无法写入 %s (%s)", "Cannot write %s (%s)", target.c_str(), error.message().c_str());
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
+  // Through a temporary created exclusively under a random name and renamed
+  // into place: nothing planted in the tree (a file or a symbolic link at a
+  // name makepk would use) is written through, and a link at the font's own
+  // name is replaced, not followed.
+  std::string reason;
+  if (!ReplaceFileContents(target, std::string(bytes.begin(), bytes.end()), &reason)) {
+    problem = FormatPair("无法写入 %s (%s)", "Cannot write %s (%s)", target.c_str(), reason.c_str());
     return false;
   }
   fs::remove(source, error);

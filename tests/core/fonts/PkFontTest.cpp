@@ -1,5 +1,6 @@
 #include "fonts/PkFont.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -293,9 +294,6 @@ TEST_F(PkFontTest, RejectsDamagedFiles) {
       {"raster with a byte left over",
        file([&](PkWriter& pk) { pk.Preamble().Character(overlong).Post(); }),
        "failed to unpack the character. Error code=4", true},
-      {"post before a needed character",
-       file([](PkWriter& pk) { pk.Preamble().Character(PkChar('B', ArtB)).Post(); }),
-       "undefined character(s) found", true},
       {"file ends inside a raster",
        [] {
          PkWriter pk;
@@ -332,20 +330,20 @@ TEST_F(PkFontTest, RejectsDamagedFiles) {
   }
 }
 
-// A sound file of the document's own font (the checksums agree) that lacks a
-// character the document sets is kept: the character is blank, the reason
-// is shown and the document stays open. Without that agreement the file may
-// be stale and is deleted so that it is made afresh.
+// A file read to its end without a fault that lacks a character the document
+// sets is kept, whatever the checksums: the character is blank, the reason is
+// shown and the document stays open. Checksums that are both set and differ
+// get the drivers' warning as well.
 TEST_F(PkFontTest, ASoundFileIsNotDeletedForACharacterItLacks) {
   const struct {
     const char* what;
     std::uint32_t pkChecksum, documentChecksum;
     const char* fileName;
-    bool kept;
+    bool mismatch;
   } cases[] = {
-      {"checksums agree", 0x4BF16079, 0x4BF16079, "cmr10", true},
-      {"checksums agree, file name in another case", 0x4BF16079, 0x4BF16079, "CMR10", true},
-      {"checksums differ", 0x4BF16079, 0x12345678, "cmr10", false},
+      {"checksums agree", 0x4BF16079, 0x4BF16079, "cmr10", false},
+      {"checksums agree, file name in another case", 0x4BF16079, 0x4BF16079, "CMR10", false},
+      {"checksums differ", 0x4BF16079, 0x12345678, "cmr10", true},
       {"document gives none", 0x4BF16079, 0, "cmr10", false},
       {"file gives none", 0, 0x4BF16079, "cmr10", false},
   };
@@ -359,15 +357,15 @@ TEST_F(PkFontTest, ASoundFileIsNotDeletedForACharacterItLacks) {
     const std::string path = setup.WritePkBytes(c.fileName, pk.Bytes());
     TFontUse use("cmr10", {'A', 'B'});
     use.checksum = c.documentChecksum;
-    EXPECT_EQ(setup.OpenAndLoad(MakeFontDocument({use})), c.kept ? 0 : 1);
-    EXPECT_EQ(Exists(path), c.kept);
-    EXPECT_EQ(setup.document.IsOpen, c.kept);
+    EXPECT_EQ(setup.OpenAndLoad(MakeFontDocument({use})), 0);
+    EXPECT_TRUE(Exists(path));
+    EXPECT_TRUE(setup.document.IsOpen);
     ASSERT_EQ(setup.platform.Boxes().size(), 1u);
-    EXPECT_EQ(setup.platform.LastBoxText(), c.kept ? "undefined character(s) found.\n\"" + path + "\""
-                                                   : "undefined character(s) found.\n\"" + path +
-                                                         "\" deleted.\nPlease reopen the DVI file.");
+    EXPECT_EQ(setup.platform.LastBoxText(), "undefined character(s) found.\n\"" + path + "\"");
+    const std::vector<std::string>& titles = setup.platform.Titles();
+    const std::string warning = "Warning: checksum mismatch in font cmr10 (\"" + path + "\")";
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), warning), c.mismatch ? 1 : 0);
     EXPECT_TRUE(setup.platform.Starts().empty());
-    if (!c.kept) continue;
     EXPECT_EQ(setup.Art(0, 'A'), ArtA);
     EXPECT_EQ(setup.Art(0, 'B'), GlyphArt{"."});  // drawn as nothing
     EXPECT_EQ(setup.Glyph(0, 'B')->advance, 0);

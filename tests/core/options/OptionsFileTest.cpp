@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "messages/Message.h"
+#include "support/HeldLock.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
@@ -206,6 +208,21 @@ TEST_F(SaveOptionsFileTest, ASaveThatCannotTakeTheLockIsRefused) {
   EXPECT_EQ(result, 1);
   EXPECT_EQ(ReadAll(Ini()), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+}
+
+// Another program keeps the directory locked: the save is refused as locked
+// after the lock's wait, and nothing is written.
+TEST_F(SaveOptionsFileTest, ASaveWhileAnotherProgramKeepsTheLockIsRefusedAsLocked) {
+  const std::string old = "-e -R300\n";
+  dir_.Write("zerevuviv.INI", old);
+  const test::THeldDirectoryLock other(dir_.Path());
+  ASSERT_TRUE(other.Held());
+  EXPECT_EQ(SaveOptionsFile(DialogSettings(), Ini()), OptionsFileLocked);
+  EXPECT_EQ(ReadAll(Ini()), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+  const TMessage said = LockedFileMessage(Ini());
+  EXPECT_EQ(said.english, "\"" + Ini() + "\" is locked by another program; nothing was saved");
+  EXPECT_EQ(said.chinese, "文件\"" + Ini() + "\"被另一个程序锁住, 未保存");
 }
 
 }  // namespace

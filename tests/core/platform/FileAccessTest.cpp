@@ -19,6 +19,7 @@
 #include "platform/FileAccess.h"
 #include "platform/FileReplacement.h"
 #include "support/DviWriter.h"
+#include "support/HeldLock.h"
 #include "support/TempDir.h"
 
 namespace zerevuviv {
@@ -133,7 +134,8 @@ TEST(FileReplacement, KeepsTheModeOfTheFileItReplacesAndFailsCleanly) {
   EXPECT_EQ(ReadText(path), "-R600\n");
 }
 
-// Read-modify-write cycles of many runs at once: every one is kept.
+// Read-modify-write cycles of many runs at once: every one is kept (a run
+// that finds the lock kept past its wait is refused and tries again).
 TEST(FileReplacement, UpdatesUnderTheLockLoseNothing) {
   TempDir dir;
   const std::string path = dir.Write("counter", std::string("0"));
@@ -143,6 +145,10 @@ TEST(FileReplacement, UpdatesUnderTheLockLoseNothing) {
     runs.emplace_back([&] {
       for (int i = 0; i < Increments; ++i) {
         const TFileUpdateLock lock(path);
+        if (!lock.Held()) {
+          --i;
+          continue;
+        }
         const int value = std::stoi(ReadText(path));
         std::this_thread::yield();
         ReplaceFileContents(path, std::to_string(value + 1));
@@ -215,6 +221,30 @@ TEST(FileReplacement, AnUpdateWaitsForAnotherProgramsLock) {
   EXPECT_TRUE(held.load());
   EXPECT_TRUE(saved.load());
   EXPECT_EQ(ReadText(path), "new");
+}
+
+// A lock that another process keeps (another user's program, stopped while
+// it saves) makes no save hang: it is tried for the lock's wait, then given
+// up with Busy(), and the file is not touched.
+TEST(FileReplacement, ALockKeptByAnotherProcessIsGivenUpAfterTheWait) {
+  TempDir dir;
+  const std::string path = dir.Write("ccfonts.def", std::string("old"));
+  {
+    const test::THeldDirectoryLock other(dir.Path());
+    ASSERT_TRUE(other.Held());
+    const auto start = std::chrono::steady_clock::now();
+    const TFileUpdateLock lock(path);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(lock.Held());
+    EXPECT_TRUE(lock.Busy());
+    EXPECT_GE(waited, std::chrono::milliseconds(TFileUpdateLock::DefaultWaitMs));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    std::printf("a kept lock given up after %.2f s\n", std::chrono::duration<double>(waited).count());
+  }
+  const TFileUpdateLock free(path);  // the other process has let go
+  EXPECT_TRUE(free.Held());
+  EXPECT_FALSE(free.Busy());
+  EXPECT_EQ(ReadText(path), "old");
 }
 
 }  // namespace

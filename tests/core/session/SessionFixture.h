@@ -89,6 +89,23 @@ class SessionFixture : public ::testing::Test {
     return w.Bytes();
   }
 
+  // Empty pages numbered 1 to `pages`, half as wide and half as high as
+  // Document's.
+  static std::vector<std::uint8_t> HalfSizeDocument(std::int32_t pages) {
+    DviWriter w;
+    w.Preamble();
+    for (std::int32_t page = 1; page <= pages; ++page) {
+      w.BeginPage({page});
+      w.EndPage();
+    }
+    DviWriter::PostValues small;
+    small.maxHeight = 43725786 / 2;
+    small.maxWidth = 26362526 / 2;
+    w.Postamble(small);
+    w.PostPost();
+    return w.Bytes();
+  }
+
   // Pages numbered 1 to `pages`, whole on the outside, the page numbered
   // `unreadable` holding an undefined DVI command.
   static std::vector<std::uint8_t> DocumentWithUnreadablePage(std::int32_t pages, std::int32_t unreadable) {

@@ -54,19 +54,7 @@ TEST_F(SessionReloadTest, TheScrollPositionIsClampedToTheNewRanges) {
   ShowScrolledPage();
   session.Viewport(TViewportCommand::BottomRight);
   const int x = session.Geometry().ScrollX(), y = session.Geometry().ScrollY();
-  // A page half as high and narrow.
-  DviWriter w;
-  w.Preamble();
-  for (std::int32_t page : {1, 2}) {
-    w.BeginPage({page});
-    w.EndPage();
-  }
-  DviWriter::PostValues small;
-  small.maxHeight = 43725786 / 2;
-  small.maxWidth = 26362526 / 2;
-  w.Postamble(small);
-  w.PostPost();
-  WriteDocument(w.Bytes());
+  WriteDocument(HalfSizeDocument(2));
   EXPECT_EQ(session.ReloadIfChanged(), TReloadResult::Reloaded) << platform.LastBoxText();
   EXPECT_EQ(session.PageIndex(), 1);
   EXPECT_LT(session.Geometry().RangeX(), x);
