@@ -89,6 +89,11 @@ TEST(DrawPage, AllocatesNothingPerItem) {
 // A page image whose encoding finds no memory says so as memory, for the
 // caller's "Memory allocation error", not as a fault of the encoder.
 TEST(EncodePng, MemoryRunningOutIsNotAnEncoderFault) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's allocator serves the encoder's blocks past the
+  // refusing operator new above, so the refusal cannot be staged there.
+  GTEST_SKIP() << "the allocation failure is staged only without AddressSanitizer";
+#endif
   TMemoryDevice image(4000, 3000, TMemoryDevice::MaxColors);
   std::vector<std::uint8_t> png;
   std::string error;

@@ -49,9 +49,11 @@ TEST(JumpHistory, KeepsTheNewestPlacesOnceEach) {
   history.Clear();
   for (int page = 0; page < int(TJumpHistory::Limit) + 20; ++page) history.Record(At(page));
   int steps = 0, last = -1;
-  for (TJumpPlace current = At(1000); auto place = history.Back(current); current = *place) {
+  TJumpPlace current = At(1000);
+  while (const auto place = history.Back(current)) {
     ++steps;
     last = place->pageIndex;
+    current = *place;
   }
   EXPECT_EQ(steps, int(TJumpHistory::Limit));
   EXPECT_EQ(last, 20) << "the oldest places went first";
